@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what this checkout needs and builds zuvo_privacy into .venv.
+# Idempotent: each step runs only when what it depends on has changed.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+apt_packages=(pkg-config libpcre2-dev libphonenumber-dev libgtest-dev libgmock-dev
+  libbenchmark-dev nlohmann-json3-dev)
+missing=()
+for pkg in "${apt_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$pkg")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+python=${PYTHON:-python3}
+if ! "$python" -c 'import sys; sys.exit(sys.version_info[:2] != (3, 11))'; then
+  echo "setup: Python 3.11 is required (found $("$python" --version))" >&2
+  exit 1
+fi
+[ -x .venv/bin/python ] || "$python" -m venv .venv
+
+# Re-run a step when the hash of its inputs differs from the one recorded.
+stamp_ok() { [ -f ".venv/.stamp-$1" ] && [ "$(cat ".venv/.stamp-$1")" = "$2" ]; }
+tree_hash() {
+  find "$@" -type f ! -path '*/__pycache__/*' ! -name '*.egg-info' -print0 | sort -z |
+    xargs -0 sha256sum | sha256sum | cut -d' ' -f1
+}
+
+h=$(tree_hash scripts/requirements-dev.txt)
+if ! stamp_ok requirements "$h"; then
+  echo "setup: installing Python packages"
+  .venv/bin/python -m pip install -q --disable-pip-version-check -r scripts/requirements-dev.txt
+  echo "$h" > .venv/.stamp-requirements
+fi
+
+h=$(tree_hash stand_ins/zuvo_core/pyproject.toml stand_ins/zuvo_core/zuvo_core)
+if ! stamp_ok zuvo_core "$h"; then
+  echo "setup: installing the zuvo_core stand-in"
+  .venv/bin/python -m pip install -q --disable-pip-version-check ./stand_ins/zuvo_core
+  echo "$h" > .venv/.stamp-zuvo_core
+fi
+
+h=$(tree_hash pyproject.toml CMakeLists.txt src)
+if ! stamp_ok zuvo_privacy "$h"; then
+  echo "setup: building zuvo_privacy"
+  PATH="$root/.venv/bin:$PATH" .venv/bin/python -m pip install -q --disable-pip-version-check \
+    --no-build-isolation .
+  echo "$h" > .venv/.stamp-zuvo_privacy
+fi

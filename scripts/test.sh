@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up, then runs every C++ test (ctest) and every Python test (pytest).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+export PATH="$root/.venv/bin:$PATH"
+
+jobs=$(nproc)
+cmake -S . -B build/core -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZP_BUILD_TESTS=ON \
+  -DZP_BUILD_PYTHON=OFF >/dev/null
+cmake --build build/core -j "$jobs"
+ctest --test-dir build/core --output-on-failure -j "$jobs"
+
+set +e
+python -m pytest tests/python
+status=$?
+set -e
+# pytest exits 5 when it collected nothing; that is no failure.
+if [ "$status" -eq 5 ]; then status=0; fi
+exit "$status"

@@ -1,0 +1,95 @@
+// A recognizer that reports every match of its patterns, and every occurrence
+// of the literal words of its deny list, as a finding of its one entity type.
+#ifndef ZP_CORE_ANALYSIS_PATTERN_RECOGNIZER_H_
+#define ZP_CORE_ANALYSIS_PATTERN_RECOGNIZER_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/entity_recognizer.h"
+#include "analysis/pattern.h"
+#include "regex/python_flags.h"
+
+namespace zp::analysis {
+
+inline constexpr std::string_view kPatternsOrDenyListRequired =
+    "Pattern recognizer should be initialized with patterns or with deny list";
+
+struct PatternRecognizerOptions {
+  std::string supported_entity;
+  std::string name = "PatternRecognizer";
+  std::string supported_language = EntityRecognizer::kDefaultLanguage;
+  std::vector<PatternPtr> patterns;
+  std::vector<std::string> deny_list;
+  std::vector<std::string> context;
+  double deny_list_score = 1.0;
+  uint32_t global_regex_flags = regex::kDefaultRecognizerFlags;
+  std::string version = EntityRecognizer::kDefaultVersion;
+};
+
+class PatternRecognizer : public EntityRecognizer {
+ public:
+  // Throws std::invalid_argument when there are neither patterns nor a deny
+  // list.
+  explicit PatternRecognizer(PatternRecognizerOptions options);
+
+  // Runs every pattern over the whole text, then the deny list. Each match
+  // that is not empty and keeps a positive score is one finding, in pattern
+  // order and then text order.
+  std::vector<RecognizerResult> Analyze(const Subject& subject,
+                                        const std::vector<std::string>& entities,
+                                        const NlpArtifacts* nlp_artifacts,
+                                        const AnalyzeOptions& options) override;
+
+  // Returns true or false to score a match 1.0 or drop it; nullopt keeps the
+  // pattern's score.
+  virtual std::optional<bool> ValidateResult(std::u32string_view matched) const;
+  // Returns true to drop a match outright.
+  virtual bool InvalidateResult(std::u32string_view matched) const;
+
+  const std::vector<PatternPtr>& patterns() const { return patterns_; }
+  void set_patterns(std::vector<PatternPtr> patterns) { patterns_ = std::move(patterns); }
+  const std::vector<std::string>& deny_list() const { return deny_list_; }
+  void set_deny_list(std::vector<std::string> deny_list);
+  double deny_list_score() const { return deny_list_score_; }
+  void set_deny_list_score(double score);
+  uint32_t global_regex_flags() const { return global_regex_flags_; }
+  void set_global_regex_flags(uint32_t flags) { global_regex_flags_ = flags; }
+  const std::string& supported_entity() const { return supported_entities().front(); }
+
+  // Post-processing that some recognizers of the system switch on.
+  // Drops findings that overlap a URL span of the text.
+  void set_exclude_url_overlaps(bool on) { exclude_url_overlaps_ = on; }
+  bool exclude_url_overlaps() const { return exclude_url_overlaps_; }
+  // Extends a finding that ends inside a word to the end of that word, so no
+  // tail of a name is left out of it.
+  void set_extend_to_word_end(bool on) { extend_to_word_end_ = on; }
+  bool extend_to_word_end() const { return extend_to_word_end_; }
+  // Lowers every returned score to at most `cap`.
+  void set_result_score_cap(std::optional<double> cap) { result_score_cap_ = cap; }
+  std::optional<double> result_score_cap() const { return result_score_cap_; }
+
+ private:
+  void AddMatches(const Subject& subject, const Pattern& pattern, uint32_t flags, bool validate,
+                  std::vector<RecognizerResult>& out) const;
+
+  std::vector<PatternPtr> patterns_;
+  std::vector<std::string> deny_list_;
+  double deny_list_score_;
+  PatternPtr deny_list_pattern_;
+  uint32_t global_regex_flags_;
+  bool exclude_url_overlaps_ = false;
+  bool extend_to_word_end_ = false;
+  std::optional<double> result_score_cap_;
+};
+
+// Returns a pattern expression that matches any word of `words` as literal
+// text between non-word characters, longer words first.
+std::string LiteralWordsExpression(const std::vector<std::string>& words);
+
+}  // namespace zp::analysis
+
+#endif  // ZP_CORE_ANALYSIS_PATTERN_RECOGNIZER_H_

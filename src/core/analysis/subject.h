@@ -1,0 +1,37 @@
+// A text prepared once for analysis: its code points made safe for matching,
+// and facts about it that several recognizers need (its URL spans), computed
+// at most once however many recognizers ask.
+#ifndef ZP_CORE_ANALYSIS_SUBJECT_H_
+#define ZP_CORE_ANALYSIS_SUBJECT_H_
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/span.h"
+
+namespace zp::analysis {
+
+class Subject {
+ public:
+  // Takes the code points of the text; lone surrogates become U+FFFD.
+  explicit Subject(std::u32string text);
+
+  Subject(const Subject&) = delete;
+  Subject& operator=(const Subject&) = delete;
+
+  std::u32string_view text() const { return text_; }
+
+  // Returns the URL spans of the text; computed on first use, thread-safe.
+  const std::vector<text::Span>& UrlSpans() const;
+
+ private:
+  std::u32string text_;
+  mutable std::once_flag url_once_;
+  mutable std::vector<text::Span> url_spans_;
+};
+
+}  // namespace zp::analysis
+
+#endif  // ZP_CORE_ANALYSIS_SUBJECT_H_

@@ -1,0 +1,102 @@
+// Compiled regular expressions in Python's `re` dialect, matched by PCRE2 on
+// UTF-32 text so that every offset is a code-point index.
+//
+// A `Regex` is immutable once compiled and may be shared by any number of
+// threads. `Regex::Compile` keeps one compiled copy per (pattern, flags) for the
+// life of the process, so nothing is compiled twice.
+#ifndef ZP_CORE_REGEX_REGEX_H_
+#define ZP_CORE_REGEX_REGEX_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/span.h"
+
+namespace zp::regex {
+
+// Raised when a pattern does not compile; derives from std::invalid_argument
+// so that callers see a value error.
+class RegexError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Raised when matching fails for a reason other than "no match" (resource
+// limits), so that a failure is never mistaken for an absence of findings.
+class MatchError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace internal {
+struct Code;
+}
+
+class Regex {
+ public:
+  // Returns the compiled form of the Python pattern `pattern` under the Python
+  // `re` flags `flags` (see python_flags.h). Throws RegexError.
+  static std::shared_ptr<const Regex> Compile(std::u32string_view pattern, uint32_t flags);
+
+  ~Regex();
+  Regex(const Regex&) = delete;
+  Regex& operator=(const Regex&) = delete;
+
+  // Calls `on_match(span)` for every match of `finditer` over `subject`, left
+  // to right and without overlap. `subject` must hold no surrogates.
+  template <typename F>
+  void ForEachMatch(std::u32string_view subject, F&& on_match) const;
+
+  // Returns every match of `subject`, as ForEachMatch finds them.
+  std::vector<text::Span> FindAll(std::u32string_view subject) const;
+
+  // Returns the match anchored at `offset`, if there is one.
+  std::optional<text::Span> MatchAt(std::u32string_view subject, size_t offset) const;
+
+  const std::u32string& pattern() const { return pattern_; }
+  uint32_t flags() const { return flags_; }
+
+ private:
+  Regex(std::u32string pattern, uint32_t flags);
+
+  // Finds the next match at or after `offset`; `not_empty_at_start` refuses an
+  // empty match at `offset` itself. Returns false when there is none.
+  bool Next(std::u32string_view subject, size_t offset, bool not_empty_at_start, bool check_utf,
+            void* match_data, text::Span* found) const;
+  void* NewMatchData() const;
+  static void FreeMatchData(void* match_data);
+
+  std::u32string pattern_;
+  uint32_t flags_;
+  std::unique_ptr<internal::Code> code_;
+};
+
+template <typename F>
+void Regex::ForEachMatch(std::u32string_view subject, F&& on_match) const {
+  struct MatchDataOwner {
+    void* data;
+    ~MatchDataOwner() { Regex::FreeMatchData(data); }
+  } owner{NewMatchData()};
+  size_t offset = 0;
+  bool not_empty = false;
+  bool first = true;
+  text::Span found;
+  while (offset <= subject.size()) {
+    // After an empty match the next one may start at the same place only if
+    // it is not empty, as in `re`; the search goes on past it either way.
+    if (!Next(subject, offset, not_empty, first, owner.data, &found)) break;
+    first = false;
+    on_match(found);
+    offset = static_cast<size_t>(found.end);
+    not_empty = found.start == found.end;
+  }
+}
+
+}  // namespace zp::regex
+
+#endif  // ZP_CORE_REGEX_REGEX_H_

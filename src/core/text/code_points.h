@@ -1,0 +1,31 @@
+// Conversions between UTF-8 (the encoding of every literal in the core) and
+// UTF-32 code points (what the matcher works on), and the clean-up of texts
+// that arrive with lone surrogates.
+#ifndef ZP_CORE_TEXT_CODE_POINTS_H_
+#define ZP_CORE_TEXT_CODE_POINTS_H_
+
+#include <string>
+#include <string_view>
+
+namespace zp::text {
+
+inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
+
+// Returns the code points of well-formed UTF-8 `utf8`. Malformed sequences
+// become U+FFFD, one per offending byte.
+std::u32string FromUtf8(std::string_view utf8);
+
+// Returns `text` encoded as UTF-8. Surrogates and values beyond U+10FFFF are
+// written as U+FFFD.
+std::string ToUtf8(std::u32string_view text);
+
+// Returns whether `c` is a UTF-16 surrogate code point.
+constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Replaces every surrogate or out-of-range value of `text` by U+FFFD in place,
+// so that the matcher sees valid UTF-32. Offsets do not move.
+void ReplaceInvalidCodePoints(std::u32string& text);
+
+}  // namespace zp::text
+
+#endif  // ZP_CORE_TEXT_CODE_POINTS_H_

@@ -1,0 +1,33 @@
+// Web addresses and bare host names in a text: the spans that organisation and
+// project names inside them are judged against.
+#ifndef ZP_CORE_TEXT_URL_SPANS_H_
+#define ZP_CORE_TEXT_URL_SPANS_H_
+
+#include <string_view>
+#include <vector>
+
+#include "regex/regex.h"
+#include "text/span.h"
+
+namespace zp::text {
+
+// One character that may end a URL: not white space, not trailing punctuation.
+extern const std::u32string_view kUrlTrailingSafe;
+// One host-name label: 1 to 63 letters, digits and inner hyphens.
+extern const std::u32string_view kUrlHostLabel;
+// The URL expression in Python's `re` dialect, matched case-insensitively.
+extern const std::u32string_view kUrlPattern;
+
+// Returns the shared compiled URL expression.
+const regex::Regex& UrlRegex();
+
+// Returns the URL spans of `text`, ordered and non-overlapping.
+std::vector<Span> FindUrlSpans(std::u32string_view text);
+
+// Returns whether [start, end) overlaps a span of `url_spans` (sorted, as
+// FindUrlSpans returns them): some span m with start < m.end and m.start < end.
+bool OverlapsAny(const std::vector<Span>& url_spans, int64_t start, int64_t end);
+
+}  // namespace zp::text
+
+#endif  // ZP_CORE_TEXT_URL_SPANS_H_

@@ -1,0 +1,77 @@
+// zuvo_privacy.pii_detector.constants: the entity vocabulary and the Prosa
+// service constants, built once from the core's tables.
+#include <variant>
+
+#include "convert.h"
+#include "engine_types.h"
+#include "modules.h"
+#include "vocabulary/entities.h"
+
+namespace zp::python {
+
+using namespace pybind11::literals;
+
+void ConstantsBody(py::module_& m) {
+  m.doc() = "Constants used in the pii_detector module.";
+  const std::string module_name = m.attr("__name__").cast<std::string>();
+  py::object str_enum = py::module_::import("enum").attr("StrEnum");
+
+  m.attr("PresidioRecognizerResult") = Engine().recognizer_result;
+  m.attr("RecognizerResult") = Engine().recognizer_result;
+  m.attr("StrEnum") = str_enum;
+
+  py::list members;
+  for (const auto& e : vocabulary::Entities()) {
+    members.append(py::make_tuple(ToPyStr(e.member), ToPyStr(e.value)));
+  }
+  py::object entities =
+      str_enum("Entities", members, "module"_a = module_name, "qualname"_a = "Entities");
+  entities.attr("__doc__") = "Supported entities for PII detection.";
+  m.attr("Entities") = entities;
+
+  py::list values;
+  for (const auto& e : vocabulary::Entities()) values.append(ToPyStr(e.value));
+  m.attr("ZUVO_PRIVACY_ENTITIES") = py::tuple(values);
+
+  py::dict ns;
+  py::dict annotations;
+  ns["__module__"] = module_name;
+  ns["__qualname__"] = "ProsaNERConstant";
+  ns["__doc__"] = "Defines constants used in the Prosa NER integration.";
+  py::object builtins = py::module_::import("builtins");
+  for (const auto& c : vocabulary::ProsaConstants()) {
+    py::str name = ToPyStr(c.name);
+    std::visit(
+        [&](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::string_view>) {
+            ns[name] = ToPyStr(v);
+            annotations[name] = builtins.attr("str");
+          } else if constexpr (std::is_same_v<V, long>) {
+            ns[name] = py::int_(v);
+            annotations[name] = builtins.attr("int");
+          } else {
+            ns[name] = py::float_(v);
+            annotations[name] = builtins.attr("float");
+          }
+        },
+        c.value);
+  }
+  ns["__annotations__"] = annotations;
+  m.attr("ProsaNERConstant") =
+      builtins.attr("type")("ProsaNERConstant", py::make_tuple(builtins.attr("object")), ns);
+
+  py::dict prosa_map;
+  for (const auto& c : vocabulary::ProsaEntityMap()) {
+    prosa_map[ToPyStr(c.code)] = entities[ToPyStr(c.member)];
+  }
+  m.attr("PROSA_ENTITY_MAP") = prosa_map;
+
+  py::list prosa_defaults;
+  for (auto member : vocabulary::DefaultProsaSupportedEntities()) {
+    prosa_defaults.append(entities[ToPyStr(member)]);
+  }
+  m.attr("DEFAULT_PROSA_SUPPORTED_PII_ENTITIES") = prosa_defaults;
+}
+
+}  // namespace zp::python

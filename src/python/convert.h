@@ -1,0 +1,36 @@
+// Conversions between Python objects and core values, in one place: text as
+// code points, entity lists, metadata values.
+#ifndef ZP_PYTHON_CONVERT_H_
+#define ZP_PYTHON_CONVERT_H_
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <string_view>
+
+#include "analysis/recognition_metadata.h"
+
+namespace zp::python {
+
+namespace py = pybind11;
+
+// Returns the code points of the Python `str` `text`, copied once. Lone
+// surrogates are kept; the core replaces them for matching. Throws TypeError
+// for anything but a `str`.
+std::u32string ToCodePoints(py::handle text);
+
+// Returns a Python `str` of `text`.
+py::str ToPyStr(std::u32string_view text);
+py::str ToPyStr(std::string_view utf8);
+
+// Converts one metadata value; throws TypeError for unsupported kinds.
+analysis::MetadataValue ToMetadataValue(py::handle value);
+py::object FromMetadataValue(const analysis::MetadataValue& value);
+
+// Fills `out` from a mapping (a dict or a RecognitionMetadata); None leaves it
+// empty.
+analysis::RecognitionMetadata ToMetadata(py::handle mapping);
+
+}  // namespace zp::python
+
+#endif  // ZP_PYTHON_CONVERT_H_

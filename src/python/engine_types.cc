@@ -1,0 +1,544 @@
+// Python bindings of the analysis engine:
+//   RecognizerResult, RecognitionMetadata, AnalysisExplanation, Pattern,
+//   EntityRecognizer (subclassable), PatternRecognizer (subclassable),
+//   CreditCardRecognizer (the engine's predefined one).
+#include "engine_types.h"
+
+#include <pybind11/gil_safe_call_once.h>
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/entity_recognizer.h"
+#include "analysis/pattern.h"
+#include "analysis/pattern_recognizer.h"
+#include "analysis/predefined/credit_card_recognizer.h"
+#include "analysis/recognizer_result.h"
+#include "analysis/subject.h"
+#include "convert.h"
+
+namespace zp::python {
+namespace {
+
+using analysis::AnalysisExplanation;
+using analysis::AnalyzeOptions;
+using analysis::EntityRecognizer;
+using analysis::NlpArtifacts;
+using analysis::Pattern;
+using analysis::PatternPtr;
+using analysis::PatternRecognizer;
+using analysis::RecognitionMetadata;
+using analysis::RecognizerResult;
+using analysis::Subject;
+using analysis::predefined::CreditCardRecognizer;
+using namespace pybind11::literals;
+
+// State a Python-made recognizer keeps beside the core object: the very list
+// objects it was given (callers may rely on their identity) and which
+// operations its Python class overrides, looked up once at construction.
+struct PythonSide {
+  py::object py_patterns;
+  py::object py_context;
+  bool overrides_analyze = false;
+  bool overrides_validate = false;
+  bool overrides_invalidate = false;
+};
+
+std::vector<RecognizerResult> ToResults(py::handle list) {
+  std::vector<RecognizerResult> out;
+  if (list.is_none()) return out;
+  for (auto item : list) out.push_back(item.cast<RecognizerResult>());
+  return out;
+}
+
+std::vector<std::string> ToStrings(py::handle list) {
+  if (list.is_none()) return {};
+  return list.cast<std::vector<std::string>>();
+}
+
+class PyEntityRecognizer : public EntityRecognizer,
+                           public PythonSide,
+                           public py::trampoline_self_life_support {
+ public:
+  using EntityRecognizer::EntityRecognizer;
+
+  std::vector<RecognizerResult> Analyze(const Subject& subject,
+                                        const std::vector<std::string>& entities,
+                                        const NlpArtifacts*, const AnalyzeOptions&) override {
+    py::gil_scoped_acquire gil;
+    py::function override = py::get_override(static_cast<const EntityRecognizer*>(this), "analyze");
+    if (!override) throw py::type_error("EntityRecognizer subclasses must implement analyze");
+    return ToResults(override(ToPyStr(subject.text()), py::cast(entities), py::none()));
+  }
+  void Load() override { PYBIND11_OVERRIDE_NAME(void, EntityRecognizer, "load", Load, ); }
+};
+
+template <typename Base>
+class PyPatternRecognizerOf : public Base,
+                              public PythonSide,
+                              public py::trampoline_self_life_support {
+ public:
+  using Base::Base;
+
+  std::vector<RecognizerResult> Analyze(const Subject& subject,
+                                        const std::vector<std::string>& entities,
+                                        const NlpArtifacts* artifacts,
+                                        const AnalyzeOptions& options) override {
+    if (overrides_analyze) {
+      py::gil_scoped_acquire gil;
+      py::function override = py::get_override(static_cast<const Base*>(this), "analyze");
+      if (override) {
+        py::object flags = options.regex_flags ? py::cast(*options.regex_flags) : py::none();
+        return ToResults(override(ToPyStr(subject.text()), py::cast(entities), py::none(), flags));
+      }
+    }
+    return Base::Analyze(subject, entities, artifacts, options);
+  }
+  std::optional<bool> ValidateResult(std::u32string_view matched) const override {
+    if (overrides_validate) {
+      py::gil_scoped_acquire gil;
+      if (py::function f = py::get_override(static_cast<const Base*>(this), "validate_result")) {
+        py::object r = f(ToPyStr(matched));
+        if (r.is_none()) return std::nullopt;
+        return r.cast<bool>();
+      }
+    }
+    return Base::ValidateResult(matched);
+  }
+  bool InvalidateResult(std::u32string_view matched) const override {
+    if (overrides_invalidate) {
+      py::gil_scoped_acquire gil;
+      if (py::function f = py::get_override(static_cast<const Base*>(this), "invalidate_result")) {
+        return f(ToPyStr(matched)).cast<bool>();
+      }
+    }
+    return Base::InvalidateResult(matched);
+  }
+  void Load() override { PYBIND11_OVERRIDE_NAME(void, Base, "load", Load, ); }
+};
+
+using PyPatternRecognizer = PyPatternRecognizerOf<PatternRecognizer>;
+using PyCreditCardRecognizer = PyPatternRecognizerOf<CreditCardRecognizer>;
+
+PythonSide* SideOf(EntityRecognizer& r) { return dynamic_cast<PythonSide*>(&r); }
+
+std::vector<PatternPtr> ToPatterns(py::handle list) {
+  std::vector<PatternPtr> out;
+  if (list.is_none()) return out;
+  for (auto item : list) out.push_back(item.cast<PatternPtr>());
+  return out;
+}
+
+py::list NewPatternList(const std::vector<PatternPtr>& patterns) {
+  py::list out;
+  for (const auto& p : patterns) out.append(py::cast(p));
+  return out;
+}
+
+py::list NewStringList(const std::vector<std::string>& values) {
+  py::list out;
+  for (const auto& v : values) out.append(ToPyStr(v));
+  return out;
+}
+
+// Runs the core analysis of `self` without the GIL, skipping any Python
+// override of `analyze` (the caller is that method).
+std::vector<RecognizerResult> RunPatternAnalysis(PatternRecognizer& self, py::handle text,
+                                                 py::handle entities, py::handle,
+                                                 std::optional<uint32_t> regex_flags) {
+  Subject subject(ToCodePoints(text));
+  std::vector<std::string> requested = ToStrings(entities);
+  AnalyzeOptions options{regex_flags};
+  py::gil_scoped_release release;
+  return self.PatternRecognizer::Analyze(subject, requested, nullptr, options);
+}
+
+// After construction by pybind11: default name, identity of the given lists,
+// overrides looked up once, then `load` as every recognizer does.
+void FinishConstruction(py::handle self, py::handle base_type) {
+  auto& r = self.cast<EntityRecognizer&>();
+  py::object type = py::type::of(self);
+  if (r.name().empty()) r.set_name(type.attr("__name__").cast<std::string>());
+  if (PythonSide* side = SideOf(r)) {
+    auto overrides = [&](const char* name) {
+      return py::hasattr(base_type, name) &&
+             type.attr(name).ptr() != py::getattr(base_type, name).ptr();
+    };
+    side->overrides_analyze = overrides("analyze");
+    side->overrides_validate = overrides("validate_result");
+    side->overrides_invalidate = overrides("invalidate_result");
+  }
+  self.attr("load")();
+  r.set_is_loaded(true);
+}
+
+void WrapInit(py::object cls) {
+  py::object original = cls.attr("__init__");
+  py::object base = cls;
+  cls.attr("__init__") = py::cpp_function(
+      [original, base](py::object self, py::args args, py::kwargs kwargs) {
+        original(self, *args, **kwargs);
+        FinishConstruction(self, base);
+      },
+      py::is_method(cls));
+}
+
+py::dict ExplanationToDict(const AnalysisExplanation& e) {
+  py::dict d;
+  d["recognizer"] = e.recognizer;
+  d["pattern_name"] = py::cast(e.pattern_name);
+  d["pattern"] = py::cast(e.pattern);
+  d["original_score"] = e.original_score;
+  d["score"] = e.score;
+  d["textual_explanation"] = py::cast(e.textual_explanation);
+  d["score_context_improvement"] = e.score_context_improvement;
+  d["supportive_context_word"] = e.supportive_context_word;
+  d["validation_result"] = py::cast(e.validation_result);
+  d["regex_flags"] = py::cast(e.regex_flags);
+  return d;
+}
+
+py::dict MetadataToDict(const RecognitionMetadata& m) {
+  py::dict d;
+  for (const auto& [k, v] : m.entries()) d[ToPyStr(k)] = FromMetadataValue(v);
+  return d;
+}
+
+EngineTypes Create() {
+  py::module_ scope = py::reinterpret_steal<py::module_>(PyModule_New("zuvo_privacy._engine"));
+  EngineTypes t;
+
+  py::class_<RecognitionMetadata> metadata(scope, "RecognitionMetadata",
+                                           "Facts a recognizer attached to a finding.");
+  metadata.def(py::init<>())
+      .def("__getitem__",
+           [](const RecognitionMetadata& m, const std::string& key) {
+             const auto* v = m.Find(key);
+             if (!v) throw py::key_error(key);
+             return FromMetadataValue(*v);
+           })
+      .def("__setitem__", [](RecognitionMetadata& m, std::string key,
+                             py::handle value) { m.Set(std::move(key), ToMetadataValue(value)); })
+      .def("__delitem__",
+           [](RecognitionMetadata& m, const std::string& key) {
+             if (!m.Erase(key)) throw py::key_error(key);
+           })
+      .def("__contains__",
+           [](const RecognitionMetadata& m, py::handle key) {
+             return py::isinstance<py::str>(key) && m.Find(key.cast<std::string>());
+           })
+      .def("__len__", &RecognitionMetadata::size)
+      .def("__iter__",
+           [](const RecognitionMetadata& m) { return MetadataToDict(m).attr("__iter__")(); })
+      .def("keys", [](const RecognitionMetadata& m) { return MetadataToDict(m).attr("keys")(); })
+      .def("values",
+           [](const RecognitionMetadata& m) { return MetadataToDict(m).attr("values")(); })
+      .def("items", [](const RecognitionMetadata& m) { return MetadataToDict(m).attr("items")(); })
+      .def(
+          "get",
+          [](const RecognitionMetadata& m, const std::string& key, py::object fallback) {
+            const auto* v = m.Find(key);
+            return v ? FromMetadataValue(*v) : fallback;
+          },
+          "key"_a, "default"_a = py::none())
+      .def("copy", &MetadataToDict)
+      .def("__eq__",
+           [](const RecognitionMetadata& m, py::handle other) {
+             if (py::isinstance<RecognitionMetadata>(other)) {
+               return m == other.cast<const RecognitionMetadata&>();
+             }
+             if (PyDict_Check(other.ptr())) return MetadataToDict(m).equal(other);
+             return false;
+           })
+      .def("__repr__", [](const RecognitionMetadata& m) { return py::repr(MetadataToDict(m)); });
+  metadata.attr("__hash__") = py::none();
+  t.recognition_metadata = metadata;
+
+  py::classh<AnalysisExplanation> explanation(scope, "AnalysisExplanation",
+                                              "Why a finding was made and how its score changed.");
+  explanation
+      .def(py::init([](std::string recognizer, double original_score,
+                       std::optional<std::string> pattern_name, std::optional<std::string> pattern,
+                       std::optional<bool> validation_result,
+                       std::optional<std::string> textual_explanation,
+                       std::optional<int64_t> regex_flags) {
+             auto e = std::make_shared<AnalysisExplanation>(std::move(recognizer), original_score);
+             e->pattern_name = std::move(pattern_name);
+             e->pattern = std::move(pattern);
+             e->validation_result = validation_result;
+             e->textual_explanation = std::move(textual_explanation);
+             e->regex_flags = regex_flags;
+             return e;
+           }),
+           "recognizer"_a, "original_score"_a, "pattern_name"_a = py::none(),
+           "pattern"_a = py::none(), "validation_result"_a = py::none(),
+           "textual_explanation"_a = py::none(), "regex_flags"_a = py::none())
+      .def_readwrite("recognizer", &AnalysisExplanation::recognizer)
+      .def_readwrite("original_score", &AnalysisExplanation::original_score)
+      .def_readwrite("score", &AnalysisExplanation::score)
+      .def_readwrite("pattern_name", &AnalysisExplanation::pattern_name)
+      .def_readwrite("pattern", &AnalysisExplanation::pattern)
+      .def_readwrite("validation_result", &AnalysisExplanation::validation_result)
+      .def_readwrite("textual_explanation", &AnalysisExplanation::textual_explanation)
+      .def_readwrite("regex_flags", &AnalysisExplanation::regex_flags)
+      .def_readwrite("score_context_improvement", &AnalysisExplanation::score_context_improvement)
+      .def_readwrite("supportive_context_word", &AnalysisExplanation::supportive_context_word)
+      .def("set_improved_score", &AnalysisExplanation::SetImprovedScore, "score"_a)
+      .def("set_supportive_context_word", &AnalysisExplanation::SetSupportiveContextWord, "word"_a)
+      .def("append_textual_explanation_line", &AnalysisExplanation::AppendTextualExplanationLine,
+           "text"_a)
+      .def("to_dict", &ExplanationToDict)
+      .def("__repr__", [](const AnalysisExplanation& e) {
+        return "AnalysisExplanation(" + py::repr(ExplanationToDict(e)).cast<std::string>() + ")";
+      });
+  t.analysis_explanation = explanation;
+
+  py::class_<RecognizerResult> result(
+      scope, "RecognizerResult", "A finding: an entity type over a span of text, with a score.");
+  result
+      .def(py::init([](std::string entity_type, int64_t start, int64_t end, double score,
+                       std::shared_ptr<AnalysisExplanation> analysis_explanation,
+                       py::handle recognition_metadata) {
+             RecognizerResult r;
+             r.entity_type = std::move(entity_type);
+             r.start = start;
+             r.end = end;
+             r.score = score;
+             r.analysis_explanation = std::move(analysis_explanation);
+             r.recognition_metadata = ToMetadata(recognition_metadata);
+             return r;
+           }),
+           "entity_type"_a, "start"_a, "end"_a, "score"_a, "analysis_explanation"_a = py::none(),
+           "recognition_metadata"_a = py::none())
+      .def_readwrite("entity_type", &RecognizerResult::entity_type)
+      .def_readwrite("start", &RecognizerResult::start)
+      .def_readwrite("end", &RecognizerResult::end)
+      .def_readwrite("score", &RecognizerResult::score)
+      .def_readwrite("analysis_explanation", &RecognizerResult::analysis_explanation)
+      .def_property(
+          "recognition_metadata",
+          [](RecognizerResult& r) -> RecognitionMetadata& { return r.recognition_metadata; },
+          [](RecognizerResult& r, py::handle m) { r.recognition_metadata = ToMetadata(m); },
+          py::return_value_policy::reference_internal)
+      .def(
+          "intersects",
+          [](const RecognizerResult& a, const RecognizerResult& b) -> int64_t {
+            if (a.end < b.start || b.end < a.start) return 0;
+            return std::min(a.end, b.end) - std::max(a.start, b.start);
+          },
+          "other"_a, "Returns how many characters the two spans share.")
+      .def("contained_in", &RecognizerResult::ContainedIn, "other"_a)
+      .def(
+          "contains",
+          [](const RecognizerResult& a, const RecognizerResult& b) { return b.ContainedIn(a); },
+          "other"_a)
+      .def("equal_indices", &RecognizerResult::EqualIndices, "other"_a)
+      .def("to_dict",
+           [](const RecognizerResult& r) {
+             py::dict d;
+             d["entity_type"] = r.entity_type;
+             d["start"] = r.start;
+             d["end"] = r.end;
+             d["score"] = r.score;
+             d["analysis_explanation"] = py::cast(r.analysis_explanation);
+             d["recognition_metadata"] = MetadataToDict(r.recognition_metadata);
+             return d;
+           })
+      .def("__eq__",
+           [](const RecognizerResult& a, py::handle other) {
+             if (!py::isinstance<RecognizerResult>(other)) return false;
+             const auto& b = other.cast<const RecognizerResult&>();
+             return a.entity_type == b.entity_type && a.EqualIndices(b) && a.score == b.score;
+           })
+      .def("__hash__",
+           [](const RecognizerResult& r) {
+             return py::hash(py::make_tuple(r.entity_type, r.start, r.end, r.score));
+           })
+      .def("__repr__", [](const RecognizerResult& r) {
+        return "type: " + r.entity_type + ", start: " + std::to_string(r.start) +
+               ", end: " + std::to_string(r.end) +
+               ", score: " + py::repr(py::float_(r.score)).cast<std::string>();
+      });
+  result.attr("RECOGNIZER_NAME_KEY") = std::string(analysis::kRecognizerNameKey);
+  result.attr("RECOGNIZER_IDENTIFIER_KEY") = std::string(analysis::kRecognizerIdentifierKey);
+  result.attr("IS_SCORE_ENHANCED_BY_CONTEXT_KEY") =
+      std::string(analysis::kIsScoreEnhancedByContextKey);
+  t.recognizer_result = result;
+
+  py::classh<Pattern> pattern(scope, "Pattern", "A named regular expression and its score.");
+  pattern
+      .def(py::init([](std::string name, std::string regex, double score) {
+             return std::make_shared<Pattern>(std::move(name), std::move(regex), score);
+           }),
+           "name"_a, "regex"_a, "score"_a)
+      .def_property("name", &Pattern::name, &Pattern::set_name)
+      .def_property_readonly("regex", &Pattern::regex)
+      .def_property("score", &Pattern::score, &Pattern::set_score)
+      .def("to_dict",
+           [](const Pattern& p) {
+             py::dict d;
+             d["name"] = p.name();
+             d["regex"] = p.regex();
+             d["score"] = p.score();
+             return d;
+           })
+      .def("__repr__", [](const Pattern& p) {
+        return "Pattern(name=" + py::repr(py::str(p.name())).cast<std::string>() +
+               ", regex=" + py::repr(py::str(p.regex())).cast<std::string>() +
+               ", score=" + py::repr(py::float_(p.score())).cast<std::string>() + ")";
+      });
+  t.pattern = pattern;
+
+  py::classh<EntityRecognizer, PyEntityRecognizer> entity(
+      scope, "EntityRecognizer", "Base of every recognizer; subclass it and implement analyze.");
+  entity
+      .def(py::init([](py::handle supported_entities, std::optional<std::string> name,
+                       std::string supported_language, std::string version, py::handle context) {
+             auto r = std::make_unique<PyEntityRecognizer>(
+                 ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
+                 std::move(version), ToStrings(context));
+             if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
+             return r;
+           }),
+           "supported_entities"_a, "name"_a = py::none(),
+           "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+           "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none())
+      .def_property("supported_entities", &EntityRecognizer::supported_entities,
+                    &EntityRecognizer::set_supported_entities)
+      .def_property("name", &EntityRecognizer::name, &EntityRecognizer::set_name)
+      .def_property("supported_language", &EntityRecognizer::supported_language,
+                    &EntityRecognizer::set_supported_language)
+      .def_property("version", &EntityRecognizer::version, &EntityRecognizer::set_version)
+      .def_property(
+          "context",
+          [](EntityRecognizer& r) -> py::object {
+            PythonSide* side = SideOf(r);
+            if (side && side->py_context) return side->py_context;
+            return NewStringList(r.context());
+          },
+          [](EntityRecognizer& r, py::handle context) {
+            r.set_context(ToStrings(context));
+            if (PythonSide* side = SideOf(r)) {
+              side->py_context = py::reinterpret_borrow<py::object>(context);
+            }
+          })
+      .def_property("is_loaded", &EntityRecognizer::is_loaded, &EntityRecognizer::set_is_loaded)
+      .def_property_readonly("id", &EntityRecognizer::id)
+      .def(
+          "load", [](EntityRecognizer&) {}, "Loads what the recognizer needs; nothing here.")
+      .def(
+          "analyze",
+          [](EntityRecognizer&, py::handle, py::handle, py::handle) -> py::object {
+            throw py::type_error("EntityRecognizer subclasses must implement analyze");
+          },
+          "text"_a, "entities"_a, "nlp_artifacts"_a = py::none())
+      .def(
+          "enhance_using_context",
+          [](EntityRecognizer&, py::handle, py::object raw_recognizer_results, py::handle,
+             py::handle, py::handle) { return raw_recognizer_results; },
+          "text"_a, "raw_recognizer_results"_a, "other_raw_recognizer_results"_a, "nlp_artifacts"_a,
+          "context"_a = py::none())
+      .def("get_supported_entities", &EntityRecognizer::supported_entities)
+      .def("get_supported_language", &EntityRecognizer::supported_language)
+      .def("get_version", &EntityRecognizer::version);
+  WrapInit(entity);
+  t.entity_recognizer = entity;
+
+  auto pattern_context = [](py::handle context) { return ToStrings(context); };
+  py::classh<PatternRecognizer, EntityRecognizer, PyPatternRecognizer> pattern_recognizer(
+      scope, "PatternRecognizer",
+      "Reports every match of its patterns and every deny-list word as a finding.");
+  pattern_recognizer
+      .def(py::init([pattern_context](std::string supported_entity, std::optional<std::string> name,
+                                      std::string supported_language, py::handle patterns,
+                                      py::handle deny_list, py::handle context,
+                                      double deny_list_score, uint32_t global_regex_flags,
+                                      std::string version) {
+             analysis::PatternRecognizerOptions o;
+             o.supported_entity = std::move(supported_entity);
+             o.name = name.value_or("");
+             o.supported_language = std::move(supported_language);
+             o.patterns = ToPatterns(patterns);
+             o.deny_list = ToStrings(deny_list);
+             o.context = pattern_context(context);
+             o.deny_list_score = deny_list_score;
+             o.global_regex_flags = global_regex_flags;
+             o.version = std::move(version);
+             auto r = std::make_unique<PyPatternRecognizer>(std::move(o));
+             if (!patterns.is_none()) r->py_patterns = py::reinterpret_borrow<py::object>(patterns);
+             if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
+             return r;
+           }),
+           "supported_entity"_a, "name"_a = py::none(),
+           "supported_language"_a = EntityRecognizer::kDefaultLanguage, "patterns"_a = py::none(),
+           "deny_list"_a = py::none(), "context"_a = py::none(), "deny_list_score"_a = 1.0,
+           "global_regex_flags"_a = regex::kDefaultRecognizerFlags,
+           "version"_a = EntityRecognizer::kDefaultVersion)
+      .def_property(
+          "patterns",
+          [](PatternRecognizer& r) -> py::object {
+            PythonSide* side = SideOf(r);
+            if (side && side->py_patterns) return side->py_patterns;
+            return NewPatternList(r.patterns());
+          },
+          [](PatternRecognizer& r, py::handle patterns) {
+            r.set_patterns(ToPatterns(patterns));
+            if (PythonSide* side = SideOf(r)) {
+              side->py_patterns = py::reinterpret_borrow<py::object>(patterns);
+            }
+          })
+      .def_property(
+          "deny_list", [](PatternRecognizer& r) { return NewStringList(r.deny_list()); },
+          [](PatternRecognizer& r, py::handle words) { r.set_deny_list(ToStrings(words)); })
+      .def_property("deny_list_score", &PatternRecognizer::deny_list_score,
+                    &PatternRecognizer::set_deny_list_score)
+      .def_property("global_regex_flags", &PatternRecognizer::global_regex_flags,
+                    &PatternRecognizer::set_global_regex_flags)
+      .def_property_readonly("supported_entity", &PatternRecognizer::supported_entity)
+      .def("analyze", &RunPatternAnalysis, "text"_a, "entities"_a = py::none(),
+           "nlp_artifacts"_a = py::none(), "regex_flags"_a = py::none(),
+           "Returns the findings of every pattern and deny-list word in text.")
+      .def(
+          "validate_result", [](PatternRecognizer&, py::handle) { return py::none(); },
+          "pattern_text"_a)
+      .def(
+          "invalidate_result", [](PatternRecognizer&, py::handle) { return false; },
+          "pattern_text"_a);
+  WrapInit(pattern_recognizer);
+  t.pattern_recognizer = pattern_recognizer;
+
+  py::classh<CreditCardRecognizer, PatternRecognizer, PyCreditCardRecognizer> credit_card(
+      scope, "CreditCardRecognizer", "Card numbers whose digits pass the Luhn check.");
+  credit_card.def(
+      py::init([](py::handle patterns, py::handle context, std::string supported_language,
+                  std::string supported_entity, std::optional<std::string> name) {
+        analysis::predefined::CreditCardOptions o;
+        if (!patterns.is_none()) o.patterns = ToPatterns(patterns);
+        if (!context.is_none()) o.context = ToStrings(context);
+        o.supported_language = std::move(supported_language);
+        o.supported_entity = std::move(supported_entity);
+        o.name = name.value_or("");
+        auto r = std::make_unique<PyCreditCardRecognizer>(std::move(o));
+        if (!patterns.is_none()) r->py_patterns = py::reinterpret_borrow<py::object>(patterns);
+        if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
+        return r;
+      }),
+      "patterns"_a = py::none(), "context"_a = py::none(),
+      "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+      "supported_entity"_a = std::string(analysis::predefined::kCreditCardEntity),
+      "name"_a = py::none());
+  WrapInit(credit_card);
+  t.credit_card_recognizer = credit_card;
+  return t;
+}
+
+}  // namespace
+
+const EngineTypes& Engine() {
+  PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<EngineTypes> storage;
+  return storage.call_once_and_store_result(Create).get_stored();
+}
+
+}  // namespace zp::python

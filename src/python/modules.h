@@ -1,0 +1,45 @@
+// The module tree that the one extension file serves: each dotted name, whether
+// it is a package, and the body that runs once when it is first imported.
+#ifndef ZP_PYTHON_MODULES_H_
+#define ZP_PYTHON_MODULES_H_
+
+#include <pybind11/pybind11.h>
+
+#include <span>
+#include <string_view>
+
+namespace zp::python {
+
+namespace py = pybind11;
+
+using ModuleBody = void (*)(py::module_& module);
+
+struct ModuleEntry {
+  std::string_view name;
+  bool is_package;
+  ModuleBody body;
+};
+
+inline constexpr std::string_view kTopPackage = "zuvo_privacy";
+
+// The 36 modules below the top package, parents before children.
+std::span<const ModuleEntry> ModuleTree();
+
+// Returns the entry for `dotted_name`, or nullptr.
+const ModuleEntry* FindModule(std::string_view dotted_name);
+
+// Bodies, by the module they fill.
+void TopPackageBody(py::module_& m);
+void ConstantsBody(py::module_& m);
+void UrlDetectionBody(py::module_& m);
+void RecognizerPackageBody(py::module_& m);
+void FamilyRecognizerBody(py::module_& m);  // the module named after a family recognizer
+void CreditCardRecognizerBody(py::module_& m);
+void ProjectNameRecognizerBody(py::module_& m);
+
+// Puts the finder of the module tree on `sys.meta_path`, once per process.
+void InstallImportHook(py::module_& top);
+
+}  // namespace zp::python
+
+#endif  // ZP_PYTHON_MODULES_H_
