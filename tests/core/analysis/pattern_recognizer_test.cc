@@ -1,0 +1,107 @@
+#include "analysis/pattern_recognizer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "regex/python_flags.h"
+#include "text/code_points.h"
+
+namespace zp::analysis {
+namespace {
+
+PatternRecognizerOptions Options(std::vector<PatternPtr> patterns,
+                                 std::vector<std::string> deny_list = {}) {
+  PatternRecognizerOptions o;
+  o.supported_entity = "THING";
+  o.name = "ThingRecognizer";
+  o.patterns = std::move(patterns);
+  o.deny_list = std::move(deny_list);
+  return o;
+}
+
+std::vector<RecognizerResult> Analyze(PatternRecognizer& r, const std::u32string& text,
+                                      AnalyzeOptions options = {}) {
+  Subject subject(text);
+  return r.Analyze(subject, {}, nullptr, options);
+}
+
+struct Found {
+  int64_t start, end;
+  double score;
+  friend bool operator==(const Found&, const Found&) = default;
+};
+
+std::vector<Found> Spans(const std::vector<RecognizerResult>& results) {
+  std::vector<Found> out;
+  for (const auto& r : results) out.push_back({r.start, r.end, r.score});
+  return out;
+}
+
+TEST(PatternRecognizerTest, NeedsPatternsOrDenyList) {
+  EXPECT_THROW(PatternRecognizer(Options({})), std::invalid_argument);
+  EXPECT_NO_THROW(PatternRecognizer(Options({}, {"word"})));
+}
+
+TEST(PatternRecognizerTest, ReportsEveryMatchInPatternOrderThenDenyList) {
+  PatternRecognizer r(Options({std::make_shared<Pattern>("four", "\\b\\d{4}\\b", 0.4),
+                               std::make_shared<Pattern>("two", "\\b\\d{2}\\b", 0.2)},
+                              {"Alpha", "Alpha Beta"}));
+  const auto results = Analyze(r, U"12 3456 alpha beta 78");
+  EXPECT_EQ(Spans(results),
+            (std::vector<Found>{{3, 7, 0.4}, {0, 2, 0.2}, {19, 21, 0.2}, {8, 18, 1.0}}));
+  const auto& first = results.front();
+  EXPECT_EQ(first.entity_type, "THING");
+  ASSERT_TRUE(first.analysis_explanation);
+  EXPECT_EQ(first.analysis_explanation->pattern_name, "four");
+  EXPECT_EQ(first.analysis_explanation->original_score, 0.4);
+  const auto* id = first.recognition_metadata.Find(kRecognizerIdentifierKey);
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(std::get<std::string>(*id), r.id());
+}
+
+TEST(PatternRecognizerTest, DenyListWordsAreLiteral) {
+  PatternRecognizer r(Options({}, {"A.B", "x*", "(Beta"}));
+  EXPECT_EQ(Spans(Analyze(r, U"AxB A.B x xx* (Beta")),
+            (std::vector<Found>{{4, 7, 1.0}, {14, 19, 1.0}}));
+}
+
+TEST(PatternRecognizerTest, CallFlagsReplaceDefaultFlags) {
+  PatternRecognizer r(Options({std::make_shared<Pattern>("p", "abc", 0.5)}));
+  EXPECT_EQ(Analyze(r, U"ABC").size(), 1u);
+  EXPECT_EQ(Analyze(r, U"ABC", {regex::kDotAll}).size(), 0u);
+}
+
+TEST(PatternRecognizerTest, PostProcessing) {
+  auto pattern = std::make_shared<Pattern>("org", "(?-i:PT\\s[A-Z][a-z]+)", 0.5);
+  PatternRecognizer r(Options({pattern}));
+  const std::u32string text = U"PT DeLuna, https://x.id/PT Maju";
+  EXPECT_EQ(Spans(Analyze(r, text)), (std::vector<Found>{{0, 5, 0.5}, {24, 31, 0.5}}));
+  r.set_extend_to_word_end(true);
+  r.set_exclude_url_overlaps(true);
+  r.set_result_score_cap(0.2);
+  EXPECT_EQ(Spans(Analyze(r, text)), (std::vector<Found>{{0, 9, 0.2}}));
+}
+
+class DigitsOnly : public PatternRecognizer {
+ public:
+  using PatternRecognizer::PatternRecognizer;
+  std::optional<bool> ValidateResult(std::u32string_view m) const override {
+    return m.front() != U'0';
+  }
+};
+
+TEST(PatternRecognizerTest, ValidationScoresOneOrDrops) {
+  DigitsOnly r(Options({std::make_shared<Pattern>("n", "\\d+", 0.3)}));
+  EXPECT_EQ(Spans(Analyze(r, U"12 034")), (std::vector<Found>{{0, 2, 1.0}}));
+}
+
+TEST(PatternRecognizerTest, SurrogatesDoNotMoveOffsets) {
+  PatternRecognizer r(Options({std::make_shared<Pattern>("n", "\\d+", 0.5)}));
+  std::u32string text = U"x 12";
+  text[0] = static_cast<char32_t>(0xD800);
+  EXPECT_EQ(Spans(Analyze(r, text)), (std::vector<Found>{{2, 4, 0.5}}));
+}
+
+}  // namespace
+}  // namespace zp::analysis

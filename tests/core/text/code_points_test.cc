@@ -1,0 +1,56 @@
+#include "text/code_points.h"
+
+#include <gtest/gtest.h>
+
+namespace zp::text {
+namespace {
+
+TEST(CodePointsTest, RoundTripsUtf8) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::u32string code_points;
+  } cases[] = {
+      {"ascii", "NIK 3201", U"NIK 3201"},
+      {"two_byte", "\xC4\xB0stanbul", U"\u0130stanbul"},
+      {"three_byte", "Rp\xE2\x82\xAC", U"Rp\u20AC"},
+      {"four_byte", "\xF0\x9D\x9F\x8E", U"\U0001D7CE"},
+      {"empty", "", U""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FromUtf8(c.utf8), c.code_points);
+    EXPECT_EQ(ToUtf8(c.code_points), c.utf8);
+  }
+}
+
+TEST(CodePointsTest, MalformedUtf8BecomesReplacementPerByte) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::u32string expected;
+  } cases[] = {
+      {"lone_continuation",
+       "a\x80"
+       "b",
+       U"a\uFFFDb"},
+      {"truncated_sequence", "a\xE2\x82", U"a\uFFFD\uFFFD"},
+      {"encoded_surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"invalid_lead", "\xFF", U"\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FromUtf8(c.utf8), c.expected);
+  }
+}
+
+TEST(CodePointsTest, ReplacesSurrogatesWithoutMovingOffsets) {
+  std::u32string text = U"ab";
+  text.insert(text.begin() + 1, static_cast<char32_t>(0xD800));
+  text.push_back(static_cast<char32_t>(0xDFFF));
+  ReplaceInvalidCodePoints(text);
+  EXPECT_EQ(text, U"a\uFFFDb\uFFFD");
+}
+
+}  // namespace
+}  // namespace zp::text

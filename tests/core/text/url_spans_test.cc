@@ -1,0 +1,60 @@
+#include "text/url_spans.h"
+
+#include <gtest/gtest.h>
+
+#include "text/code_points.h"
+
+namespace zp::text {
+namespace {
+
+std::vector<std::string> UrlTexts(const std::string& utf8) {
+  const std::u32string text = FromUtf8(utf8);
+  std::vector<std::string> out;
+  for (const auto& s : FindUrlSpans(text)) out.push_back(ToUtf8(text.substr(s.start, s.length())));
+  return out;
+}
+
+TEST(UrlSpansTest, FindsAddressesAndHosts) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> urls;
+  } cases[] = {
+      {"scheme", "see https://example.com/a?b=1.", {"https://example.com/a?b=1"}},
+      {"www_upper", "WWW.Example.COM/Path)", {"WWW.Example.COM/Path"}},
+      {"bare_host_port_path", "host.co.id:8080/x, ok", {"host.co.id:8080/x"}},
+      {"one_digit_port", "host.com:8/x", {"host.com"}},
+      {"email_domain_is_not_url", "budi@mail.com", {}},
+      {"email_local_part_host_shaped", "budi.santoso@mail.com", {"budi.santoso"}},
+      {"prefix_alone", "http:// and www. x", {}},
+      {"decimal_number", "1.5 and v1.2.3", {}},
+      {"other_scheme_host_only", "ftp://files.example.org/x", {"files.example.org/x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(UrlTexts(c.text), c.urls);
+  }
+}
+
+TEST(UrlSpansTest, OverlapIsStrictOnBothEnds) {
+  const std::vector<Span> urls = {{10, 20}, {30, 40}};
+  const struct {
+    const char* name;
+    int64_t start, end;
+    bool overlaps;
+  } cases[] = {
+      {"ends_at_start", 5, 10, false},   {"begins_at_end", 20, 25, false},
+      {"shares_one", 19, 22, true},      {"contains", 5, 45, true},
+      {"inside", 12, 13, true},          {"empty_inside", 15, 15, true},
+      {"empty_at_start", 10, 10, false}, {"between", 21, 29, false},
+      {"second_span", 39, 50, true},     {"reversed_span", 25, 15, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OverlapsAny(urls, c.start, c.end), c.overlaps);
+  }
+  EXPECT_FALSE(OverlapsAny({}, 0, 100));
+}
+
+}  // namespace
+}  // namespace zp::text
