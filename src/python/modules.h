@@ -36,6 +36,7 @@ void RecognizerPackageBody(py::module_& m);
 void FamilyRecognizerBody(py::module_& m);  // the module named after a family recognizer
 void CreditCardRecognizerBody(py::module_& m);
 void ProjectNameRecognizerBody(py::module_& m);
+void SpacyModelLoaderBody(py::module_& m);
 
 // Puts the finder of the module tree on `sys.meta_path`, once per process.
 void InstallImportHook(py::module_& top);

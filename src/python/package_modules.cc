@@ -58,7 +58,7 @@ constexpr std::array<ModuleEntry, 36> kTree = {{
     {"zuvo_privacy.pii_detector.utils.faker_provider.faker_company_provider", false, &EmptyBody},
     {"zuvo_privacy.pii_detector.utils.faker_provider.faker_ktp_provider", false, &EmptyBody},
     {"zuvo_privacy.pii_detector.utils.pseudo_anonymizer_mapping", false, &EmptyBody},
-    {"zuvo_privacy.pii_detector.utils.spacy_model_loader", false, &EmptyBody},
+    {"zuvo_privacy.pii_detector.utils.spacy_model_loader", false, &SpacyModelLoaderBody},
     {"zuvo_privacy.pii_detector.utils.text_chunker", false, &EmptyBody},
     {"zuvo_privacy.pii_detector.utils.url_detection", false, &UrlDetectionBody},
 }};

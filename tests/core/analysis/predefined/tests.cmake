@@ -1,0 +1,1 @@
+# Tests of the predefined recognizers: zp_add_test(name sources...)

@@ -1,0 +1,1 @@
+# Tests of the language pipeline: zp_add_test(name sources...)
