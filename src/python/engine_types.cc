@@ -55,7 +55,12 @@ std::vector<RecognizerResult> ToResults(py::handle list) {
 
 std::vector<std::string> ToStrings(py::handle list) {
   if (list.is_none()) return {};
-  return list.cast<std::vector<std::string>>();
+  std::vector<std::string> out;
+  for (auto item : list) {
+    if (!PyUnicode_Check(item.ptr())) throw py::type_error("expected a list of str");
+    out.push_back(item.cast<std::string>());
+  }
+  return out;
 }
 
 class PyEntityRecognizer : public EntityRecognizer,

@@ -16,6 +16,8 @@ void UrlDetectionBody(py::module_& m) {
   m.attr("_TRAILING_SAFE") = ToPyStr(text::kUrlTrailingSafe);
   m.attr("_HOST_LABEL") = ToPyStr(text::kUrlHostLabel);
   m.attr("URL_PATTERN") = re.attr("compile")(ToPyStr(text::kUrlPattern), re.attr("IGNORECASE"));
+  py::options options;
+  options.disable_function_signatures();
   m.def(
       "overlaps_url",
       [](int64_t start, int64_t end, py::handle text) {

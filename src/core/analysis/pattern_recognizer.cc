@@ -77,6 +77,9 @@ void PatternRecognizer::AddMatches(const Subject& subject, const Pattern& patter
   const auto compiled = pattern.Compiled(flags);
   const double pattern_score = pattern.score();
   const std::string recognizer_id = id();
+  // One explanation per pattern and call, shared by its findings until one of
+  // them is changed or handed to a caller (see UnshareExplanations).
+  std::shared_ptr<AnalysisExplanation> shared[2];
   compiled->ForEachMatch(text, [&](const text::Span& span) {
     if (span.start == span.end) return;
     double score = pattern_score;
@@ -88,18 +91,21 @@ void PatternRecognizer::AddMatches(const Subject& subject, const Pattern& patter
       if (InvalidateResult(matched)) score = 0.0;
     }
     if (score <= 0.0) return;
+    auto& explanation = shared[validation.has_value() ? 1 : 0];
+    if (!explanation) {
+      explanation = std::make_shared<AnalysisExplanation>(name(), pattern_score);
+      explanation->score = score;
+      explanation->pattern_name = pattern.name();
+      explanation->pattern = pattern.regex();
+      explanation->validation_result = validation;
+      explanation->regex_flags = static_cast<int64_t>(flags);
+    }
     RecognizerResult result;
     result.entity_type = supported_entity();
     result.start = span.start;
     result.end = span.end;
     result.score = score;
-    auto explanation = std::make_shared<AnalysisExplanation>(name(), score);
-    explanation->original_score = pattern_score;
-    explanation->pattern_name = pattern.name();
-    explanation->pattern = pattern.regex();
-    explanation->validation_result = validation;
-    explanation->regex_flags = static_cast<int64_t>(flags);
-    result.analysis_explanation = std::move(explanation);
+    result.analysis_explanation = explanation;
     result.recognition_metadata.Set(std::string(kRecognizerNameKey), name());
     result.recognition_metadata.Set(std::string(kRecognizerIdentifierKey), recognizer_id);
     out.push_back(std::move(result));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/analysis_explanation.h"
 #include "analysis/recognition_metadata.h"
@@ -40,6 +41,10 @@ struct RecognizerResult {
     return start == other.start && end == other.end;
   }
 };
+
+// Gives every finding of `results` an explanation of its own: recognizers let
+// the findings of one pattern share one until then.
+void UnshareExplanations(std::vector<RecognizerResult>& results);
 
 }  // namespace zp::analysis
 

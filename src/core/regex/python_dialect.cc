@@ -107,6 +107,14 @@ class Translator {
         out_ += U"]";
         i_ += 2;
         return;
+      case U'd':
+        // Same set as \d, spelled so that PCRE2 can skip ahead to ASCII digits
+        // and wide characters instead of testing every position: no decimal
+        // digit lies between U+007F and U+0660.
+        if (ascii_ || in_class) break;
+        out_ += U"(?:[0-9]|[\\x{660}-\\x{10ffff}](?<=\\d))";
+        i_ += 2;
+        return;
       case U'Z':
         if (in_class) break;
         out_ += U"\\z";
@@ -184,6 +192,13 @@ class Translator {
   }
 
   void Class() {
+    // "[\d]" is \d itself; spelling it so keeps the fast start search.
+    if (!ascii_ && p_.substr(i_, 4) == U"[\\d]") {
+      i_ += 1;
+      Escape(/*in_class=*/false, nullptr);
+      i_ += 1;
+      return;
+    }
     out_.push_back(U'[');
     ++i_;
     if (At(i_) == U'^') {

@@ -55,7 +55,9 @@ class Regex {
   // Returns every match of `subject`, as ForEachMatch finds them.
   std::vector<text::Span> FindAll(std::u32string_view subject) const;
 
-  // Returns the match anchored at `offset`, if there is one.
+  // Returns the match anchored at `offset`, if there is one. `subject` must
+  // hold no surrogates: it is not checked again, which keeps the cost
+  // independent of how much text follows `offset`.
   std::optional<text::Span> MatchAt(std::u32string_view subject, size_t offset) const;
 
   const std::u32string& pattern() const { return pattern_; }
