@@ -15,8 +15,11 @@
 #include "analysis/pattern.h"
 #include "analysis/pattern_recognizer.h"
 #include "analysis/predefined/credit_card_recognizer.h"
+#include "analysis/predefined/email_recognizer.h"
+#include "analysis/predefined/phone_recognizer.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
+#include "analysis_types.h"
 #include "convert.h"
 
 namespace zp::python {
@@ -44,7 +47,23 @@ struct PythonSide {
   bool overrides_analyze = false;
   bool overrides_validate = false;
   bool overrides_invalidate = false;
+  bool overrides_enhance = false;
 };
+
+// Returns the bound method `name` of the Python object behind `self`.
+// py::get_override would skip methods written in C++, which the system's own
+// Python classes use.
+template <typename T>
+py::object PyMethod(const T* self, const char* name) {
+  return py::cast(self, py::return_value_policy::reference).attr(name);
+}
+
+// Calls a Python `enhance_using_context` override with the engine's values.
+std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Subject& subject,
+                                                  std::vector<RecognizerResult> raw,
+                                                  const std::vector<RecognizerResult>& others,
+                                                  const NlpArtifacts* artifacts,
+                                                  const std::vector<std::string>& context);
 
 std::vector<RecognizerResult> ToResults(py::handle list) {
   std::vector<RecognizerResult> out;
@@ -71,11 +90,24 @@ class PyEntityRecognizer : public EntityRecognizer,
 
   std::vector<RecognizerResult> Analyze(const Subject& subject,
                                         const std::vector<std::string>& entities,
-                                        const NlpArtifacts*, const AnalyzeOptions&) override {
+                                        const NlpArtifacts* artifacts,
+                                        const AnalyzeOptions&) override {
     py::gil_scoped_acquire gil;
-    py::function override = py::get_override(static_cast<const EntityRecognizer*>(this), "analyze");
-    if (!override) throw py::type_error("EntityRecognizer subclasses must implement analyze");
-    return ToResults(override(ToPyStr(subject.text()), py::cast(entities), py::none()));
+    if (!overrides_analyze)
+      throw py::type_error("EntityRecognizer subclasses must implement analyze");
+    py::object override = PyMethod(static_cast<const EntityRecognizer*>(this), "analyze");
+    return ToResults(override("text"_a = SubjectText(subject), "entities"_a = py::cast(entities),
+                              "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject)));
+  }
+  std::vector<RecognizerResult> EnhanceUsingContext(
+      const Subject& subject, std::vector<RecognizerResult> raw,
+      const std::vector<RecognizerResult>& others, const NlpArtifacts* artifacts,
+      const std::vector<std::string>& context) override {
+    if (!overrides_enhance) return raw;
+    py::gil_scoped_acquire gil;
+    py::object override =
+        PyMethod(static_cast<const EntityRecognizer*>(this), "enhance_using_context");
+    return CallEnhanceOverride(override, subject, std::move(raw), others, artifacts, context);
   }
   void Load() override { PYBIND11_OVERRIDE_NAME(void, EntityRecognizer, "load", Load, ); }
 };
@@ -93,39 +125,77 @@ class PyPatternRecognizerOf : public Base,
                                         const AnalyzeOptions& options) override {
     if (overrides_analyze) {
       py::gil_scoped_acquire gil;
-      py::function override = py::get_override(static_cast<const Base*>(this), "analyze");
-      if (override) {
-        py::object flags = options.regex_flags ? py::cast(*options.regex_flags) : py::none();
-        return ToResults(override(ToPyStr(subject.text()), py::cast(entities), py::none(), flags));
-      }
+      py::object override = PyMethod(static_cast<const Base*>(this), "analyze");
+      py::object flags = options.regex_flags ? py::cast(*options.regex_flags) : py::none();
+      return ToResults(override(SubjectText(subject), py::cast(entities),
+                                ToPyArtifacts(artifacts, subject), flags));
     }
     return Base::Analyze(subject, entities, artifacts, options);
   }
   std::optional<bool> ValidateResult(std::u32string_view matched) const override {
     if (overrides_validate) {
       py::gil_scoped_acquire gil;
-      if (py::function f = py::get_override(static_cast<const Base*>(this), "validate_result")) {
-        py::object r = f(ToPyStr(matched));
-        if (r.is_none()) return std::nullopt;
-        return r.cast<bool>();
-      }
+      py::object r = PyMethod(static_cast<const Base*>(this), "validate_result")(ToPyStr(matched));
+      if (r.is_none()) return std::nullopt;
+      return r.template cast<bool>();
     }
     return Base::ValidateResult(matched);
   }
   bool InvalidateResult(std::u32string_view matched) const override {
     if (overrides_invalidate) {
       py::gil_scoped_acquire gil;
-      if (py::function f = py::get_override(static_cast<const Base*>(this), "invalidate_result")) {
-        return f(ToPyStr(matched)).cast<bool>();
-      }
+      return PyMethod(static_cast<const Base*>(this), "invalidate_result")(ToPyStr(matched))
+          .template cast<bool>();
     }
     return Base::InvalidateResult(matched);
+  }
+  std::vector<RecognizerResult> EnhanceUsingContext(
+      const Subject& subject, std::vector<RecognizerResult> raw,
+      const std::vector<RecognizerResult>& others, const NlpArtifacts* artifacts,
+      const std::vector<std::string>& context) override {
+    if (!overrides_enhance) return raw;
+    py::gil_scoped_acquire gil;
+    py::object override = PyMethod(static_cast<const Base*>(this), "enhance_using_context");
+    return CallEnhanceOverride(override, subject, std::move(raw), others, artifacts, context);
   }
   void Load() override { PYBIND11_OVERRIDE_NAME(void, Base, "load", Load, ); }
 };
 
+std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Subject& subject,
+                                                  std::vector<RecognizerResult> raw,
+                                                  const std::vector<RecognizerResult>& others,
+                                                  const NlpArtifacts* artifacts,
+                                                  const std::vector<std::string>& context) {
+  std::vector<RecognizerResult> other_copy = others;
+  return ToResults(override(
+      "text"_a = SubjectText(subject), "raw_recognizer_results"_a = ResultsToPython(std::move(raw)),
+      "other_raw_recognizer_results"_a = ResultsToPython(std::move(other_copy)),
+      "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject), "context"_a = py::cast(context)));
+}
+
 using PyPatternRecognizer = PyPatternRecognizerOf<PatternRecognizer>;
 using PyCreditCardRecognizer = PyPatternRecognizerOf<CreditCardRecognizer>;
+using PyEmailRecognizer = PyPatternRecognizerOf<analysis::predefined::EmailRecognizer>;
+
+class PyPhoneRecognizer : public analysis::predefined::PhoneRecognizer,
+                          public PythonSide,
+                          public py::trampoline_self_life_support {
+ public:
+  using PhoneRecognizer::PhoneRecognizer;
+
+  std::vector<RecognizerResult> Analyze(const Subject& subject,
+                                        const std::vector<std::string>& entities,
+                                        const NlpArtifacts* artifacts,
+                                        const AnalyzeOptions& options) override {
+    if (overrides_analyze) {
+      py::gil_scoped_acquire gil;
+      py::object f = PyMethod(static_cast<const PhoneRecognizer*>(this), "analyze");
+      return ToResults(f("text"_a = SubjectText(subject), "entities"_a = py::cast(entities),
+                         "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject)));
+    }
+    return PhoneRecognizer::Analyze(subject, entities, artifacts, options);
+  }
+};
 
 PythonSide* SideOf(EntityRecognizer& r) { return dynamic_cast<PythonSide*>(&r); }
 
@@ -150,14 +220,17 @@ py::list NewStringList(const std::vector<std::string>& values) {
 
 // Runs the core analysis of `self` without the GIL, skipping any Python
 // override of `analyze` (the caller is that method).
-std::vector<RecognizerResult> RunPatternAnalysis(PatternRecognizer& self, py::handle text,
-                                                 py::handle entities, py::handle,
-                                                 std::optional<uint32_t> regex_flags) {
-  Subject subject(ToCodePoints(text));
+py::list RunPatternAnalysis(PatternRecognizer& self, py::handle text, py::handle entities,
+                            py::handle, std::optional<uint32_t> regex_flags) {
+  Subject subject(ToCodePoints(text), text.ptr());
   std::vector<std::string> requested = ToStrings(entities);
   AnalyzeOptions options{regex_flags};
-  py::gil_scoped_release release;
-  return self.PatternRecognizer::Analyze(subject, requested, nullptr, options);
+  std::vector<RecognizerResult> results;
+  {
+    py::gil_scoped_release release;
+    results = self.PatternRecognizer::Analyze(subject, requested, nullptr, options);
+  }
+  return ResultsToPython(std::move(results));
 }
 
 // After construction by pybind11: default name, identity of the given lists,
@@ -174,6 +247,7 @@ void FinishConstruction(py::handle self, py::handle base_type) {
     side->overrides_analyze = overrides("analyze");
     side->overrides_validate = overrides("validate_result");
     side->overrides_invalidate = overrides("invalidate_result");
+    side->overrides_enhance = overrides("enhance_using_context");
   }
   self.attr("load")();
   r.set_is_loaded(true);
@@ -536,6 +610,67 @@ EngineTypes Create() {
       "name"_a = py::none());
   WrapInit(credit_card);
   t.credit_card_recognizer = credit_card;
+
+  using analysis::predefined::EmailRecognizer;
+  py::classh<EmailRecognizer, PatternRecognizer, PyEmailRecognizer> email(scope, "EmailRecognizer",
+                                                                          "E-mail addresses.");
+  email.def(py::init([](py::handle patterns, py::handle context, std::string supported_language,
+                        std::string supported_entity, std::optional<std::string> name) {
+              analysis::predefined::EmailOptions o;
+              if (!patterns.is_none()) o.patterns = ToPatterns(patterns);
+              if (!context.is_none()) o.context = ToStrings(context);
+              o.supported_language = std::move(supported_language);
+              o.supported_entity = std::move(supported_entity);
+              o.name = name.value_or("");
+              auto r = std::make_unique<PyEmailRecognizer>(std::move(o));
+              if (!patterns.is_none())
+                r->py_patterns = py::reinterpret_borrow<py::object>(patterns);
+              if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
+              return r;
+            }),
+            "patterns"_a = py::none(), "context"_a = py::none(),
+            "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+            "supported_entity"_a = std::string(analysis::predefined::kEmailEntity),
+            "name"_a = py::none());
+  WrapInit(email);
+  t.email_recognizer = email;
+
+  using analysis::predefined::PhoneRecognizer;
+  py::classh<PhoneRecognizer, EntityRecognizer, PyPhoneRecognizer> phone(
+      scope, "PhoneRecognizer", "Telephone numbers, through libphonenumber.");
+  phone
+      .def(py::init([](py::handle context, std::string supported_language,
+                       std::string supported_entity, py::handle supported_regions,
+                       std::optional<std::string> name) {
+             analysis::predefined::PhoneOptions o;
+             if (!context.is_none()) o.context = ToStrings(context);
+             o.supported_language = std::move(supported_language);
+             o.supported_entity = std::move(supported_entity);
+             if (!supported_regions.is_none()) o.supported_regions = ToStrings(supported_regions);
+             o.name = name.value_or("");
+             auto r = std::make_unique<PyPhoneRecognizer>(std::move(o));
+             if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
+             return r;
+           }),
+           "context"_a = py::none(), "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+           "supported_entity"_a = std::string(analysis::predefined::kPhoneEntity),
+           "supported_regions"_a = py::none(), "name"_a = py::none())
+      .def_property_readonly("supported_regions", &PhoneRecognizer::supported_regions)
+      .def(
+          "analyze",
+          [](PhoneRecognizer& self, py::handle text, py::handle entities, py::handle) {
+            Subject subject(ToCodePoints(text), text.ptr());
+            std::vector<std::string> requested = ToStrings(entities);
+            std::vector<RecognizerResult> results;
+            {
+              py::gil_scoped_release release;
+              results = self.PhoneRecognizer::Analyze(subject, requested, nullptr, {});
+            }
+            return ResultsToPython(std::move(results));
+          },
+          "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none());
+  WrapInit(phone);
+  t.phone_recognizer = phone;
   return t;
 }
 

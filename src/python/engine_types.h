@@ -18,6 +18,8 @@ struct EngineTypes {
   py::object entity_recognizer;
   py::object pattern_recognizer;
   py::object credit_card_recognizer;  // the engine's own, base of the system's
+  py::object email_recognizer;
+  py::object phone_recognizer;
 };
 
 // Returns the engine types, creating them on first use. Needs the GIL.

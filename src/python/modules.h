@@ -37,6 +37,9 @@ void FamilyRecognizerBody(py::module_& m);  // the module named after a family r
 void CreditCardRecognizerBody(py::module_& m);
 void ProjectNameRecognizerBody(py::module_& m);
 void SpacyModelLoaderBody(py::module_& m);
+void AnalyzerBody(py::module_& m);
+void TextAnalyzerBody(py::module_& m);
+void EnhancerBody(py::module_& m);
 
 // Puts the finder of the module tree on `sys.meta_path`, once per process.
 void InstallImportHook(py::module_& top);

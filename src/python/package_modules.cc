@@ -17,10 +17,10 @@ void UtilsPackageBody(py::module_& m) {
 
 constexpr std::array<ModuleEntry, 36> kTree = {{
     {"zuvo_privacy.pii_detector", true, &EmptyBody},
-    {"zuvo_privacy.pii_detector.analyzer", false, &EmptyBody},
+    {"zuvo_privacy.pii_detector.analyzer", false, &AnalyzerBody},
     {"zuvo_privacy.pii_detector.anonymizer", false, &EmptyBody},
     {"zuvo_privacy.pii_detector.constants", false, &ConstantsBody},
-    {"zuvo_privacy.pii_detector.custom_lemma_context_aware_enhancer", false, &EmptyBody},
+    {"zuvo_privacy.pii_detector.custom_lemma_context_aware_enhancer", false, &EnhancerBody},
     {"zuvo_privacy.pii_detector.recognizer", true, &RecognizerPackageBody},
     {"zuvo_privacy.pii_detector.recognizer.bank_account_number_recognizer", false,
      &FamilyRecognizerBody},
@@ -50,7 +50,7 @@ constexpr std::array<ModuleEntry, 36> kTree = {{
      &ProjectNameRecognizerBody},
     {"zuvo_privacy.pii_detector.recognizer.prosa_remote_recognizer", false, &EmptyBody},
     {"zuvo_privacy.pii_detector.recognizer.transformers_recognizer", false, &EmptyBody},
-    {"zuvo_privacy.pii_detector.text_analyzer", false, &EmptyBody},
+    {"zuvo_privacy.pii_detector.text_analyzer", false, &TextAnalyzerBody},
     {"zuvo_privacy.pii_detector.text_anonymizer", false, &EmptyBody},
     {"zuvo_privacy.pii_detector.utils", true, &UtilsPackageBody},
     {"zuvo_privacy.pii_detector.utils.deanonymizer_mapping", false, &EmptyBody},

@@ -23,8 +23,8 @@ struct Token {
 struct NlpArtifacts {
   std::string language;
   std::vector<Token> tokens;
-  std::vector<int64_t> tokens_indices;  // tokens[i].idx, in order
-  std::vector<std::u32string> lemmas;   // tokens[i].lemma, in order
+  std::vector<int64_t> tokens_indices;   // tokens[i].idx, in order
+  std::vector<std::u32string> lemmas;    // tokens[i].lemma, in order
   std::vector<std::u32string> keywords;  // in text order, repeats kept
   std::unordered_set<std::u32string> keyword_set;
 

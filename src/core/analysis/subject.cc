@@ -7,7 +7,8 @@
 
 namespace zp::analysis {
 
-Subject::Subject(std::u32string text) : text_(std::move(text)) {
+Subject::Subject(std::u32string text, const void* origin)
+    : text_(std::move(text)), origin_(origin) {
   text::ReplaceInvalidCodePoints(text_);
 }
 

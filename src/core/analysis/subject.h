@@ -16,18 +16,22 @@ namespace zp::analysis {
 class Subject {
  public:
   // Takes the code points of the text; lone surrogates become U+FFFD.
-  explicit Subject(std::u32string text);
+  // `origin` is an opaque tag of the caller's own copy of the text, handed
+  // back to recognizers that are not part of the core.
+  explicit Subject(std::u32string text, const void* origin = nullptr);
 
   Subject(const Subject&) = delete;
   Subject& operator=(const Subject&) = delete;
 
   std::u32string_view text() const { return text_; }
+  const void* origin() const { return origin_; }
 
   // Returns the URL spans of the text; computed on first use, thread-safe.
   const std::vector<text::Span>& UrlSpans() const;
 
  private:
   std::u32string text_;
+  const void* origin_;
   mutable std::once_flag url_once_;
   mutable std::vector<text::Span> url_spans_;
 };

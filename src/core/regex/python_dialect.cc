@@ -73,11 +73,12 @@ class Translator {
     ++i_;
   }
 
-  // `{,n}` means `{0,n}` in Python; PCRE2 before 10.43 reads it literally.
+  // `{,n}` and `{,}` mean `{0,n}` and `{0,}` in Python; PCRE2 before 10.43
+  // reads them literally.
   void Brace() {
     size_t k = i_ + 2;
     while (IsDigit(At(k))) ++k;
-    if (k > i_ + 2 && At(k) == U'}') {
+    if (At(k) == U'}') {
       out_ += U"{0,";
       i_ += 2;
       return;
@@ -184,11 +185,35 @@ class Translator {
       return true;
     }
     const char32_t e = At(k + 1);
-    if (e == U'u' || e == U'U' || e == U'x') return false;  // handled as not-i-like
+    const size_t digits = e == U'x' ? 2 : e == U'u' ? 4 : e == U'U' ? 8 : 0;
+    if (digits) {
+      char32_t v = 0;
+      for (size_t d = 0; d < digits; ++d) {
+        const char32_t h = At(k + 2 + d);
+        if (!IsHexDigit(h)) return false;
+        v = v * 16 + (IsDigit(h) ? h - U'0' : (h | 0x20) - U'a' + 10);
+      }
+      *value = v;
+      *width = 2 + digits;
+      return true;
+    }
     if ((e >= U'a' && e <= U'z') || (e >= U'A' && e <= U'Z') || IsDigit(e)) return false;
     *value = e;
     *width = 2;
     return true;
+  }
+
+  // Copies a class member of `width` pattern characters at `k`, spelling hex
+  // escapes the PCRE2 way.
+  void AppendClassMember(size_t k, size_t width) {
+    if (width > 2 && p_[k] == U'\\') {
+      char32_t value = 0;
+      size_t w = 0;
+      LiteralAt(k, &value, &w);
+      EmitCodePoint(value, /*in_class=*/true, nullptr);
+      return;
+    }
+    AppendClassLiteral(k, width);
   }
 
   void Class() {
@@ -220,9 +245,9 @@ class Translator {
             (lo <= kDotlessI && kDotlessI <= hi) || (lo <= kDottedI && kDottedI <= hi)) {
           contains_i = true;
         }
-        AppendClassLiteral(i_, w1);
+        AppendClassMember(i_, w1);
         out_.push_back(U'-');
-        AppendClassLiteral(i_ + w1 + 1, w2);
+        AppendClassMember(i_ + w1 + 1, w2);
         i_ += w1 + 1 + w2;
         continue;
       }

@@ -150,9 +150,9 @@ std::optional<text::Span> Regex::MatchAt(std::u32string_view subject, size_t off
     pcre2_match_data* data;
     ~Owner() { pcre2_match_data_free(data); }
   } owner{static_cast<pcre2_match_data*>(NewMatchData())};
-  const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                             subject.size(), offset, PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK,
-                             owner.data, MatchContext());
+  const int rc =
+      pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset,
+                  PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK, owner.data, MatchContext());
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (rc < 0) throw MatchError("regular expression matching failed: " + ErrorText(rc));
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(owner.data);

@@ -1,4 +1,29 @@
 # Sources of the engine's predefined recognizers, relative to the project root.
 set(ZP_PREDEFINED_SOURCES
+  src/core/analysis/predefined/au_abn_recognizer.cc
+  src/core/analysis/predefined/au_acn_recognizer.cc
+  src/core/analysis/predefined/au_medicare_recognizer.cc
+  src/core/analysis/predefined/au_tfn_recognizer.cc
   src/core/analysis/predefined/credit_card_recognizer.cc
+  src/core/analysis/predefined/crypto_recognizer.cc
+  src/core/analysis/predefined/date_recognizer.cc
+  src/core/analysis/predefined/email_recognizer.cc
+  src/core/analysis/predefined/es_nif_recognizer.cc
+  src/core/analysis/predefined/iban_recognizer.cc
+  src/core/analysis/predefined/ip_recognizer.cc
+  src/core/analysis/predefined/it_fiscal_code_recognizer.cc
+  src/core/analysis/predefined/it_vat_code_recognizer.cc
+  src/core/analysis/predefined/medical_license_recognizer.cc
+  src/core/analysis/predefined/phone_recognizer.cc
+  src/core/analysis/predefined/predefined_recognizers.cc
+  src/core/analysis/predefined/recognizer_support.cc
+  src/core/analysis/predefined/sg_fin_recognizer.cc
+  src/core/analysis/predefined/sha256.cc
+  src/core/analysis/predefined/uk_nhs_recognizer.cc
+  src/core/analysis/predefined/url_recognizer.cc
+  src/core/analysis/predefined/us_bank_recognizer.cc
+  src/core/analysis/predefined/us_driver_license_recognizer.cc
+  src/core/analysis/predefined/us_itin_recognizer.cc
+  src/core/analysis/predefined/us_passport_recognizer.cc
+  src/core/analysis/predefined/us_ssn_recognizer.cc
 )

@@ -1,0 +1,197 @@
+#include "analysis/lemma_context_enhancer.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "text/case.h"
+#include "text/code_points.h"
+
+namespace zp::analysis {
+namespace {
+
+// Splits at white space (ASCII is enough: context words are configuration).
+std::vector<std::u32string_view> Words(std::u32string_view s) {
+  std::vector<std::u32string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == U' ' || (s[i] >= U'\t' && s[i] <= U'\r'))) ++i;
+    size_t j = i;
+    while (j < s.size() && !(s[j] == U' ' || (s[j] >= U'\t' && s[j] <= U'\r'))) ++j;
+    if (j > i) out.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+const std::string* MetadataString(const RecognitionMetadata& m, std::string_view key) {
+  const MetadataValue* v = m.Find(key);
+  return v ? std::get_if<std::string>(v) : nullptr;
+}
+
+bool MetadataTrue(const RecognitionMetadata& m, std::string_view key) {
+  const MetadataValue* v = m.Find(key);
+  if (!v) return false;
+  if (const bool* b = std::get_if<bool>(v)) return *b;
+  if (const int64_t* i = std::get_if<int64_t>(v)) return *i != 0;
+  if (const double* d = std::get_if<double>(v)) return *d != 0.0;
+  return !std::get<std::string>(*v).empty();
+}
+
+}  // namespace
+
+std::optional<size_t> LemmaContextEnhancer::FindIndexOfMatchToken(
+    int64_t start, const std::vector<int64_t>& tokens_indices,
+    const std::vector<int64_t>& token_lengths) {
+  for (size_t i = 0; i < tokens_indices.size(); ++i) {
+    if (tokens_indices[i] == start || tokens_indices[i] + token_lengths[i] > start) return i;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::u32string> LemmaContextEnhancer::AddNWords(
+    int64_t index, int64_t n_words, const std::vector<std::u32string>& lemmas,
+    const KeywordSet& keywords, bool is_backward) {
+  std::vector<std::u32string> out;
+  int64_t budget = n_words + 1;
+  int64_t i = index;
+  while (i >= 0 && i < static_cast<int64_t>(lemmas.size()) && budget > 0) {
+    std::u32string lower = text::Lower(lemmas[i]);
+    if (keywords.count(lower)) {
+      out.push_back(std::move(lower));
+      --budget;
+    }
+    i += is_backward ? -1 : 1;
+  }
+  return out;
+}
+
+std::vector<std::u32string> LemmaContextEnhancer::ExtractPhrases(
+    int64_t index, int64_t n_words, const std::vector<std::u32string>& lemmas,
+    const KeywordSet& keywords, bool is_backward) const {
+  std::vector<std::u32string> out;
+  const int64_t reach = n_words + 1;
+  const int64_t count = static_cast<int64_t>(lemmas.size());
+  const int64_t first = is_backward ? std::max<int64_t>(0, index - reach) : index;
+  const int64_t last = is_backward ? index + 1 : std::min(count, index + reach);
+  const int64_t longest = std::min<int64_t>(max_phrase_words_, reach);
+  for (int64_t p = first; p < last; ++p) {
+    for (int64_t len = 2; len <= longest; ++len) {
+      const int64_t lo = is_backward ? std::max<int64_t>(0, p - len + 1) : p;
+      const int64_t hi = is_backward ? p + 1 : std::min(count, p + len);
+      if (hi - lo < len || lo < 0 || hi > count) continue;
+      std::u32string phrase;
+      bool all_keywords = true;
+      for (int64_t k = lo; k < hi && all_keywords; ++k) {
+        std::u32string lower = text::Lower(lemmas[k]);
+        all_keywords = keywords.count(lower) != 0;
+        if (!phrase.empty()) phrase.push_back(U' ');
+        phrase += lower;
+      }
+      if (all_keywords) out.push_back(std::move(phrase));
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<std::u32string>> LemmaContextEnhancer::ExtractSurroundingWords(
+    const NlpArtifacts& artifacts, int64_t start) const {
+  if (artifacts.tokens.empty()) return std::vector<std::u32string>{U""};
+  std::vector<int64_t> lengths;
+  lengths.reserve(artifacts.tokens.size());
+  for (const auto& t : artifacts.tokens) lengths.push_back(t.length);
+  const auto index = FindIndexOfMatchToken(start, artifacts.tokens_indices, lengths);
+  if (!index) return std::nullopt;
+  const int64_t i = static_cast<int64_t>(*index);
+  const auto& s = settings();
+  const auto& lemmas = artifacts.lemmas;
+  std::vector<std::u32string> items;
+  auto add = [&](std::vector<std::u32string> v) {
+    for (auto& x : v) items.push_back(std::move(x));
+  };
+  const auto& keywords = artifacts.keyword_set;
+  add(AddNWords(i, s.context_prefix_count, lemmas, keywords, /*is_backward=*/true));
+  add(AddNWords(i, s.context_suffix_count, lemmas, keywords, /*is_backward=*/false));
+  add(ExtractPhrases(i, s.context_prefix_count, lemmas, keywords, /*is_backward=*/true));
+  add(ExtractPhrases(i, s.context_suffix_count, lemmas, keywords, /*is_backward=*/false));
+  std::vector<std::u32string> distinct;
+  std::unordered_set<std::u32string> seen;
+  for (auto& item : items) {
+    if (seen.insert(item).second) distinct.push_back(std::move(item));
+  }
+  return distinct;
+}
+
+std::u32string LemmaContextEnhancer::FindSupportiveWord(
+    const std::vector<std::u32string>& context_list,
+    const std::vector<std::u32string>& recognizer_context) {
+  std::vector<std::u32string> items, words;
+  for (const auto& c : context_list) items.push_back(text::Lower(c));
+  for (const auto& w : recognizer_context) words.push_back(text::Lower(w));
+  for (const auto& w : words) {
+    if (std::find(items.begin(), items.end(), w) != items.end()) return w;
+  }
+  for (const auto& w : words) {
+    const auto parts = Words(w);
+    for (const auto& item : items) {
+      const bool all = std::all_of(parts.begin(), parts.end(), [&](std::u32string_view part) {
+        return item.find(part) != std::u32string::npos;
+      });
+      if (all) return w;
+    }
+  }
+  return U"";
+}
+
+std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
+    const Subject&, const std::vector<RecognizerResult>& raw_results,
+    const NlpArtifacts& nlp_artifacts, const std::vector<const EntityRecognizer*>& recognizers,
+    const std::vector<std::string>& context) const {
+  std::vector<RecognizerResult> results = raw_results;
+  std::unordered_map<std::string, const EntityRecognizer*> by_id;
+  for (const auto* r : recognizers) by_id[r->id()] = r;
+  std::vector<std::u32string> caller_context;
+  for (const auto& c : context) caller_context.push_back(text::Lower(text::FromUtf8(c)));
+
+  // Recognizer context words converted once per recognizer, not per finding.
+  std::unordered_map<const EntityRecognizer*, std::vector<std::u32string>> recognizer_words;
+  const auto& s = settings();
+  for (auto& result : results) {
+    const std::string* id = MetadataString(result.recognition_metadata, kRecognizerIdentifierKey);
+    if (!id) continue;
+    auto it = by_id.find(*id);
+    if (it == by_id.end()) continue;
+    const EntityRecognizer* recognizer = it->second;
+    if (recognizer->context().empty()) continue;
+    if (MetadataTrue(result.recognition_metadata, kIsScoreEnhancedByContextKey)) continue;
+
+    auto [words_it, inserted] = recognizer_words.try_emplace(recognizer);
+    if (inserted) {
+      for (const auto& w : recognizer->context()) words_it->second.push_back(text::FromUtf8(w));
+    }
+    // A finding past the last token gets no support from the text; the
+    // caller's words still count.
+    std::vector<std::u32string> gathered = ExtractSurroundingWords(nlp_artifacts, result.start)
+                                               .value_or(std::vector<std::u32string>{});
+    gathered.insert(gathered.end(), caller_context.begin(), caller_context.end());
+    const std::u32string supportive = FindSupportiveWord(gathered, words_it->second);
+    if (supportive.empty()) continue;
+
+    const double original = result.score;
+    double score = original + s.context_similarity_factor;
+    score = std::max(score, s.min_score_with_context_similarity);
+    score = std::min(score, kMaxScore);
+    result.score = score;
+    // The copy gets an explanation of its own, never the caller's; findings
+    // made without one get one, so the raise is recorded.
+    result.analysis_explanation =
+        result.analysis_explanation
+            ? std::make_shared<AnalysisExplanation>(*result.analysis_explanation)
+            : std::make_shared<AnalysisExplanation>(recognizer->name(), original);
+    result.analysis_explanation->SetSupportiveContextWord(text::ToUtf8(supportive));
+    result.analysis_explanation->SetImprovedScore(score);
+  }
+  return results;
+}
+
+}  // namespace zp::analysis

@@ -1,0 +1,23 @@
+// The language pipeline as the analyzer engine sees it.
+#ifndef ZP_CORE_ANALYSIS_NLP_ENGINE_H_
+#define ZP_CORE_ANALYSIS_NLP_ENGINE_H_
+
+#include <string>
+#include <string_view>
+
+#include "analysis/nlp_artifacts.h"
+
+namespace zp::analysis {
+
+class NlpEngine {
+ public:
+  virtual ~NlpEngine() = default;
+  // Returns the artifacts of `text` in `language`. Must be thread-safe.
+  virtual NlpArtifacts Process(std::u32string_view text, const std::string& language) const = 0;
+  // Returns whether the engine serves `language`.
+  virtual bool ServesLanguage(const std::string& language) const = 0;
+};
+
+}  // namespace zp::analysis
+
+#endif  // ZP_CORE_ANALYSIS_NLP_ENGINE_H_

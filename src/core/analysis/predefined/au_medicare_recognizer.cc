@@ -1,0 +1,38 @@
+#include "analysis/predefined/au_medicare_recognizer.h"
+
+#include "analysis/predefined/recognizer_support.h"
+
+namespace zp::analysis::predefined {
+
+bool PassesMedicareChecksum(std::string_view digits) {
+  static constexpr int kWeights[8] = {1, 3, 7, 9, 1, 3, 7, 9};
+  if (digits.size() != 10 && digits.size() != 11) return false;
+  int sum = 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    const int d = internal::DigitValue(digits[i]);
+    if (d < 0) return false;
+    if (i < 8) sum += d * kWeights[i];
+  }
+  const int first = internal::DigitValue(digits[0]);
+  return first >= 2 && first <= 6 && sum % 10 == internal::DigitValue(digits[8]);
+}
+
+AuMedicareRecognizer::AuMedicareRecognizer(AuMedicareOptions options)
+    : PatternRecognizer(
+          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
+
+std::vector<PatternPtr> AuMedicareRecognizer::DefaultPatterns() {
+  // Card number 4-5-1 as printed, then optionally the person's reference.
+  return {std::make_shared<Pattern>("Medicare (weak)",
+                                    "\\b[2-6][0-9]{3}([ ]?)[0-9]{5}\\1[0-9](?:\\1[1-9])?\\b", 0.1)};
+}
+
+std::vector<std::string> AuMedicareRecognizer::DefaultContext() {
+  return {"medicare", "health", "card", "number"};
+}
+
+std::optional<bool> AuMedicareRecognizer::ValidateResult(std::u32string_view matched) const {
+  return PassesMedicareChecksum(internal::AsciiDigits(matched));
+}
+
+}  // namespace zp::analysis::predefined

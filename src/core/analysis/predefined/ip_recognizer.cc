@@ -1,0 +1,99 @@
+#include "analysis/predefined/ip_recognizer.h"
+
+#include "analysis/predefined/recognizer_support.h"
+
+namespace zp::analysis::predefined {
+namespace {
+
+bool IsHexDigit(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
+}
+
+// Returns the number of 16-bit groups that `part` (no `::` inside) stands for,
+// or -1 when it is malformed. An IPv4 tail counts as two groups.
+int CountGroups(std::u32string_view part, bool ipv4_tail_allowed) {
+  if (part.empty()) return 0;
+  int groups = 0;
+  size_t begin = 0;
+  while (true) {
+    const size_t colon = part.find(U':', begin);
+    const std::u32string_view group =
+        part.substr(begin, colon == part.npos ? part.npos : colon - begin);
+    if (colon == part.npos && ipv4_tail_allowed && group.find(U'.') != group.npos) {
+      return IsIpv4Address(group) ? groups + 2 : -1;
+    }
+    if (group.empty() || group.size() > 4) return -1;
+    for (char32_t c : group) {
+      if (!IsHexDigit(c)) return -1;
+    }
+    ++groups;
+    if (colon == part.npos) return groups;
+    begin = colon + 1;
+  }
+}
+
+}  // namespace
+
+bool IsIpv4Address(std::u32string_view address) {
+  int octets = 0;
+  size_t begin = 0;
+  while (true) {
+    const size_t dot = address.find(U'.', begin);
+    const std::u32string_view octet =
+        address.substr(begin, dot == address.npos ? address.npos : dot - begin);
+    if (octet.empty() || octet.size() > 3 || (octet.size() > 1 && octet[0] == U'0')) return false;
+    int value = 0;
+    for (char32_t c : octet) {
+      if (c < U'0' || c > U'9') return false;
+      value = value * 10 + static_cast<int>(c - U'0');
+    }
+    if (value > 255) return false;
+    ++octets;
+    if (dot == address.npos) break;
+    begin = dot + 1;
+  }
+  return octets == 4;
+}
+
+bool IsIpv6Address(std::u32string_view address) {
+  const size_t gap = address.find(U"::");
+  if (gap == address.npos) return CountGroups(address, /*ipv4_tail_allowed=*/true) == 8;
+  if (address.find(U"::", gap + 1) != address.npos) return false;
+  const int head = CountGroups(address.substr(0, gap), /*ipv4_tail_allowed=*/false);
+  const int tail = CountGroups(address.substr(gap + 2), /*ipv4_tail_allowed=*/true);
+  // `::` stands for at least one group of zeros.
+  return head >= 0 && tail >= 0 && head + tail <= 7;
+}
+
+IpRecognizer::IpRecognizer(IpOptions options)
+    : PatternRecognizer(
+          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
+
+std::vector<PatternPtr> IpRecognizer::DefaultPatterns() {
+  // Loose shapes; InvalidateResult does the exact checks. The guards keep
+  // version numbers such as 1.2.3.4.5 and C++ scopes such as std::x out, and
+  // leave the IPv4 tail of an IPv6 address to the IPv6 pattern.
+  return {
+      std::make_shared<Pattern>("IPv4",
+                                "(?<![\\w.])(?<![0-9a-f]:)(?<!::)[0-9]{1,3}(?:\\.[0-9]{1,3}){3}"
+                                "(?!\\w|\\.[0-9])",
+                                0.6),
+      std::make_shared<Pattern>("IPv6",
+                                "(?<![\\w:])(?:[0-9a-f]{0,4}:){2,8}"
+                                "(?:[0-9]{1,3}(?:\\.[0-9]{1,3}){3}|[0-9a-f]{1,4})?(?![\\w:])",
+                                0.6),
+  };
+}
+
+std::vector<std::string> IpRecognizer::DefaultContext() {
+  return {"ip", "ipv4", "ipv6", "address", "server", "host", "network"};
+}
+
+bool IpRecognizer::InvalidateResult(std::u32string_view matched) const {
+  if (matched.find(U':') == matched.npos) return !IsIpv4Address(matched);
+  bool any_digit = false;
+  for (char32_t c : matched) any_digit = any_digit || IsHexDigit(c);
+  return !any_digit || !IsIpv6Address(matched);
+}
+
+}  // namespace zp::analysis::predefined

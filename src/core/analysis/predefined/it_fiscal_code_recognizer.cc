@@ -1,0 +1,53 @@
+#include "analysis/predefined/it_fiscal_code_recognizer.h"
+
+#include "analysis/predefined/recognizer_support.h"
+
+namespace zp::analysis::predefined {
+
+char ItFiscalCodeControl(std::string_view code) {
+  // Values of a digit or letter at an odd place; 0-9 share those of A-J.
+  static constexpr int kOddValues[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                                         20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+  if (code.size() < 15) return 0;
+  int sum = 0;
+  for (size_t i = 0; i < 15; ++i) {
+    const char c = code[i];
+    int index;
+    if (c >= '0' && c <= '9') {
+      index = c - '0';
+    } else if (c >= 'A' && c <= 'Z') {
+      index = c - 'A';
+    } else {
+      return 0;
+    }
+    // Places count from one, so index 0 is an odd place.
+    sum += i % 2 == 0 ? kOddValues[index] : index;
+  }
+  return static_cast<char>('A' + sum % 26);
+}
+
+ItFiscalCodeRecognizer::ItFiscalCodeRecognizer(ItFiscalCodeOptions options)
+    : PatternRecognizer(
+          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
+
+std::vector<PatternPtr> ItFiscalCodeRecognizer::DefaultPatterns() {
+  // Digits of the date and place may be replaced by L, M, N, P-V when two
+  // people would otherwise share a code.
+  const std::string digit = "[0-9lmnp-v]";
+  return {std::make_shared<Pattern>(
+      "Fiscal code (weak)",
+      "\\b[a-z]{6}" + digit + "{2}[abcdehlmprst]" + digit + "{2}[a-z]" + digit + "{3}[a-z]\\b",
+      0.3)};
+}
+
+std::vector<std::string> ItFiscalCodeRecognizer::DefaultContext() {
+  return {"codice", "fiscale", "fiscal", "cf", "tax", "code"};
+}
+
+std::optional<bool> ItFiscalCodeRecognizer::ValidateResult(std::u32string_view matched) const {
+  const std::string code = internal::AsciiAlnumUpper(matched);
+  if (code.size() != 16) return false;
+  return ItFiscalCodeControl(code) == code[15];
+}
+
+}  // namespace zp::analysis::predefined

@@ -1,0 +1,39 @@
+#include "analysis/predefined/it_vat_code_recognizer.h"
+
+#include "analysis/predefined/recognizer_support.h"
+
+namespace zp::analysis::predefined {
+
+bool PassesItVatChecksum(std::string_view digits) {
+  if (digits.size() != 11 || digits == "00000000000") return false;
+  int sum = 0;
+  for (size_t i = 0; i < 11; ++i) {
+    int d = internal::DigitValue(digits[i]);
+    if (d < 0) return false;
+    // Places count from one, so index 1 is the first even place.
+    if (i % 2 == 1) {
+      d *= 2;
+      if (d > 9) d -= 9;
+    }
+    sum += d;
+  }
+  return sum % 10 == 0;
+}
+
+ItVatCodeRecognizer::ItVatCodeRecognizer(ItVatCodeOptions options)
+    : PatternRecognizer(
+          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
+
+std::vector<PatternPtr> ItVatCodeRecognizer::DefaultPatterns() {
+  return {std::make_shared<Pattern>("VAT code (weak)", "\\b(?:it ?)?[0-9]{11}\\b", 0.1)};
+}
+
+std::vector<std::string> ItVatCodeRecognizer::DefaultContext() {
+  return {"partita", "iva", "piva", "vat"};
+}
+
+std::optional<bool> ItVatCodeRecognizer::ValidateResult(std::u32string_view matched) const {
+  return PassesItVatChecksum(internal::AsciiDigits(matched));
+}
+
+}  // namespace zp::analysis::predefined

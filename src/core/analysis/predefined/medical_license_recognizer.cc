@@ -1,0 +1,39 @@
+#include "analysis/predefined/medical_license_recognizer.h"
+
+#include "analysis/predefined/recognizer_support.h"
+
+namespace zp::analysis::predefined {
+
+bool PassesDeaChecksum(std::string_view digits) {
+  if (digits.size() != 7) return false;
+  int d[7];
+  for (int i = 0; i < 7; ++i) {
+    d[i] = internal::DigitValue(digits[i]);
+    if (d[i] < 0) return false;
+  }
+  const int sum = d[0] + d[2] + d[4] + 2 * (d[1] + d[3] + d[5]);
+  return sum % 10 == d[6];
+}
+
+MedicalLicenseRecognizer::MedicalLicenseRecognizer(MedicalLicenseOptions options)
+    : PatternRecognizer(
+          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
+
+std::vector<PatternPtr> MedicalLicenseRecognizer::DefaultPatterns() {
+  // Registrant type, then the initial of the registrant's surname (or 9 for a
+  // business), then six digits and the check digit.
+  return {std::make_shared<Pattern>("DEA number (weak)", "\\b[abcdefghjklmprstux][a-z9][0-9]{7}\\b",
+                                    0.4)};
+}
+
+std::vector<std::string> MedicalLicenseRecognizer::DefaultContext() {
+  return {"dea",    "medical",    "license",      "licence", "physician",
+          "doctor", "prescriber", "registration", "pharmacy"};
+}
+
+std::optional<bool> MedicalLicenseRecognizer::ValidateResult(std::u32string_view matched) const {
+  if (matched.size() != 9) return false;
+  return PassesDeaChecksum(internal::AsciiDigits(matched.substr(2)));
+}
+
+}  // namespace zp::analysis::predefined

@@ -1,0 +1,21 @@
+// The engine's whole set of predefined recognizers, as a registry loads them.
+#ifndef ZP_CORE_ANALYSIS_PREDEFINED_PREDEFINED_RECOGNIZERS_H_
+#define ZP_CORE_ANALYSIS_PREDEFINED_PREDEFINED_RECOGNIZERS_H_
+
+#include <memory>
+#include <vector>
+
+#include "analysis/entity_recognizer.h"
+
+namespace zp::analysis::predefined {
+
+// Returns one default instance (language "en") of every predefined
+// recognizer, always in the same order: credit card, crypto, date, e-mail,
+// IBAN, IP, medical licence, phone, URL, the US ones (bank, driver's licence,
+// ITIN, passport, SSN), then UK NHS, ES NIF, IT fiscal code, IT VAT code,
+// SG NRIC/FIN and the Australian ones (ABN, ACN, TFN, Medicare).
+std::vector<std::unique_ptr<EntityRecognizer>> MakePredefinedRecognizers();
+
+}  // namespace zp::analysis::predefined
+
+#endif  // ZP_CORE_ANALYSIS_PREDEFINED_PREDEFINED_RECOGNIZERS_H_

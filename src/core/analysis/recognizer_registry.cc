@@ -1,0 +1,50 @@
+#include "analysis/recognizer_registry.h"
+
+#include <algorithm>
+
+#include "analysis/predefined/predefined_recognizers.h"
+
+namespace zp::analysis {
+
+void RecognizerRegistry::LoadPredefinedRecognizers() {
+  for (auto& r : predefined::MakePredefinedRecognizers()) recognizers_.push_back(std::move(r));
+}
+
+void RecognizerRegistry::AddRecognizer(std::shared_ptr<EntityRecognizer> recognizer) {
+  recognizers_.push_back(std::move(recognizer));
+}
+
+void RecognizerRegistry::RemoveRecognizer(const std::string& name) {
+  std::erase_if(recognizers_, [&](const auto& r) { return r->name() == name; });
+}
+
+std::vector<std::shared_ptr<EntityRecognizer>> RecognizerRegistry::GetRecognizers(
+    const std::string& language, const std::optional<std::vector<std::string>>& entities) const {
+  std::vector<std::shared_ptr<EntityRecognizer>> out;
+  for (const auto& r : recognizers_) {
+    if (r->supported_language() != language) continue;
+    if (entities) {
+      const auto& supported = r->supported_entities();
+      const bool wanted = std::any_of(supported.begin(), supported.end(), [&](const auto& e) {
+        return std::find(entities->begin(), entities->end(), e) != entities->end();
+      });
+      if (!wanted) continue;
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<std::string> RecognizerRegistry::GetSupportedEntities(
+    const std::string& language) const {
+  std::vector<std::string> out;
+  for (const auto& r : recognizers_) {
+    if (r->supported_language() != language) continue;
+    for (const auto& e : r->supported_entities()) {
+      if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    }
+  }
+  return out;
+}
+
+}  // namespace zp::analysis

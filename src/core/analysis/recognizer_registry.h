@@ -1,0 +1,46 @@
+// The recognizers an analyzer engine may call, each for its one language.
+#ifndef ZP_CORE_ANALYSIS_RECOGNIZER_REGISTRY_H_
+#define ZP_CORE_ANALYSIS_RECOGNIZER_REGISTRY_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/entity_recognizer.h"
+
+namespace zp::analysis {
+
+class RecognizerRegistry {
+ public:
+  RecognizerRegistry() = default;
+  RecognizerRegistry(const RecognizerRegistry&) = delete;
+  RecognizerRegistry& operator=(const RecognizerRegistry&) = delete;
+
+  // Appends the engine's predefined recognizers (English).
+  void LoadPredefinedRecognizers();
+  // Appends `recognizer`; it serves its own supported language.
+  void AddRecognizer(std::shared_ptr<EntityRecognizer> recognizer);
+  // Removes every recognizer called `name`.
+  void RemoveRecognizer(const std::string& name);
+
+  // Returns the recognizers of `language`, in registration order, that
+  // support at least one of `entities` (all of them when unset).
+  std::vector<std::shared_ptr<EntityRecognizer>> GetRecognizers(
+      const std::string& language, const std::optional<std::vector<std::string>>& entities) const;
+
+  // Returns every entity type the recognizers of `language` support.
+  std::vector<std::string> GetSupportedEntities(const std::string& language) const;
+
+  const std::vector<std::shared_ptr<EntityRecognizer>>& recognizers() const { return recognizers_; }
+  const std::vector<std::string>& supported_languages() const { return supported_languages_; }
+  void set_supported_languages(std::vector<std::string> v) { supported_languages_ = std::move(v); }
+
+ private:
+  std::vector<std::shared_ptr<EntityRecognizer>> recognizers_;
+  std::vector<std::string> supported_languages_ = {"en"};
+};
+
+}  // namespace zp::analysis
+
+#endif  // ZP_CORE_ANALYSIS_RECOGNIZER_REGISTRY_H_

@@ -1,0 +1,637 @@
+// Python bindings of the analysis engine around the recognizers:
+//   NlpArtifacts, Token, NlpEngine, NlpEngineProvider, RecognizerRegistry,
+//   ContextAwareEnhancer (subclassable), CustomLemmaContextAwareEnhancer,
+//   AnalyzerEngine.
+#include "analysis_types.h"
+
+#include <pybind11/gil_safe_call_once.h>
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/analyzer_engine.h"
+#include "analysis/context_aware_enhancer.h"
+#include "analysis/entity_recognizer.h"
+#include "analysis/lemma_context_enhancer.h"
+#include "analysis/pipeline_nlp_engine.h"
+#include "analysis/recognizer_registry.h"
+#include "convert.h"
+#include "engine_types.h"
+#include "nlp/pipeline.h"
+#include "regex/python_flags.h"
+#include "text/case.h"
+#include "text/code_points.h"
+
+namespace zp::python {
+namespace {
+
+using analysis::AnalyzerEngine;
+using analysis::ContextAwareEnhancer;
+using analysis::EnhancerSettings;
+using analysis::EntityRecognizer;
+using analysis::LemmaContextEnhancer;
+using analysis::NlpArtifacts;
+using analysis::NlpEngine;
+using analysis::PipelineNlpEngine;
+using analysis::RecognizerRegistry;
+using analysis::RecognizerResult;
+using analysis::Subject;
+using namespace pybind11::literals;
+
+constexpr const char* kTokenNotFound =
+    "Did not find the finding's word in the list of tokens although it is expected to be found";
+constexpr const char* kDefaultModel = "en_core_web_sm";
+
+// The Python face of a text's artifacts: the core record and the text the
+// token texts come from.
+struct PyNlpArtifacts {
+  std::shared_ptr<const NlpArtifacts> core;
+  py::object text;  // str, or None for artifacts made by hand
+};
+
+struct PyToken {
+  py::object text;
+  int64_t idx;
+  int64_t length;
+  std::u32string lemma;
+  bool is_stop, is_punct, is_space;
+};
+
+std::vector<std::u32string> ToCodePointList(py::handle list) {
+  std::vector<std::u32string> out;
+  if (list.is_none()) return out;
+  for (auto item : list) out.push_back(ToCodePoints(item));
+  return out;
+}
+
+py::list ToStrList(const std::vector<std::u32string>& values) {
+  py::list out;
+  for (const auto& v : values) out.append(ToPyStr(v));
+  return out;
+}
+
+std::optional<std::vector<std::string>> OptionalStrings(py::handle list) {
+  if (list.is_none()) return std::nullopt;
+  std::vector<std::string> out;
+  for (auto item : list) {
+    if (!PyUnicode_Check(item.ptr())) throw py::type_error("expected a list of str");
+    out.push_back(item.cast<std::string>());
+  }
+  return out;
+}
+
+std::vector<RecognizerResult> ResultsFromPython(py::handle list) {
+  std::vector<RecognizerResult> out;
+  if (list.is_none()) return out;
+  for (auto item : list) out.push_back(item.cast<RecognizerResult>());
+  return out;
+}
+
+class PyContextAwareEnhancer : public ContextAwareEnhancer,
+                               public py::trampoline_self_life_support {
+ public:
+  using ContextAwareEnhancer::ContextAwareEnhancer;
+
+  std::vector<RecognizerResult> EnhanceUsingContext(
+      const Subject& subject, const std::vector<RecognizerResult>& raw_results,
+      const NlpArtifacts& artifacts, const std::vector<const EntityRecognizer*>& recognizers,
+      const std::vector<std::string>& context) const override {
+    py::gil_scoped_acquire gil;
+    py::function override =
+        py::get_override(static_cast<const ContextAwareEnhancer*>(this), "enhance_using_context");
+    if (!override) throw py::type_error("context enhancers must implement enhance_using_context");
+    py::list py_recognizers;
+    for (const auto* r : recognizers) py_recognizers.append(py::cast(r));
+    std::vector<RecognizerResult> copy = raw_results;
+    return ResultsFromPython(override(SubjectText(subject), ResultsToPython(std::move(copy)),
+                                      ToPyArtifacts(&artifacts, subject), py_recognizers,
+                                      py::cast(context)));
+  }
+};
+
+class PyLemmaContextEnhancer : public LemmaContextEnhancer,
+                               public py::trampoline_self_life_support {
+ public:
+  using LemmaContextEnhancer::LemmaContextEnhancer;
+  bool overrides_enhance = false;
+
+  std::vector<RecognizerResult> EnhanceUsingContext(
+      const Subject& subject, const std::vector<RecognizerResult>& raw_results,
+      const NlpArtifacts& artifacts, const std::vector<const EntityRecognizer*>& recognizers,
+      const std::vector<std::string>& context) const override {
+    if (overrides_enhance) {
+      py::gil_scoped_acquire gil;
+      if (py::function override = py::get_override(static_cast<const LemmaContextEnhancer*>(this),
+                                                   "enhance_using_context")) {
+        py::list py_recognizers;
+        for (const auto* r : recognizers) py_recognizers.append(py::cast(r));
+        std::vector<RecognizerResult> copy = raw_results;
+        return ResultsFromPython(override(SubjectText(subject), ResultsToPython(std::move(copy)),
+                                          ToPyArtifacts(&artifacts, subject), py_recognizers,
+                                          py::cast(context)));
+      }
+    }
+    return LemmaContextEnhancer::EnhanceUsingContext(subject, raw_results, artifacts, recognizers,
+                                                     context);
+  }
+};
+
+// Holds the engine and the Python objects it was built from.
+struct PyAnalyzerEngine {
+  std::shared_ptr<AnalyzerEngine> core;
+  py::object registry;
+  py::object nlp_engine;
+  py::object context_aware_enhancer;
+};
+
+struct PyNlpEngineProvider {
+  py::object nlp_configuration;
+};
+
+py::dict DefaultNlpConfiguration() {
+  py::dict model;
+  model["lang_code"] = "en";
+  model["model_name"] = kDefaultModel;
+  py::dict config;
+  config["nlp_engine_name"] = "spacy";
+  config["models"] = py::list(py::make_tuple(model));
+  return config;
+}
+
+std::shared_ptr<PipelineNlpEngine> EngineFromConfiguration(py::handle config) {
+  if (!PyMapping_Check(config.ptr())) throw py::type_error("nlp_configuration must be a mapping");
+  py::object name = config.attr("get")("nlp_engine_name", "spacy");
+  if (!py::isinstance<py::str>(name) || name.cast<std::string>() != "spacy") {
+    throw py::value_error("nlp_engine_name must be 'spacy'");
+  }
+  std::vector<PipelineNlpEngine::Model> models;
+  for (auto entry : config.attr("get")("models", py::list())) {
+    if (!PyMapping_Check(entry.ptr())) throw py::type_error("each model entry must be a mapping");
+    auto e = py::reinterpret_borrow<py::object>(entry);
+    models.push_back({e.attr("get")("lang_code", "en").cast<std::string>(),
+                      e.attr("get")("model_name", kDefaultModel).cast<std::string>()});
+  }
+  for (const auto& m : models) {
+    if (!nlp::Pipeline::IsBuiltin(m.model_name)) {
+      PyErr_SetString(PyExc_OSError, ("Could not load spaCy model '" + m.model_name + "'").c_str());
+      throw py::error_already_set();
+    }
+  }
+  return std::make_shared<PipelineNlpEngine>(std::move(models));
+}
+
+void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
+  py::class_<PyToken>(scope, "Token", "One token of a text.")
+      .def_readonly("text", &PyToken::text)
+      .def_readonly("idx", &PyToken::idx)
+      .def_property_readonly("lemma_", [](const PyToken& t) { return ToPyStr(t.lemma); })
+      .def_readonly("is_stop", &PyToken::is_stop)
+      .def_readonly("is_punct", &PyToken::is_punct)
+      .def_readonly("is_space", &PyToken::is_space)
+      .def("__len__", [](const PyToken& t) { return t.length; })
+      .def("__str__", [](const PyToken& t) { return t.text; })
+      .def("__repr__", [](const PyToken& t) { return py::repr(t.text); });
+
+  py::class_<PyNlpArtifacts> artifacts(scope, "NlpArtifacts",
+                                       "What the language pipeline learnt about a text.");
+  artifacts
+      .def(py::init([](py::handle entities, py::handle tokens, py::handle tokens_indices,
+                       py::handle lemmas, py::handle nlp_engine, py::object language,
+                       py::handle keywords) {
+             (void)entities;
+             (void)nlp_engine;
+             auto core = std::make_shared<NlpArtifacts>();
+             if (!language.is_none()) core->language = language.cast<std::string>();
+             if (!tokens_indices.is_none()) {
+               core->tokens_indices = tokens_indices.cast<std::vector<int64_t>>();
+             }
+             core->lemmas = ToCodePointList(lemmas);
+             size_t i = 0;
+             if (!tokens.is_none()) {
+               for (auto tok : tokens) {
+                 analysis::Token t;
+                 t.idx = i < core->tokens_indices.size() ? core->tokens_indices[i] : 0;
+                 t.length = static_cast<int64_t>(py::len(tok));
+                 if (i < core->lemmas.size()) t.lemma = core->lemmas[i];
+                 core->tokens.push_back(std::move(t));
+                 ++i;
+               }
+             }
+             if (!keywords.is_none()) {
+               core->keywords = ToCodePointList(keywords);
+             } else {
+               for (const auto& lemma : core->lemmas) {
+                 if (!lemma.empty()) core->keywords.push_back(text::Lower(lemma));
+               }
+             }
+             core->keyword_set.insert(core->keywords.begin(), core->keywords.end());
+             return PyNlpArtifacts{std::move(core), py::none()};
+           }),
+           "entities"_a = py::none(), "tokens"_a = py::none(), "tokens_indices"_a = py::none(),
+           "lemmas"_a = py::none(), "nlp_engine"_a = py::none(), "language"_a = py::none(),
+           "keywords"_a = py::none())
+      .def_property_readonly(
+          "tokens",
+          [](const PyNlpArtifacts& a) {
+            py::list out;
+            std::u32string code_points;
+            if (!a.text.is_none()) code_points = ToCodePoints(a.text);
+            for (const auto& t : a.core->tokens) {
+              py::object token_text =
+                  a.text.is_none() ? py::object(py::none())
+                                   : py::object(ToPyStr(
+                                         std::u32string_view(code_points).substr(t.idx, t.length)));
+              out.append(
+                  PyToken{token_text, t.idx, t.length, t.lemma, t.is_stop, t.is_punct, t.is_space});
+            }
+            return out;
+          })
+      .def_property_readonly("tokens_indices",
+                             [](const PyNlpArtifacts& a) { return a.core->tokens_indices; })
+      .def_property_readonly("lemmas",
+                             [](const PyNlpArtifacts& a) { return ToStrList(a.core->lemmas); })
+      .def_property_readonly("keywords",
+                             [](const PyNlpArtifacts& a) { return ToStrList(a.core->keywords); })
+      .def_property_readonly("entities", [](const PyNlpArtifacts&) { return py::list(); })
+      .def_property_readonly("language", [](const PyNlpArtifacts& a) { return a.core->language; })
+      .def_property_readonly("nlp_engine", [](const PyNlpArtifacts&) { return py::none(); });
+  t.nlp_artifacts = artifacts;
+}
+
+void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
+  py::classh<NlpEngine> base(scope, "NlpEngine", "A language pipeline per language.");
+  base.def(
+          "process_text",
+          [](const NlpEngine& e, py::object text, const std::string& language) {
+            auto subject = std::make_shared<Subject>(ToCodePoints(text), text.ptr());
+            auto core = std::make_shared<NlpArtifacts>();
+            {
+              py::gil_scoped_release release;
+              *core = e.Process(subject->text(), language);
+            }
+            return PyNlpArtifacts{std::move(core), text};
+          },
+          "text"_a, "language"_a)
+      .def("is_loaded", [](const NlpEngine&) { return true; });
+  py::classh<PipelineNlpEngine, NlpEngine> engine(scope, "SpacyNlpEngine",
+                                                  "The built-in pipelines, one per language.");
+  engine.def_property_readonly("models", [](const PipelineNlpEngine& e) {
+    py::list out;
+    for (const auto& m : e.models()) {
+      py::dict d;
+      d["lang_code"] = m.language;
+      d["model_name"] = m.model_name;
+      out.append(d);
+    }
+    return out;
+  });
+  t.nlp_engine = engine;
+
+  py::class_<PyNlpEngineProvider> provider(scope, "NlpEngineProvider",
+                                           "Builds the NLP engine a configuration names.");
+  provider
+      .def(py::init([](py::object nlp_configuration) {
+             return PyNlpEngineProvider{nlp_configuration.is_none() ? DefaultNlpConfiguration()
+                                                                    : nlp_configuration};
+           }),
+           "nlp_configuration"_a = py::none())
+      .def_readonly("nlp_configuration", &PyNlpEngineProvider::nlp_configuration)
+      .def("create_engine", [](const PyNlpEngineProvider& p) {
+        return std::static_pointer_cast<NlpEngine>(EngineFromConfiguration(p.nlp_configuration));
+      });
+  t.nlp_engine_provider = provider;
+}
+
+void BindRegistry(py::module_& scope, AnalysisTypes& t) {
+  py::classh<RecognizerRegistry> registry(scope, "RecognizerRegistry",
+                                          "The recognizers an analyzer engine may call.");
+  registry.def(py::init<>())
+      .def(
+          "load_predefined_recognizers",
+          [](RecognizerRegistry& r, py::handle, py::handle) { r.LoadPredefinedRecognizers(); },
+          "languages"_a = py::none(), "nlp_engine"_a = py::none())
+      .def("add_recognizer", &RecognizerRegistry::AddRecognizer, "recognizer"_a)
+      .def("remove_recognizer", &RecognizerRegistry::RemoveRecognizer, "recognizer_name"_a)
+      .def_property_readonly("recognizers", &RecognizerRegistry::recognizers)
+      .def_property("supported_languages", &RecognizerRegistry::supported_languages,
+                    &RecognizerRegistry::set_supported_languages)
+      .def(
+          "get_recognizers",
+          [](const RecognizerRegistry& r, const std::string& language, py::handle entities,
+             bool all_fields) {
+            return r.GetRecognizers(language,
+                                    all_fields ? std::nullopt : OptionalStrings(entities));
+          },
+          "language"_a, "entities"_a = py::none(), "all_fields"_a = false)
+      .def(
+          "get_supported_entities",
+          [](const RecognizerRegistry& r, py::handle languages) {
+            std::vector<std::string> langs =
+                OptionalStrings(languages).value_or(r.supported_languages());
+            std::vector<std::string> out;
+            for (const auto& l : langs) {
+              for (auto& e : r.GetSupportedEntities(l)) {
+                if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+              }
+            }
+            return out;
+          },
+          "languages"_a = py::none());
+  t.recognizer_registry = registry;
+}
+
+EnhancerSettings Settings(double factor, double floor, int prefix, int suffix) {
+  EnhancerSettings s;
+  s.context_similarity_factor = factor;
+  s.min_score_with_context_similarity = floor;
+  s.context_prefix_count = prefix;
+  s.context_suffix_count = suffix;
+  return s;
+}
+
+template <typename Class>
+void BindEnhancerSettings(Class& cls) {
+  using T = typename Class::type;
+  cls.def_property(
+         "context_similarity_factor",
+         [](const T& e) { return e.settings().context_similarity_factor; },
+         [](T& e, double v) { e.mutable_settings().context_similarity_factor = v; })
+      .def_property(
+          "min_score_with_context_similarity",
+          [](const T& e) { return e.settings().min_score_with_context_similarity; },
+          [](T& e, double v) { e.mutable_settings().min_score_with_context_similarity = v; })
+      .def_property(
+          "context_prefix_count", [](const T& e) { return e.settings().context_prefix_count; },
+          [](T& e, int v) { e.mutable_settings().context_prefix_count = v; })
+      .def_property(
+          "context_suffix_count", [](const T& e) { return e.settings().context_suffix_count; },
+          [](T& e, int v) { e.mutable_settings().context_suffix_count = v; });
+}
+
+void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
+  py::classh<ContextAwareEnhancer, PyContextAwareEnhancer> base(
+      scope, "ContextAwareEnhancer", "Raises the scores of findings with context near them.");
+  base.def(py::init([](double factor, double floor, int prefix, int suffix) {
+             return std::make_unique<PyContextAwareEnhancer>(
+                 Settings(factor, floor, prefix, suffix));
+           }),
+           "context_similarity_factor"_a, "min_score_with_context_similarity"_a,
+           "context_prefix_count"_a, "context_suffix_count"_a)
+      .def(
+          "enhance_using_context",
+          [](ContextAwareEnhancer&, py::handle, py::handle, py::handle, py::handle,
+             py::handle) -> py::object {
+            throw py::type_error("context enhancers must implement enhance_using_context");
+          },
+          "text"_a, "raw_results"_a, "nlp_artifacts"_a, "recognizers"_a, "context"_a = py::none());
+  base.attr("MAX_SCORE") = ContextAwareEnhancer::kMaxScore;
+  base.attr("MIN_SCORE") = ContextAwareEnhancer::kMinScore;
+  BindEnhancerSettings(base);
+  t.context_aware_enhancer = base;
+
+  py::classh<LemmaContextEnhancer, ContextAwareEnhancer, PyLemmaContextEnhancer> lemma(
+      scope, "CustomLemmaContextAwareEnhancer",
+      "Raises a finding's score when a context word of its recognizer is among the keyword "
+      "lemmas and lemma phrases around it, or among the caller's context words.");
+  lemma
+      .def(py::init([](double factor, double floor, int prefix, int suffix, int max_phrase_words) {
+             return std::make_unique<PyLemmaContextEnhancer>(
+                 Settings(factor, floor, prefix, suffix), max_phrase_words);
+           }),
+           "context_similarity_factor"_a = 0.35, "min_score_with_context_similarity"_a = 0.4,
+           "context_prefix_count"_a = 5, "context_suffix_count"_a = 0, "max_phrase_words"_a = 3)
+      .def_property("max_phrase_words", &LemmaContextEnhancer::max_phrase_words,
+                    &LemmaContextEnhancer::set_max_phrase_words)
+      .def(
+          "enhance_using_context",
+          [](const LemmaContextEnhancer& e, py::object text, py::handle raw_results,
+             py::handle nlp_artifacts, py::handle recognizers, py::handle context) {
+            Subject subject(ToCodePoints(text), text.ptr());
+            std::vector<RecognizerResult> raw = ResultsFromPython(raw_results);
+            std::vector<std::shared_ptr<EntityRecognizer>> owned;
+            std::vector<const EntityRecognizer*> rs;
+            if (!recognizers.is_none()) {
+              for (auto r : recognizers) {
+                owned.push_back(r.cast<std::shared_ptr<EntityRecognizer>>());
+                rs.push_back(owned.back().get());
+              }
+            }
+            const std::vector<std::string> words =
+                OptionalStrings(context).value_or(std::vector<std::string>{});
+            const NlpArtifacts empty;
+            const NlpArtifacts& artifacts =
+                nlp_artifacts.is_none() ? empty : FromPyArtifacts(nlp_artifacts);
+            std::vector<RecognizerResult> out;
+            {
+              py::gil_scoped_release release;
+              out = e.LemmaContextEnhancer::EnhanceUsingContext(subject, raw, artifacts, rs, words);
+            }
+            return ResultsToPython(std::move(out));
+          },
+          "text"_a, "raw_results"_a, "nlp_artifacts"_a, "recognizers"_a, "context"_a = py::none())
+      .def_static(
+          "_find_supportive_word_in_context",
+          [](py::handle context_list, py::handle recognizer_context_list) -> py::object {
+            if (context_list.is_none() || recognizer_context_list.is_none()) return py::str("");
+            return ToPyStr(LemmaContextEnhancer::FindSupportiveWord(
+                ToCodePointList(context_list), ToCodePointList(recognizer_context_list)));
+          },
+          "context_list"_a, "recognizer_context_list"_a)
+      .def(
+          "_extract_surrounding_words",
+          [](const LemmaContextEnhancer& e, py::handle nlp_artifacts, py::handle, int64_t start) {
+            auto words = e.ExtractSurroundingWords(FromPyArtifacts(nlp_artifacts), start);
+            if (!words) throw py::value_error(kTokenNotFound);
+            return ToStrList(*words);
+          },
+          "nlp_artifacts"_a, "word"_a, "start"_a)
+      .def_static(
+          "_find_index_of_match_token",
+          [](py::handle, int64_t start, py::handle tokens, py::handle tokens_indices) {
+            std::vector<int64_t> indices = tokens_indices.cast<std::vector<int64_t>>();
+            std::vector<int64_t> lengths;
+            for (auto tok : tokens) lengths.push_back(static_cast<int64_t>(py::len(tok)));
+            lengths.resize(indices.size(), 0);
+            auto index = LemmaContextEnhancer::FindIndexOfMatchToken(start, indices, lengths);
+            if (!index) throw py::value_error(kTokenNotFound);
+            return *index;
+          },
+          "word"_a, "start"_a, "tokens"_a, "tokens_indices"_a)
+      .def_static(
+          "_add_n_words",
+          [](int64_t index, int64_t n_words, py::handle lemmas, py::handle keywords,
+             bool is_backward) {
+            auto kw = ToCodePointList(keywords);
+            LemmaContextEnhancer::KeywordSet set(kw.begin(), kw.end());
+            return ToStrList(LemmaContextEnhancer::AddNWords(
+                index, n_words, ToCodePointList(lemmas), set, is_backward));
+          },
+          "index"_a, "n_words"_a, "lemmas"_a, "lemmatized_filtered_keywords"_a, "is_backward"_a)
+      .def(
+          "_extract_phrases",
+          [](const LemmaContextEnhancer& e, int64_t index, int64_t n_words, py::handle lemmas,
+             py::handle keywords, bool is_backward) {
+            auto kw = ToCodePointList(keywords);
+            LemmaContextEnhancer::KeywordSet set(kw.begin(), kw.end());
+            return ToStrList(
+                e.ExtractPhrases(index, n_words, ToCodePointList(lemmas), set, is_backward));
+          },
+          "index"_a, "n_words"_a, "lemmas"_a, "lemmatized_filtered_keywords"_a, "is_backward"_a);
+  for (const char* direction : {"backward", "forward"}) {
+    const bool backward = std::string(direction) == "backward";
+    lemma.attr((std::string("_add_n_words_") + direction).c_str()) = py::cpp_function(
+        [backward](py::object self, int64_t index, int64_t n_words, py::handle lemmas,
+                   py::handle keywords) {
+          return self.attr("_add_n_words")(index, n_words, lemmas, keywords, backward);
+        },
+        py::is_method(lemma), "index"_a, "n_words"_a, "lemmas"_a, "lemmatized_filtered_keywords"_a);
+    lemma.attr((std::string("_extract_phrases_") + direction).c_str()) = py::cpp_function(
+        [backward](py::object self, int64_t index, int64_t n_words, py::handle lemmas,
+                   py::handle keywords) {
+          return self.attr("_extract_phrases")(
+              "index"_a = index, "n_words"_a = n_words, "lemmas"_a = lemmas,
+              "lemmatized_filtered_keywords"_a = keywords, "is_backward"_a = backward);
+        },
+        py::is_method(lemma), "index"_a, "n_words"_a, "lemmas"_a, "lemmatized_filtered_keywords"_a);
+  }
+  BindEnhancerSettings(lemma);
+  // A Python subclass that overrides the enhancement is called through Python.
+  py::object original_init = lemma.attr("__init__");
+  py::object lemma_type = lemma;
+  lemma.attr("__init__") = py::cpp_function(
+      [original_init, lemma_type](py::object self, py::args args, py::kwargs kwargs) {
+        original_init(self, *args, **kwargs);
+        if (auto* alias =
+                dynamic_cast<PyLemmaContextEnhancer*>(&self.cast<LemmaContextEnhancer&>())) {
+          alias->overrides_enhance = py::type::of(self).attr("enhance_using_context").ptr() !=
+                                     lemma_type.attr("enhance_using_context").ptr();
+        }
+      },
+      py::is_method(lemma));
+  t.lemma_context_enhancer = lemma;
+}
+
+void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
+  py::class_<PyAnalyzerEngine> engine(scope, "AnalyzerEngine",
+                                      "Runs the pipeline, the recognizers, the context enhancer, "
+                                      "the score threshold and the allow list over a text.");
+  engine
+      .def(py::init([](py::object registry, py::object nlp_engine, py::handle, bool,
+                       double default_score_threshold, py::object supported_languages,
+                       py::object context_aware_enhancer) {
+             const AnalysisTypes& types = Analysis();
+             if (registry.is_none()) {
+               registry = types.recognizer_registry();
+               registry.attr("load_predefined_recognizers")();
+             }
+             if (nlp_engine.is_none()) {
+               nlp_engine = types.nlp_engine_provider().attr("create_engine")();
+             }
+             if (context_aware_enhancer.is_none()) {
+               context_aware_enhancer = types.lemma_context_enhancer();
+             }
+             std::vector<std::string> languages =
+                 supported_languages.is_none()
+                     ? std::vector<std::string>{"en"}
+                     : supported_languages.cast<std::vector<std::string>>();
+             auto core = std::make_shared<AnalyzerEngine>(
+                 registry.cast<std::shared_ptr<RecognizerRegistry>>(),
+                 nlp_engine.cast<std::shared_ptr<NlpEngine>>(), std::move(languages),
+                 context_aware_enhancer.cast<std::shared_ptr<ContextAwareEnhancer>>(),
+                 default_score_threshold);
+             return PyAnalyzerEngine{std::move(core), registry, nlp_engine, context_aware_enhancer};
+           }),
+           "registry"_a = py::none(), "nlp_engine"_a = py::none(), "app_tracer"_a = py::none(),
+           "log_decision_process"_a = false, "default_score_threshold"_a = 0.0,
+           "supported_languages"_a = py::none(), "context_aware_enhancer"_a = py::none())
+      .def_readonly("registry", &PyAnalyzerEngine::registry)
+      .def_readonly("nlp_engine", &PyAnalyzerEngine::nlp_engine)
+      .def_readonly("context_aware_enhancer", &PyAnalyzerEngine::context_aware_enhancer)
+      .def_property_readonly(
+          "supported_languages",
+          [](const PyAnalyzerEngine& e) { return e.core->supported_languages(); })
+      .def_property_readonly(
+          "default_score_threshold",
+          [](const PyAnalyzerEngine& e) { return e.core->default_score_threshold(); })
+      .def(
+          "analyze",
+          [](const PyAnalyzerEngine& e, py::object text, const std::string& language,
+             py::handle entities, py::handle, std::optional<double> score_threshold, bool,
+             py::handle, py::handle context, py::handle allow_list,
+             std::optional<std::string> allow_list_match, std::optional<uint32_t> regex_flags,
+             py::handle nlp_artifacts, py::kwargs) {
+            analysis::AnalyzeRequest request;
+            request.language = language;
+            request.entities = OptionalStrings(entities);
+            request.score_threshold = score_threshold;
+            request.allow_list = OptionalStrings(allow_list);
+            request.allow_list_match = allow_list_match.value_or("exact");
+            request.regex_flags = regex_flags.value_or(regex::kDefaultRecognizerFlags);
+            request.context = OptionalStrings(context).value_or(std::vector<std::string>{});
+            Subject subject(ToCodePoints(text), text.ptr());
+            const NlpArtifacts* given =
+                nlp_artifacts.is_none() ? nullptr : &FromPyArtifacts(nlp_artifacts);
+            std::vector<RecognizerResult> results;
+            {
+              py::gil_scoped_release release;
+              results = e.core->Analyze(subject, request, given);
+            }
+            return ResultsToPython(std::move(results));
+          },
+          "text"_a, "language"_a, "entities"_a = py::none(), "correlation_id"_a = py::none(),
+          "score_threshold"_a = py::none(), "return_decision_process"_a = false,
+          "ad_hoc_recognizers"_a = py::none(), "context"_a = py::none(),
+          "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
+          "regex_flags"_a = regex::kDefaultRecognizerFlags, "nlp_artifacts"_a = py::none());
+  t.analyzer_engine = engine;
+}
+
+AnalysisTypes Create() {
+  Engine();  // the recognizer and result types come first
+  py::module_ scope = py::reinterpret_steal<py::module_>(PyModule_New("zuvo_privacy._engine"));
+  AnalysisTypes t;
+  BindArtifacts(scope, t);
+  BindNlpEngine(scope, t);
+  BindRegistry(scope, t);
+  BindEnhancers(scope, t);
+  BindAnalyzerEngine(scope, t);
+  return t;
+}
+
+}  // namespace
+
+const AnalysisTypes& Analysis() {
+  PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<AnalysisTypes> storage;
+  return storage.call_once_and_store_result(Create).get_stored();
+}
+
+py::object SubjectText(const Subject& subject) {
+  if (subject.origin()) {
+    return py::reinterpret_borrow<py::object>(
+        static_cast<PyObject*>(const_cast<void*>(subject.origin())));
+  }
+  return ToPyStr(subject.text());
+}
+
+py::object ToPyArtifacts(const NlpArtifacts* artifacts, const Subject& subject) {
+  if (!artifacts) return py::none();
+  Analysis();
+  return py::cast(PyNlpArtifacts{std::make_shared<NlpArtifacts>(*artifacts), SubjectText(subject)});
+}
+
+const NlpArtifacts& FromPyArtifacts(py::handle artifacts) {
+  return *artifacts.cast<const PyNlpArtifacts&>().core;
+}
+
+py::list ResultsToPython(std::vector<RecognizerResult> results) {
+  analysis::UnshareExplanations(results);
+  py::list out;
+  for (auto& r : results) out.append(py::cast(std::move(r)));
+  return out;
+}
+
+}  // namespace zp::python

@@ -1,0 +1,437 @@
+// zuvo_privacy.pii_detector.text_analyzer: the text analyzer, the background
+// event loop that resolves asynchronous recognizers, and the proxy that makes
+// such a recognizer look synchronous to the engine.
+//
+// The loop is the interpreter's own asyncio loop on a Python thread, driven
+// from here; only `_await_value` is Python source, since a coroutine cannot
+// be written in C++.
+#include <pybind11/stl.h>
+
+#include <array>
+#include <string>
+
+#include "analysis/recognizer_result.h"
+#include "analysis_types.h"
+#include "convert.h"
+#include "engine_types.h"
+#include "modules.h"
+#include "regex/python_flags.h"
+#include "shells.h"
+
+namespace zp::python {
+namespace {
+
+using namespace pybind11::literals;
+
+constexpr const char* kRunnerThreadName = "text-analyzer-async-runner";
+constexpr const char* kLoopNotInitialized = "Async awaitable runner loop is not initialized.";
+constexpr const char* kCalledFromRunnerThread =
+    "The async awaitable runner cannot wait on its own thread.";
+constexpr const char* kRunnerDidNotStart = "The async awaitable runner thread did not start.";
+constexpr int64_t kMaxPiiTextLength = 139;
+constexpr double kDefaultScoreThreshold = 0.46;
+// How long interpreter exit waits for the runner thread to finish.
+constexpr double kCloseJoinTimeoutSeconds = 5.0;
+
+constexpr const char* kAwaitShell = R"(
+async def _await_value(awaitable):
+    """Await and return a value from an awaitable object."""
+    return await awaitable
+)";
+
+constexpr std::array<const char*, 13> kBuiltinRecognizers = {
+    "BankAccountNumberRecognizer",
+    "BPJSNumberRecognizer",
+    "IndonesianPhoneNumberRecognizer",
+    "OrvaneEmployeeIdRecognizer",
+    "FacebookAccountRecognizer",
+    "FamilyCardNumberRecognizer",
+    "KTPRecognizer",
+    "LinkedinAccountRecognizer",
+    "MoneyRecognizer",
+    "NPWPRecognizer",
+    "OrganizationNameRecognizer",
+    "ProjectNameRecognizer",
+    "CreditCardRecognizer",
+};
+
+py::object MakeClass(py::module_& m, const char* name, py::tuple bases, py::dict ns) {
+  ns["__module__"] = m.attr("__name__");
+  ns["__qualname__"] = name;
+  py::object meta = py::type::of(bases[0]);
+  py::object cls = meta(name, bases, ns);
+  m.attr(name) = cls;
+  return cls;
+}
+
+bool OnThread(py::handle thread) {
+  return py::module_::import("threading").attr("current_thread")().is(thread);
+}
+
+// --- the runner ---------------------------------------------------------
+
+void RunnerInit(py::object self) {
+  py::object threading = py::module_::import("threading");
+  self.attr("_loop") = py::none();
+  self.attr("_startup_error") = py::none();
+  self.attr("_ready") = threading.attr("Event")();
+  py::object thread = threading.attr("Thread")("target"_a = self.attr("_run_loop"),
+                                               "name"_a = kRunnerThreadName, "daemon"_a = true);
+  self.attr("_thread") = thread;
+  thread.attr("start")();
+  // Wait for readiness, but not for a thread that has already died.
+  while (!self.attr("_ready").attr("wait")(0.05).cast<bool>()) {
+    if (!thread.attr("is_alive")().cast<bool>()) break;
+  }
+  py::object error = self.attr("_startup_error");
+  if (!error.is_none()) {
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+    throw py::error_already_set();
+  }
+  if (self.attr("_loop").is_none()) throw std::runtime_error(kRunnerDidNotStart);
+}
+
+void RunnerRunLoop(py::object self) {
+  py::object asyncio = py::module_::import("asyncio");
+  py::object loop;
+  try {
+    loop = asyncio.attr("new_event_loop")();
+    asyncio.attr("set_event_loop")(loop);
+  } catch (py::error_already_set& e) {
+    self.attr("_startup_error") = e.value();
+    self.attr("_ready").attr("set")();
+    return;
+  }
+  self.attr("_loop") = loop;
+  self.attr("_ready").attr("set")();
+  loop.attr("run_forever")();
+  py::list pending;
+  for (auto task : asyncio.attr("all_tasks")(loop)) {
+    if (!task.attr("done")().cast<bool>()) pending.append(task);
+  }
+  for (auto task : pending) task.attr("cancel")();
+  if (py::len(pending) > 0) {
+    py::object gathered = asyncio.attr("gather")(*pending, "return_exceptions"_a = true);
+    loop.attr("run_until_complete")(gathered);
+  }
+  loop.attr("run_until_complete")(loop.attr("shutdown_asyncgens")());
+  loop.attr("close")();
+}
+
+// A coroutine that will never run is closed, so it is not reported as
+// forgotten.
+[[noreturn]] void Refuse(py::handle awaitable, const char* message) {
+  if (py::module_::import("inspect").attr("iscoroutine")(awaitable).cast<bool>()) {
+    awaitable.attr("close")();
+  }
+  throw std::runtime_error(message);
+}
+
+py::object RunnerRun(py::object self, py::object awaitable, py::object await_value) {
+  py::object loop = self.attr("_loop");  // read once: a concurrent close may clear it
+  if (loop.is_none()) Refuse(awaitable, kLoopNotInitialized);
+  if (OnThread(self.attr("_thread"))) Refuse(awaitable, kCalledFromRunnerThread);
+  py::object future =
+      py::module_::import("asyncio").attr("run_coroutine_threadsafe")(await_value(awaitable), loop);
+  return future.attr("result")();
+}
+
+void RunnerClose(py::object self, py::object timeout) {
+  py::object loop = self.attr("_loop");
+  if (loop.is_none()) return;
+  if (OnThread(self.attr("_thread"))) throw std::runtime_error(kCalledFromRunnerThread);
+  loop.attr("call_soon_threadsafe")(loop.attr("stop"));
+  self.attr("_thread").attr("join")(timeout);
+  self.attr("_loop") = py::none();
+}
+
+// --- the proxy ----------------------------------------------------------
+
+void ProxyInit(py::object self, py::object recognizer, py::object base) {
+  // First, so that `load`, which the base constructor calls, can use it.
+  self.attr("_recognizer") = recognizer;
+  base.attr("__init__")(
+      self, "supported_entities"_a = py::list(recognizer.attr("supported_entities")),
+      "name"_a = recognizer.attr("name"),
+      "supported_language"_a = recognizer.attr("supported_language"),
+      "version"_a = recognizer.attr("version"), "context"_a = recognizer.attr("context"));
+  self.attr("is_loaded") = recognizer.attr("is_loaded");
+}
+
+void ProxyLoad(py::object self) {
+  py::object wrapped = self.attr("_recognizer");
+  if (!wrapped.attr("is_loaded").cast<bool>()) {
+    wrapped.attr("load")();
+    wrapped.attr("is_loaded") = true;
+  }
+  self.attr("is_loaded") = wrapped.attr("is_loaded");
+}
+
+// --- the analyzer -------------------------------------------------------
+
+py::list FilterByLength(py::handle results) {
+  py::list out;
+  for (auto item : results) {
+    const auto& r = item.cast<const analysis::RecognizerResult&>();
+    const int64_t length = r.end - r.start;
+    if (1 < length && length < kMaxPiiTextLength) out.append(item);
+  }
+  return out;
+}
+
+}  // namespace
+
+void TextAnalyzerBody(py::module_& m) {
+  m.doc() = "Define the TextAnalyzer class to analyze the text and extract the PII entities.";
+  const std::string module_name = m.attr("__name__").cast<std::string>();
+  py::object asyncio = py::module_::import("asyncio");
+  py::object inspect = py::module_::import("inspect");
+  py::object threading = py::module_::import("threading");
+  m.attr("asyncio") = asyncio;
+  m.attr("atexit") = py::module_::import("atexit");
+  m.attr("inspect") = inspect;
+  m.attr("re") = py::module_::import("re");
+
+  const EngineTypes& engine = Engine();
+  const AnalysisTypes& analysis = Analysis();
+  m.attr("AnalyzerEngine") = analysis.analyzer_engine;
+  m.attr("EntityRecognizer") = engine.entity_recognizer;
+  m.attr("RecognizerRegistry") = analysis.recognizer_registry;
+  m.attr("NlpArtifacts") = analysis.nlp_artifacts;
+  m.attr("NlpEngineProvider") = analysis.nlp_engine_provider;
+  m.attr("EmailRecognizer") = engine.email_recognizer;
+  m.attr("PhoneRecognizer") = engine.phone_recognizer;
+  py::object base_analyzer =
+      py::module_::import("zuvo_privacy.pii_detector.analyzer").attr("BaseTextAnalyzer");
+  m.attr("BaseTextAnalyzer") = base_analyzer;
+  m.attr("RecognizerResult") = engine.recognizer_result;
+  m.attr("CustomLemmaContextAwareEnhancer") =
+      py::module_::import("zuvo_privacy.pii_detector.custom_lemma_context_aware_enhancer")
+          .attr("CustomLemmaContextAwareEnhancer");
+  py::object package = py::module_::import("zuvo_privacy.pii_detector.recognizer");
+  for (const char* name : kBuiltinRecognizers) m.attr(name) = package.attr(name);
+  m.attr("ensure_spacy_model") =
+      py::module_::import("zuvo_privacy.pii_detector.utils.spacy_model_loader")
+          .attr("ensure_spacy_model");
+
+  py::dict en, id;
+  en["lang_code"] = "en";
+  en["model_name"] = "en_core_web_sm";
+  id["lang_code"] = "id";
+  id["model_name"] = "en_core_web_sm";
+  py::dict default_configuration;
+  default_configuration["nlp_engine_name"] = "spacy";
+  default_configuration["models"] = py::list(py::make_tuple(en, id));
+  m.attr("DEFAULT_NLP_CONFIGURATION") = default_configuration;
+  m.attr("MAX_PII_TEXT_LENGTH") = kMaxPiiTextLength;
+
+  py::dict shell = CompileShell(kAwaitShell, py::dict(), module_name);
+  py::object await_value = shell["_await_value"];
+  m.attr("_await_value") = await_value;
+
+  // _AsyncAwaitableRunner
+  py::dict runner_ns;
+  runner_ns["__doc__"] = "Run awaitables on a dedicated background event loop.";
+  runner_ns["__init__"] = Method(py::cpp_function(&RunnerInit));
+  runner_ns["_run_loop"] = Method(py::cpp_function(&RunnerRunLoop));
+  runner_ns["run"] = Method(py::cpp_function(
+      [await_value](py::object self, py::object awaitable) {
+        return RunnerRun(self, awaitable, await_value);
+      },
+      "self"_a, "awaitable"_a));
+  runner_ns["close"] = Method(py::cpp_function(&RunnerClose, "self"_a, "timeout"_a = py::none()));
+  py::object runner_type =
+      MakeClass(m, "_AsyncAwaitableRunner",
+                py::make_tuple(py::module_::import("builtins").attr("object")), runner_ns);
+
+  // TextAnalyzer is made below; the proxy reaches it through the module.
+  py::object module = m;
+  py::object entity_base = engine.entity_recognizer;
+  py::dict proxy_ns;
+  proxy_ns["__doc__"] = "Present an asynchronous recognizer as a synchronous one.";
+  proxy_ns["__init__"] = Method(py::cpp_function(
+      [entity_base](py::object self, py::object recognizer) {
+        ProxyInit(self, recognizer, entity_base);
+      },
+      "self"_a, "recognizer"_a));
+  proxy_ns["load"] = Method(py::cpp_function(&ProxyLoad));
+  proxy_ns["analyze"] = Method(py::cpp_function(
+      [module, inspect](py::object self, py::object text, py::object entities,
+                        py::object nlp_artifacts) {
+        py::object value = self.attr("_recognizer")
+                               .attr("analyze")("text"_a = text, "entities"_a = entities,
+                                                "nlp_artifacts"_a = nlp_artifacts);
+        if (inspect.attr("isawaitable")(value).cast<bool>()) {
+          return module.attr("TextAnalyzer").attr("_resolve_awaitable")(value);
+        }
+        return value;
+      },
+      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a));
+  proxy_ns["enhance_using_context"] = Method(py::cpp_function(
+      [](py::object self, py::object text, py::object raw, py::object other, py::object artifacts,
+         py::object context) {
+        return self.attr("_recognizer")
+            .attr("enhance_using_context")("text"_a = text, "raw_recognizer_results"_a = raw,
+                                           "other_raw_recognizer_results"_a = other,
+                                           "nlp_artifacts"_a = artifacts, "context"_a = context);
+      },
+      "self"_a, "text"_a, "raw_recognizer_results"_a, "other_raw_recognizer_results"_a,
+      "nlp_artifacts"_a, "context"_a = py::none()));
+  py::object proxy_type =
+      MakeClass(m, "_SyncAwaitableEntityRecognizerProxy", py::make_tuple(entity_base), proxy_ns);
+
+  // TextAnalyzer
+  py::dict ns;
+  ns["__doc__"] =
+      "TextAnalyzer class to analyze the text and extract the PII entities.\n\n"
+      "analyze runs on the calling thread and blocks it until the analysis is done; "
+      "asynchronous callers should call it from a worker thread.";
+  ns["_async_awaitable_runner"] = py::none();
+  ns["_async_awaitable_runner_lock"] = threading.attr("Lock")();
+  ns["__init__"] = Method(py::cpp_function(
+      [module](py::object self, py::object additional_recognizers, py::object nlp_configuration) {
+        py::object configuration = nlp_configuration.is_none()
+                                       ? module.attr("DEFAULT_NLP_CONFIGURATION")
+                                       : nlp_configuration;
+        for (auto entry : configuration.attr("get")("models", py::list())) {
+          module.attr("ensure_spacy_model")("model_name"_a =
+                                                entry.attr("get")("model_name", "en_core_web_sm"));
+        }
+        py::object provider =
+            module.attr("NlpEngineProvider")("nlp_configuration"_a = configuration);
+        py::object cls = module.attr("TextAnalyzer");
+        py::object registry = cls.attr("_initialize_registry")();
+        self.attr("_registry") = registry;
+        py::list built;
+        for (const char* language : {"en", "id"}) {
+          for (const char* name : kBuiltinRecognizers) {
+            built.append(module.attr(name)("supported_language"_a = language));
+          }
+        }
+        built.append(module.attr("EmailRecognizer")("supported_language"_a = "id"));
+        built.append(module.attr("PhoneRecognizer")("supported_language"_a = "id"));
+        for (auto r : built) registry.attr("add_recognizer")(r);
+        py::list prepared;
+        if (!additional_recognizers.is_none() && py::bool_(additional_recognizers)) {
+          for (auto r : additional_recognizers) {
+            prepared.append(cls.attr("_prepare_additional_recognizer")(r));
+          }
+        }
+        self.attr("_additional_recognizers") = py::tuple(prepared);
+        for (auto r : prepared) registry.attr("add_recognizer")(r);
+        py::object enhancer = module.attr("CustomLemmaContextAwareEnhancer")(
+            "context_similarity_factor"_a = 0.45,
+            "min_score_with_context_similarity"_a = kDefaultScoreThreshold);
+        self.attr("analyzer") = module.attr("AnalyzerEngine")(
+            "registry"_a = registry, "nlp_engine"_a = provider.attr("create_engine")(),
+            "supported_languages"_a = py::list(py::make_tuple("en", "id")),
+            "context_aware_enhancer"_a = enhancer);
+        self.attr("_TextAnalyzer__post_processing_fn") =
+            py::list(py::make_tuple(cls.attr("_filter_entities_based_on_the_text_length")));
+      },
+      "self"_a, "additional_recognizers"_a = py::none(), "nlp_configuration"_a = py::none()));
+  ns["analyze"] = Method(py::cpp_function(
+      [](py::object self, py::object text, py::object language, py::object entities,
+         py::object score_threshold, py::object allow_list, py::object allow_list_match,
+         py::object regex_flags, py::kwargs kwargs) {
+        py::object results =
+            self.attr("analyzer")
+                .attr("analyze")("text"_a = text, "entities"_a = entities, "language"_a = language,
+                                 "score_threshold"_a = score_threshold, "allow_list"_a = allow_list,
+                                 "allow_list_match"_a = allow_list_match,
+                                 "regex_flags"_a = regex_flags, **kwargs);
+        for (auto fn : self.attr("_TextAnalyzer__post_processing_fn")) {
+          results = py::reinterpret_borrow<py::object>(fn)(results);
+        }
+        return results;
+      },
+      "self"_a, "text"_a, "language"_a = "id", "entities"_a = py::none(),
+      "score_threshold"_a = kDefaultScoreThreshold, "allow_list"_a = py::none(),
+      "allow_list_match"_a = "exact", "regex_flags"_a = regex::kDefaultRecognizerFlags,
+      "Return the PII findings of text, each a RecognizerResult."));
+  ns["_prepare_additional_recognizer"] = StaticMethod(py::cpp_function(
+      [proxy_type, inspect](py::object recognizer) -> py::object {
+        py::object analyze = py::getattr(recognizer, "analyze", py::none());
+        if (PyCallable_Check(analyze.ptr()) &&
+            inspect.attr("iscoroutinefunction")(analyze).cast<bool>()) {
+          return proxy_type(recognizer);
+        }
+        return recognizer;
+      },
+      "recognizer"_a));
+  ns["_resolve_awaitable"] = StaticMethod(py::cpp_function(
+      [module](py::object awaitable) {
+        return module.attr("TextAnalyzer")
+            .attr("_get_async_awaitable_runner")()
+            .attr("run")(awaitable);
+      },
+      "awaitable"_a));
+  ns["_get_async_awaitable_runner"] =
+      ClassMethod(py::cpp_function([module, runner_type](py::object) {
+        py::object cls = module.attr("TextAnalyzer");
+        if (cls.attr("_async_awaitable_runner").is_none()) {
+          py::object lock = cls.attr("_async_awaitable_runner_lock");
+          lock.attr("acquire")();
+          try {
+            if (cls.attr("_async_awaitable_runner").is_none()) {
+              cls.attr("_async_awaitable_runner") = runner_type();
+            }
+          } catch (...) {
+            lock.attr("release")();
+            throw;
+          }
+          lock.attr("release")();
+        }
+        return cls.attr("_async_awaitable_runner");
+      }));
+  ns["_close_async_awaitable_runner"] = ClassMethod(py::cpp_function([module](py::object) {
+    py::object cls = module.attr("TextAnalyzer");
+    py::object lock = cls.attr("_async_awaitable_runner_lock");
+    lock.attr("acquire")();
+    try {
+      py::object runner = cls.attr("_async_awaitable_runner");
+      if (!runner.is_none()) {
+        runner.attr("close")(kCloseJoinTimeoutSeconds);
+        cls.attr("_async_awaitable_runner") = py::none();
+      }
+    } catch (...) {
+      lock.attr("release")();
+      throw;
+    }
+    lock.attr("release")();
+  }));
+  ns["_initialize_registry"] = StaticMethod(py::cpp_function([module]() {
+    py::object registry = module.attr("RecognizerRegistry")();
+    registry.attr("load_predefined_recognizers")();
+    registry.attr("supported_languages") = py::list(py::make_tuple("en", "id"));
+    return registry;
+  }));
+  ns["_filter_entities_based_on_the_text_length"] =
+      StaticMethod(py::cpp_function(&FilterByLength, "results"_a));
+  py::object cls = MakeClass(m, "TextAnalyzer", py::make_tuple(base_analyzer), ns);
+  py::module_::import("atexit").attr("register")(cls.attr("_close_async_awaitable_runner"));
+}
+
+void EnhancerBody(py::module_& m) {
+  m.doc() = "Lemma-based context enhancer for the analysis engine.";
+  py::object logger_manager;
+  try {
+    logger_manager = py::module_::import("zuvo_core.logging").attr("LoggerManager");
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ImportError)) throw;
+    logger_manager = py::module_::import("zuvo_core.utils").attr("LoggerManager");
+  }
+  m.attr("LoggerManager") = logger_manager;
+  m.attr("manager") = logger_manager();
+  m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
+  const AnalysisTypes& analysis = Analysis();
+  m.attr("ContextAwareEnhancer") = analysis.context_aware_enhancer;
+  m.attr("NlpArtifacts") = analysis.nlp_artifacts;
+  m.attr("EntityRecognizer") = Engine().entity_recognizer;
+  m.attr("RecognizerResult") = Engine().recognizer_result;
+  py::object cls = analysis.lemma_context_enhancer;
+  cls.attr("__module__") = m.attr("__name__");
+  m.attr("CustomLemmaContextAwareEnhancer") = cls;
+}
+
+}  // namespace zp::python

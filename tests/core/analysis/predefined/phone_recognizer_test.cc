@@ -1,0 +1,88 @@
+#include "analysis/predefined/phone_recognizer.h"
+
+#include <gtest/gtest.h>
+
+#include "recognizer_test_support.h"
+
+namespace zp::analysis::predefined {
+namespace {
+
+using testing::Analyze;
+using testing::ExpectHits;
+
+TEST(PhoneRecognizerTest, FindsValidNumbersOncePerSpan) {
+  PhoneRecognizer r;
+  ExpectHits(
+      r, {
+             {"US national", "Call (212) 555-0123 now", {{"(212) 555-0123", 0.4}}},
+             {"GB national", "Tel. 020 7946 0958", {{"020 7946 0958", 0.4}}},
+             {"ID mobile, national", "Hubungi 0812-3456-7890 ya", {{"0812-3456-7890", 0.4}}},
+             {"international, found by every region once",
+              "+62 812 3456 7890",
+              {{"+62 812 3456 7890", 0.4}}},
+             {"with extension", "+1 650-253-0000 ext. 123", {{"+1 650-253-0000 ext. 123", 0.4}}},
+             {"two numbers",
+              "+49 30 901820 or 6123 4567",
+              {{"+49 30 901820", 0.4}, {"6123 4567", 0.4}}},
+             {"dates are not numbers", "on 2024-01-12 or 12/01/2024", {}},
+             {"too short", "code 12345", {}},
+             {"empty", "", {}},
+         });
+}
+
+TEST(PhoneRecognizerTest, RegionsDecideNationalFormats) {
+  const struct {
+    const char* name;
+    std::vector<std::string> regions;
+    size_t found;
+  } cases[] = {
+      {"Indonesia", {"ID"}, 2},
+      {"US only", {"US"}, 1},  // the + number only
+      {"none", {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhoneOptions options;
+    options.supported_regions = c.regions;
+    PhoneRecognizer r(std::move(options));
+    EXPECT_EQ(Analyze(r, "0812-3456-7890 dan +62 812 3456 7890").size(), c.found);
+  }
+}
+
+TEST(PhoneRecognizerTest, OffsetsAreCodePointsAndExplanationIsFilled) {
+  PhoneRecognizer r;
+  // Four UTF-8 bytes, one code point.
+  const auto results = Analyze(r, "\xF0\x9F\x98\x80 Téléphone : +33 1 23 45 67 89");
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].start, 14);
+  EXPECT_EQ(results[0].end, 31);
+  EXPECT_EQ(results[0].entity_type, "PHONE_NUMBER");
+  ASSERT_TRUE(results[0].analysis_explanation);
+  const auto& explanation = *results[0].analysis_explanation;
+  EXPECT_EQ(explanation.recognizer, "PhoneRecognizer");
+  EXPECT_EQ(explanation.original_score, kPhoneScore);
+  EXPECT_EQ(explanation.pattern_name, "phonenumbers");
+  EXPECT_EQ(explanation.textual_explanation,
+            "Recognized as FR region phone number, using PhoneRecognizer");
+  const auto* name = results[0].recognition_metadata.Find(kRecognizerNameKey);
+  const auto* id = results[0].recognition_metadata.Find(kRecognizerIdentifierKey);
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(std::get<std::string>(*name), "PhoneRecognizer");
+  EXPECT_EQ(std::get<std::string>(*id), r.id());
+}
+
+TEST(PhoneRecognizerTest, OptionsAreKept) {
+  PhoneOptions options;
+  options.context = std::vector<std::string>{"telp"};
+  options.supported_language = "id";
+  PhoneRecognizer r(std::move(options));
+  EXPECT_EQ(r.supported_language(), "id");
+  EXPECT_EQ(r.context(), std::vector<std::string>{"telp"});
+  EXPECT_EQ(r.supported_entities(), std::vector<std::string>{"PHONE_NUMBER"});
+  EXPECT_EQ(r.supported_regions().size(), 10u);
+  EXPECT_FALSE(PhoneRecognizer().context().empty());
+}
+
+}  // namespace
+}  // namespace zp::analysis::predefined
