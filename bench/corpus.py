@@ -1,6 +1,8 @@
 """A fixed, generated corpus of mixed Indonesian and English text full of
 personal data, for the benchmarks. Deterministic for a given size and seed.
 
+`make_texts` gives a list of single-language texts of about one size each.
+
 Run as a script to write the corpus to a file (UTF-8):
     python bench/corpus.py OUT.txt [SIZE_CHARS] [SEED]
 """
@@ -10,7 +12,7 @@ from __future__ import annotations
 import random
 import sys
 
-__all__ = ["make_corpus"]
+__all__ = ["make_corpus", "make_texts"]
 
 FIRST_NAMES = [
     "Budi", "Siti", "Agus", "Dewi", "Rizky", "Putri", "Andi", "Rahma", "Joko", "Ayu",
@@ -203,7 +205,11 @@ def _date(rng: random.Random) -> str:
     return f"{rng.randint(1, 28):02d}/{rng.randint(1, 12):02d}/{rng.randint(1960, 2005)}"
 
 
-def _sentence(rng: random.Random) -> str:
+# How many of the templates below are Indonesian; the rest are English.
+_ID_TEMPLATES = 14
+
+
+def _sentence(rng: random.Random, language: str = "mixed") -> str:
     first, last = _name(rng)
     person = f"{first} {last}"
     city = rng.choice(CITIES)
@@ -238,8 +244,17 @@ def _sentence(rng: random.Random) -> str:
         lambda: f"Read the guide at {_url(rng)} before the {project} kickoff.",
         lambda: f"Card {_credit_card(rng)} was declined; the account number on file is {_bank_account(rng)}.",
     ]
+    if language == "id":
+        templates, filler = templates[:_ID_TEMPLATES], FILLER_ID
+    elif language == "en":
+        templates, filler = templates[_ID_TEMPLATES:], FILLER_EN
+    else:
+        # Mixed: the original draw order, so make_corpus stays byte-identical.
+        if rng.random() < 0.3:
+            return rng.choice(FILLER_ID if rng.random() < 0.5 else FILLER_EN)
+        return rng.choice(templates)()
     if rng.random() < 0.3:
-        return rng.choice(FILLER_ID if rng.random() < 0.5 else FILLER_EN)
+        return rng.choice(filler)
     return rng.choice(templates)()
 
 
@@ -263,6 +278,30 @@ def make_corpus(size_chars: int = 1_000_000, seed: int = 7) -> str:
         parts.append(paragraph)
         length += len(paragraph)
     return "".join(parts)
+
+
+def make_texts(count: int, size_chars: int, language: str, seed: int = 11) -> list[str]:
+    """Returns `count` texts in `language` ("id" or "en"), each of at most
+    `size_chars` characters and within one sentence of it, made of paragraphs
+    of generated sentences. Deterministic for given arguments."""
+    rng = random.Random(f"{seed}:{language}:{size_chars}")
+    texts = []
+    for _ in range(count):
+        sentences: list[str] = []
+        length = 0
+        misses = 0
+        # Sentences that do not fit are skipped a few times, so short texts
+        # still come close to the target size.
+        while misses < 20:
+            sentence = _sentence(rng, language)
+            sep = "" if not sentences else ("\n\n" if rng.random() < 0.2 else " ")
+            if length + len(sep) + len(sentence) > size_chars:
+                misses += 1
+                continue
+            sentences.append(sep + sentence)
+            length += len(sep) + len(sentence)
+        texts.append("".join(sentences))
+    return texts
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <pybind11/gil_safe_call_once.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,13 +18,15 @@
 #include "analysis/context_aware_enhancer.h"
 #include "analysis/entity_recognizer.h"
 #include "analysis/lemma_context_enhancer.h"
+#include "analysis/log_sink.h"
 #include "analysis/pipeline_nlp_engine.h"
 #include "analysis/recognizer_registry.h"
 #include "convert.h"
 #include "engine_types.h"
+#include "nlp/lower_case.h"
 #include "nlp/pipeline.h"
+#include "nlp_types.h"
 #include "regex/python_flags.h"
-#include "text/case.h"
 #include "text/code_points.h"
 
 namespace zp::python {
@@ -89,6 +92,33 @@ std::vector<RecognizerResult> ResultsFromPython(py::handle list) {
   if (list.is_none()) return out;
   for (auto item : list) out.push_back(item.cast<RecognizerResult>());
   return out;
+}
+
+// Writes to a Python logger. Which levels are on is read with the GIL held
+// before an analysis starts (Refresh), so the hot path asks nothing of Python.
+class PyLogSink : public analysis::LogSink {
+ public:
+  void SetLogger(py::object logger) { logger_ = std::move(logger); }
+  void Refresh() {
+    if (!logger_) return;
+    debug_ = logger_.attr("isEnabledFor")(10).cast<bool>();
+    info_ = logger_.attr("isEnabledFor")(20).cast<bool>();
+  }
+  bool Enabled(Level level) const override { return level == Level::kDebug ? debug_ : info_; }
+  void Write(Level level, const std::string& message) const override {
+    py::gil_scoped_acquire gil;
+    logger_.attr(level == Level::kDebug ? "debug" : "info")(message);
+  }
+
+ private:
+  py::object logger_;
+  std::atomic<bool> debug_{false};
+  std::atomic<bool> info_{false};
+};
+
+PyLogSink& EnhancerSink() {
+  static auto* sink = new PyLogSink();  // lives as long as the interpreter's modules
+  return *sink;
 }
 
 class PyContextAwareEnhancer : public ContextAwareEnhancer,
@@ -225,7 +255,7 @@ void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
                core->keywords = ToCodePointList(keywords);
              } else {
                for (const auto& lemma : core->lemmas) {
-                 if (!lemma.empty()) core->keywords.push_back(text::Lower(lemma));
+                 if (!lemma.empty()) core->keywords.push_back(nlp::ToLower(lemma));
                }
              }
              core->keyword_set.insert(core->keywords.begin(), core->keywords.end());
@@ -304,6 +334,40 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
         return std::static_pointer_cast<NlpEngine>(EngineFromConfiguration(p.nlp_configuration));
       });
   t.nlp_engine_provider = provider;
+}
+
+// A loaded built-in pipeline: calling it on a text gives the text's artifacts.
+struct PyLanguage {
+  const nlp::Pipeline* pipeline;
+};
+
+void BindLanguage(py::module_& scope, AnalysisTypes& t) {
+  py::class_<PyLanguage> language(scope, "Language", "A loaded language pipeline.");
+  language
+      .def_property_readonly("model_name",
+                             [](const PyLanguage& l) { return l.pipeline->model_name(); })
+      .def_property_readonly("meta",
+                             [](const PyLanguage& l) {
+                               py::dict meta;
+                               meta["name"] = l.pipeline->model_name();
+                               meta["lang"] = "en";
+                               return meta;
+                             })
+      .def(
+          "__call__",
+          [](const PyLanguage& l, py::object text) {
+            auto subject = std::make_shared<Subject>(ToCodePoints(text), text.ptr());
+            auto core = std::make_shared<NlpArtifacts>();
+            {
+              py::gil_scoped_release release;
+              *core = l.pipeline->Process(subject->text(), "en");
+            }
+            return PyNlpArtifacts{std::move(core), text};
+          },
+          "text"_a)
+      .def("__repr__",
+           [](const PyLanguage& l) { return "<Language " + l.pipeline->model_name() + ">"; });
+  t.language = language;
 }
 
 void BindRegistry(py::module_& scope, AnalysisTypes& t) {
@@ -425,6 +489,7 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
             const NlpArtifacts empty;
             const NlpArtifacts& artifacts =
                 nlp_artifacts.is_none() ? empty : FromPyArtifacts(nlp_artifacts);
+            EnhancerSink().Refresh();
             std::vector<RecognizerResult> out;
             {
               py::gil_scoped_release release;
@@ -437,13 +502,16 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
           "_find_supportive_word_in_context",
           [](py::handle context_list, py::handle recognizer_context_list) -> py::object {
             if (context_list.is_none() || recognizer_context_list.is_none()) return py::str("");
+            EnhancerSink().Refresh();
             return ToPyStr(LemmaContextEnhancer::FindSupportiveWord(
-                ToCodePointList(context_list), ToCodePointList(recognizer_context_list)));
+                ToCodePointList(context_list), ToCodePointList(recognizer_context_list),
+                &EnhancerSink()));
           },
           "context_list"_a, "recognizer_context_list"_a)
       .def(
           "_extract_surrounding_words",
           [](const LemmaContextEnhancer& e, py::handle nlp_artifacts, py::handle, int64_t start) {
+            EnhancerSink().Refresh();
             auto words = e.ExtractSurroundingWords(FromPyArtifacts(nlp_artifacts), start);
             if (!words) throw py::value_error(kTokenNotFound);
             return ToStrList(*words);
@@ -505,6 +573,7 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
   lemma.attr("__init__") = py::cpp_function(
       [original_init, lemma_type](py::object self, py::args args, py::kwargs kwargs) {
         original_init(self, *args, **kwargs);
+        self.cast<LemmaContextEnhancer&>().set_log_sink(&EnhancerSink());
         if (auto* alias =
                 dynamic_cast<PyLemmaContextEnhancer*>(&self.cast<LemmaContextEnhancer&>())) {
           alias->overrides_enhance = py::type::of(self).attr("enhance_using_context").ptr() !=
@@ -575,6 +644,7 @@ void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
             Subject subject(ToCodePoints(text), text.ptr());
             const NlpArtifacts* given =
                 nlp_artifacts.is_none() ? nullptr : &FromPyArtifacts(nlp_artifacts);
+            EnhancerSink().Refresh();
             std::vector<RecognizerResult> results;
             {
               py::gil_scoped_release release;
@@ -596,6 +666,7 @@ AnalysisTypes Create() {
   AnalysisTypes t;
   BindArtifacts(scope, t);
   BindNlpEngine(scope, t);
+  BindLanguage(scope, t);
   BindRegistry(scope, t);
   BindEnhancers(scope, t);
   BindAnalyzerEngine(scope, t);
@@ -607,6 +678,14 @@ AnalysisTypes Create() {
 const AnalysisTypes& Analysis() {
   PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<AnalysisTypes> storage;
   return storage.call_once_and_store_result(Create).get_stored();
+}
+
+void SetEnhancerLogger(py::object logger) { EnhancerSink().SetLogger(std::move(logger)); }
+
+py::object LoadBuiltinPipeline(const std::string& model_name) {
+  if (!nlp::Pipeline::IsBuiltin(model_name)) return py::none();
+  Analysis();
+  return py::cast(PyLanguage{&nlp::Pipeline::Builtin(model_name)});
 }
 
 py::object SubjectText(const Subject& subject) {

@@ -24,6 +24,7 @@ struct AnalysisTypes {
   py::object context_aware_enhancer;
   py::object lemma_context_enhancer;
   py::object analyzer_engine;
+  py::object language;
 };
 
 // Returns the types, creating them on first use. Needs the GIL.
@@ -38,6 +39,9 @@ py::object ToPyArtifacts(const analysis::NlpArtifacts* artifacts, const analysis
 
 // Returns the core artifacts of a Python NlpArtifacts.
 const analysis::NlpArtifacts& FromPyArtifacts(py::handle artifacts);
+
+// Sends the context enhancer's messages to `logger` (a logging.Logger).
+void SetEnhancerLogger(py::object logger);
 
 // Converts results for Python: each finding gets its own explanation.
 py::list ResultsToPython(std::vector<analysis::RecognizerResult> results);

@@ -366,11 +366,4 @@ void SpacyModelLoaderBody(py::module_& m) {
         "true.");
 }
 
-// Stand-in until the pipeline's bindings exist: en_core_web_sm is the one
-// built-in name, loaded as a placeholder object.
-py::object LoadBuiltinPipeline(const std::string& model_name) {
-  if (model_name != kDefaultModel) return py::none();
-  return Import("types").attr("SimpleNamespace")("name"_a = model_name);
-}
-
 }  // namespace zp::python

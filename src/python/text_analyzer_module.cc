@@ -424,6 +424,7 @@ void EnhancerBody(py::module_& m) {
   m.attr("LoggerManager") = logger_manager;
   m.attr("manager") = logger_manager();
   m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
+  SetEnhancerLogger(m.attr("logger"));
   const AnalysisTypes& analysis = Analysis();
   m.attr("ContextAwareEnhancer") = analysis.context_aware_enhancer;
   m.attr("NlpArtifacts") = analysis.nlp_artifacts;

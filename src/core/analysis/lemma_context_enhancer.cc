@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "text/case.h"
+#include "nlp/lower_case.h"
 #include "text/code_points.h"
 
 namespace zp::analysis {
@@ -38,6 +38,10 @@ bool MetadataTrue(const RecognitionMetadata& m, std::string_view key) {
   return !std::get<std::string>(*v).empty();
 }
 
+void Log(const LogSink* log, LogSink::Level level, const std::string& message) {
+  if (log && log->Enabled(level)) log->Write(level, message);
+}
+
 }  // namespace
 
 std::optional<size_t> LemmaContextEnhancer::FindIndexOfMatchToken(
@@ -56,7 +60,7 @@ std::vector<std::u32string> LemmaContextEnhancer::AddNWords(
   int64_t budget = n_words + 1;
   int64_t i = index;
   while (i >= 0 && i < static_cast<int64_t>(lemmas.size()) && budget > 0) {
-    std::u32string lower = text::Lower(lemmas[i]);
+    std::u32string lower = nlp::ToLower(lemmas[i]);
     if (keywords.count(lower)) {
       out.push_back(std::move(lower));
       --budget;
@@ -83,7 +87,7 @@ std::vector<std::u32string> LemmaContextEnhancer::ExtractPhrases(
       std::u32string phrase;
       bool all_keywords = true;
       for (int64_t k = lo; k < hi && all_keywords; ++k) {
-        std::u32string lower = text::Lower(lemmas[k]);
+        std::u32string lower = nlp::ToLower(lemmas[k]);
         all_keywords = keywords.count(lower) != 0;
         if (!phrase.empty()) phrase.push_back(U' ');
         phrase += lower;
@@ -96,7 +100,10 @@ std::vector<std::u32string> LemmaContextEnhancer::ExtractPhrases(
 
 std::optional<std::vector<std::u32string>> LemmaContextEnhancer::ExtractSurroundingWords(
     const NlpArtifacts& artifacts, int64_t start) const {
-  if (artifacts.tokens.empty()) return std::vector<std::u32string>{U""};
+  if (artifacts.tokens.empty()) {
+    Log(log_, LogSink::Level::kInfo, "Skipping context extraction due to lack of NLP artifacts");
+    return std::vector<std::u32string>{U""};
+  }
   std::vector<int64_t> lengths;
   lengths.reserve(artifacts.tokens.size());
   for (const auto& t : artifacts.tokens) lengths.push_back(t.length);
@@ -119,17 +126,25 @@ std::optional<std::vector<std::u32string>> LemmaContextEnhancer::ExtractSurround
   for (auto& item : items) {
     if (seen.insert(item).second) distinct.push_back(std::move(item));
   }
+  // The gathered words may hold personal data: only their number is logged.
+  if (log_ && log_->Enabled(LogSink::Level::kDebug)) {
+    log_->Write(LogSink::Level::kDebug,
+                "Context list gathered: " + std::to_string(distinct.size()) + " items");
+  }
   return distinct;
 }
 
 std::u32string LemmaContextEnhancer::FindSupportiveWord(
     const std::vector<std::u32string>& context_list,
-    const std::vector<std::u32string>& recognizer_context) {
+    const std::vector<std::u32string>& recognizer_context, const LogSink* log) {
   std::vector<std::u32string> items, words;
-  for (const auto& c : context_list) items.push_back(text::Lower(c));
-  for (const auto& w : recognizer_context) words.push_back(text::Lower(w));
+  for (const auto& c : context_list) items.push_back(nlp::ToLower(c));
+  for (const auto& w : recognizer_context) words.push_back(nlp::ToLower(w));
   for (const auto& w : words) {
-    if (std::find(items.begin(), items.end(), w) != items.end()) return w;
+    if (std::find(items.begin(), items.end(), w) != items.end()) {
+      Log(log, LogSink::Level::kDebug, "Found exact context match '" + text::ToUtf8(w) + "'");
+      return w;
+    }
   }
   for (const auto& w : words) {
     const auto parts = Words(w);
@@ -137,7 +152,11 @@ std::u32string LemmaContextEnhancer::FindSupportiveWord(
       const bool all = std::all_of(parts.begin(), parts.end(), [&](std::u32string_view part) {
         return item.find(part) != std::u32string::npos;
       });
-      if (all) return w;
+      if (all) {
+        // The matching item is the text's own: it is not logged.
+        Log(log, LogSink::Level::kDebug, "Found partial context match '" + text::ToUtf8(w) + "'");
+        return w;
+      }
     }
   }
   return U"";
@@ -151,19 +170,30 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   std::unordered_map<std::string, const EntityRecognizer*> by_id;
   for (const auto* r : recognizers) by_id[r->id()] = r;
   std::vector<std::u32string> caller_context;
-  for (const auto& c : context) caller_context.push_back(text::Lower(text::FromUtf8(c)));
+  for (const auto& c : context) caller_context.push_back(nlp::ToLower(text::FromUtf8(c)));
 
   // Recognizer context words converted once per recognizer, not per finding.
   std::unordered_map<const EntityRecognizer*, std::vector<std::u32string>> recognizer_words;
   const auto& s = settings();
   for (auto& result : results) {
     const std::string* id = MetadataString(result.recognition_metadata, kRecognizerIdentifierKey);
-    if (!id) continue;
-    auto it = by_id.find(*id);
-    if (it == by_id.end()) continue;
+    auto it = id ? by_id.find(*id) : by_id.end();
+    if (it == by_id.end()) {
+      Log(log_, LogSink::Level::kDebug,
+          "Recognizer name not found as part of the recognition_metadata dict in the "
+          "RecognizerResult.");
+      continue;
+    }
     const EntityRecognizer* recognizer = it->second;
-    if (recognizer->context().empty()) continue;
-    if (MetadataTrue(result.recognition_metadata, kIsScoreEnhancedByContextKey)) continue;
+    if (recognizer->context().empty()) {
+      Log(log_, LogSink::Level::kDebug,
+          "recognizer '" + recognizer->name() + "' does not support context enhancement");
+      continue;
+    }
+    if (MetadataTrue(result.recognition_metadata, kIsScoreEnhancedByContextKey)) {
+      Log(log_, LogSink::Level::kDebug, "result score already boosted, skipping");
+      continue;
+    }
 
     auto [words_it, inserted] = recognizer_words.try_emplace(recognizer);
     if (inserted) {
@@ -174,7 +204,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
     std::vector<std::u32string> gathered = ExtractSurroundingWords(nlp_artifacts, result.start)
                                                .value_or(std::vector<std::u32string>{});
     gathered.insert(gathered.end(), caller_context.begin(), caller_context.end());
-    const std::u32string supportive = FindSupportiveWord(gathered, words_it->second);
+    const std::u32string supportive = FindSupportiveWord(gathered, words_it->second, log_);
     if (supportive.empty()) continue;
 
     const double original = result.score;

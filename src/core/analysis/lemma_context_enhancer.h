@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/context_aware_enhancer.h"
+#include "analysis/log_sink.h"
 
 namespace zp::analysis {
 
@@ -24,6 +25,9 @@ class LemmaContextEnhancer : public ContextAwareEnhancer {
       const Subject& subject, const std::vector<RecognizerResult>& raw_results,
       const NlpArtifacts& nlp_artifacts, const std::vector<const EntityRecognizer*>& recognizers,
       const std::vector<std::string>& context) const override;
+
+  // Messages of the enhancement go to `sink` (unowned; null for none).
+  void set_log_sink(const LogSink* sink) { log_ = sink; }
 
   int max_phrase_words() const { return max_phrase_words_; }
   void set_max_phrase_words(int n) { max_phrase_words_ = n; }
@@ -55,10 +59,12 @@ class LemmaContextEnhancer : public ContextAwareEnhancer {
   // Returns the recognizer context word supported by `context_list` (exact
   // match first, then all its words inside one item), lower-cased, or "".
   static std::u32string FindSupportiveWord(const std::vector<std::u32string>& context_list,
-                                           const std::vector<std::u32string>& recognizer_context);
+                                           const std::vector<std::u32string>& recognizer_context,
+                                           const LogSink* log = nullptr);
 
  private:
   int max_phrase_words_;
+  const LogSink* log_ = nullptr;
 };
 
 }  // namespace zp::analysis
