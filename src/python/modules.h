@@ -41,6 +41,22 @@ void AnalyzerBody(py::module_& m);
 void TextAnalyzerBody(py::module_& m);
 void EnhancerBody(py::module_& m);
 
+// Anonymization (anonymization_modules.cc).
+void PiiDetectorPackageBody(py::module_& m);
+void AnonymizerBody(py::module_& m);
+void TextAnonymizerBody(py::module_& m);
+void DeanonymizerMappingBody(py::module_& m);
+void PseudoAnonymizerMappingBody(py::module_& m);
+void FakerProviderPackageBody(py::module_& m);
+void FakerCompanyProviderBody(py::module_& m);
+void FakerKtpProviderBody(py::module_& m);
+
+// Remote recognizers (remote_modules.cc).
+void OrvaneNerApiRemoteRecognizerBody(py::module_& m);
+void ProsaRemoteRecognizerBody(py::module_& m);
+// Adds the remote and model recognizers to the recognizer package's exports.
+void AddRecognizerPackageExports(py::module_& package, py::list& all);
+
 // Puts the finder of the module tree on `sys.meta_path`, once per process.
 void InstallImportHook(py::module_& top);
 

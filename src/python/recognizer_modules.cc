@@ -104,6 +104,7 @@ void RecognizerPackageBody(py::module_& m) {
     all.append(ToPyStr(e.class_name));
   }
   m.attr("logger") = logger_manager().attr("get_logger")(m.attr("__name__"));
+  AddRecognizerPackageExports(m, all);
   m.attr("__all__") = all;
 }
 

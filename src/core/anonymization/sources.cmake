@@ -1,0 +1,3 @@
+# Sources of the anonymization core, relative to the project root.
+set(ZP_ANONYMIZATION_SOURCES
+)

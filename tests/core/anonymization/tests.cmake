@@ -1,0 +1,1 @@
+# Tests of the anonymization core: zp_add_test(name sources...)

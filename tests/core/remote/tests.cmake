@@ -1,0 +1,1 @@
+# Tests of the remote-recognizer core: zp_add_test(name sources...)
