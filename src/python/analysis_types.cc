@@ -121,6 +121,19 @@ PyLogSink& EnhancerSink() {
   return *sink;
 }
 
+// Calls a Python `enhance_using_context` with the engine's values.
+std::vector<RecognizerResult> CallPythonEnhancer(
+    py::handle method, const Subject& subject, const std::vector<RecognizerResult>& raw_results,
+    const NlpArtifacts& artifacts, const std::vector<const EntityRecognizer*>& recognizers,
+    const std::vector<std::string>& context) {
+  py::list py_recognizers;
+  for (const auto* r : recognizers) py_recognizers.append(py::cast(r));
+  std::vector<RecognizerResult> copy = raw_results;
+  return ResultsFromPython(method(SubjectText(subject), ResultsToPython(std::move(copy)),
+                                  ToPyArtifacts(&artifacts, subject), py_recognizers,
+                                  py::cast(context)));
+}
+
 class PyContextAwareEnhancer : public ContextAwareEnhancer,
                                public py::trampoline_self_life_support {
  public:
@@ -134,12 +147,7 @@ class PyContextAwareEnhancer : public ContextAwareEnhancer,
     py::function override =
         py::get_override(static_cast<const ContextAwareEnhancer*>(this), "enhance_using_context");
     if (!override) throw py::type_error("context enhancers must implement enhance_using_context");
-    py::list py_recognizers;
-    for (const auto* r : recognizers) py_recognizers.append(py::cast(r));
-    std::vector<RecognizerResult> copy = raw_results;
-    return ResultsFromPython(override(SubjectText(subject), ResultsToPython(std::move(copy)),
-                                      ToPyArtifacts(&artifacts, subject), py_recognizers,
-                                      py::cast(context)));
+    return CallPythonEnhancer(override, subject, raw_results, artifacts, recognizers, context);
   }
 };
 
@@ -157,12 +165,7 @@ class PyLemmaContextEnhancer : public LemmaContextEnhancer,
       py::gil_scoped_acquire gil;
       if (py::function override = py::get_override(static_cast<const LemmaContextEnhancer*>(this),
                                                    "enhance_using_context")) {
-        py::list py_recognizers;
-        for (const auto* r : recognizers) py_recognizers.append(py::cast(r));
-        std::vector<RecognizerResult> copy = raw_results;
-        return ResultsFromPython(override(SubjectText(subject), ResultsToPython(std::move(copy)),
-                                          ToPyArtifacts(&artifacts, subject), py_recognizers,
-                                          py::cast(context)));
+        return CallPythonEnhancer(override, subject, raw_results, artifacts, recognizers, context);
       }
     }
     return LemmaContextEnhancer::EnhanceUsingContext(subject, raw_results, artifacts, recognizers,

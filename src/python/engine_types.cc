@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/entity_recognizer.h"
@@ -58,13 +59,6 @@ py::object PyMethod(const T* self, const char* name) {
   return py::cast(self, py::return_value_policy::reference).attr(name);
 }
 
-// Calls a Python `enhance_using_context` override with the engine's values.
-std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Subject& subject,
-                                                  std::vector<RecognizerResult> raw,
-                                                  const std::vector<RecognizerResult>& others,
-                                                  const NlpArtifacts* artifacts,
-                                                  const std::vector<std::string>& context);
-
 std::vector<RecognizerResult> ToResults(py::handle list) {
   std::vector<RecognizerResult> out;
   if (list.is_none()) return out;
@@ -82,85 +76,6 @@ std::vector<std::string> ToStrings(py::handle list) {
   return out;
 }
 
-class PyEntityRecognizer : public EntityRecognizer,
-                           public PythonSide,
-                           public py::trampoline_self_life_support {
- public:
-  using EntityRecognizer::EntityRecognizer;
-
-  std::vector<RecognizerResult> Analyze(const Subject& subject,
-                                        const std::vector<std::string>& entities,
-                                        const NlpArtifacts* artifacts,
-                                        const AnalyzeOptions&) override {
-    py::gil_scoped_acquire gil;
-    if (!overrides_analyze)
-      throw py::type_error("EntityRecognizer subclasses must implement analyze");
-    py::object override = PyMethod(static_cast<const EntityRecognizer*>(this), "analyze");
-    return ToResults(override("text"_a = SubjectText(subject), "entities"_a = py::cast(entities),
-                              "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject)));
-  }
-  std::vector<RecognizerResult> EnhanceUsingContext(
-      const Subject& subject, std::vector<RecognizerResult> raw,
-      const std::vector<RecognizerResult>& others, const NlpArtifacts* artifacts,
-      const std::vector<std::string>& context) override {
-    if (!overrides_enhance) return raw;
-    py::gil_scoped_acquire gil;
-    py::object override =
-        PyMethod(static_cast<const EntityRecognizer*>(this), "enhance_using_context");
-    return CallEnhanceOverride(override, subject, std::move(raw), others, artifacts, context);
-  }
-  void Load() override { PYBIND11_OVERRIDE_NAME(void, EntityRecognizer, "load", Load, ); }
-};
-
-template <typename Base>
-class PyPatternRecognizerOf : public Base,
-                              public PythonSide,
-                              public py::trampoline_self_life_support {
- public:
-  using Base::Base;
-
-  std::vector<RecognizerResult> Analyze(const Subject& subject,
-                                        const std::vector<std::string>& entities,
-                                        const NlpArtifacts* artifacts,
-                                        const AnalyzeOptions& options) override {
-    if (overrides_analyze) {
-      py::gil_scoped_acquire gil;
-      py::object override = PyMethod(static_cast<const Base*>(this), "analyze");
-      py::object flags = options.regex_flags ? py::cast(*options.regex_flags) : py::none();
-      return ToResults(override(SubjectText(subject), py::cast(entities),
-                                ToPyArtifacts(artifacts, subject), flags));
-    }
-    return Base::Analyze(subject, entities, artifacts, options);
-  }
-  std::optional<bool> ValidateResult(std::u32string_view matched) const override {
-    if (overrides_validate) {
-      py::gil_scoped_acquire gil;
-      py::object r = PyMethod(static_cast<const Base*>(this), "validate_result")(ToPyStr(matched));
-      if (r.is_none()) return std::nullopt;
-      return r.template cast<bool>();
-    }
-    return Base::ValidateResult(matched);
-  }
-  bool InvalidateResult(std::u32string_view matched) const override {
-    if (overrides_invalidate) {
-      py::gil_scoped_acquire gil;
-      return PyMethod(static_cast<const Base*>(this), "invalidate_result")(ToPyStr(matched))
-          .template cast<bool>();
-    }
-    return Base::InvalidateResult(matched);
-  }
-  std::vector<RecognizerResult> EnhanceUsingContext(
-      const Subject& subject, std::vector<RecognizerResult> raw,
-      const std::vector<RecognizerResult>& others, const NlpArtifacts* artifacts,
-      const std::vector<std::string>& context) override {
-    if (!overrides_enhance) return raw;
-    py::gil_scoped_acquire gil;
-    py::object override = PyMethod(static_cast<const Base*>(this), "enhance_using_context");
-    return CallEnhanceOverride(override, subject, std::move(raw), others, artifacts, context);
-  }
-  void Load() override { PYBIND11_OVERRIDE_NAME(void, Base, "load", Load, ); }
-};
-
 std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Subject& subject,
                                                   std::vector<RecognizerResult> raw,
                                                   const std::vector<RecognizerResult>& others,
@@ -173,15 +88,12 @@ std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Sub
       "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject), "context"_a = py::cast(context)));
 }
 
-using PyPatternRecognizer = PyPatternRecognizerOf<PatternRecognizer>;
-using PyCreditCardRecognizer = PyPatternRecognizerOf<CreditCardRecognizer>;
-using PyEmailRecognizer = PyPatternRecognizerOf<analysis::predefined::EmailRecognizer>;
-
-class PyPhoneRecognizer : public analysis::predefined::PhoneRecognizer,
-                          public PythonSide,
-                          public py::trampoline_self_life_support {
+// The trampoline of every recognizer type: a Python subclass's own `analyze`
+// and `enhance_using_context` are called through Python, the rest stays C++.
+template <typename Base>
+class PyRecognizerOf : public Base, public PythonSide, public py::trampoline_self_life_support {
  public:
-  using PhoneRecognizer::PhoneRecognizer;
+  using Base::Base;
 
   std::vector<RecognizerResult> Analyze(const Subject& subject,
                                         const std::vector<std::string>& entities,
@@ -189,13 +101,64 @@ class PyPhoneRecognizer : public analysis::predefined::PhoneRecognizer,
                                         const AnalyzeOptions& options) override {
     if (overrides_analyze) {
       py::gil_scoped_acquire gil;
-      py::object f = PyMethod(static_cast<const PhoneRecognizer*>(this), "analyze");
-      return ToResults(f("text"_a = SubjectText(subject), "entities"_a = py::cast(entities),
-                         "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject)));
+      py::object override = PyMethod(static_cast<const Base*>(this), "analyze");
+      py::object text = SubjectText(subject);
+      py::object py_artifacts = ToPyArtifacts(artifacts, subject);
+      if constexpr (std::is_base_of_v<PatternRecognizer, Base>) {
+        // Pattern recognizers alone take the flags.
+        py::object flags = options.regex_flags ? py::cast(*options.regex_flags) : py::none();
+        return ToResults(override(text, py::cast(entities), py_artifacts, flags));
+      } else {
+        return ToResults(override("text"_a = text, "entities"_a = py::cast(entities),
+                                  "nlp_artifacts"_a = py_artifacts));
+      }
     }
-    return PhoneRecognizer::Analyze(subject, entities, artifacts, options);
+    if constexpr (std::is_abstract_v<Base>) {
+      throw py::type_error("EntityRecognizer subclasses must implement analyze");
+    } else {
+      return Base::Analyze(subject, entities, artifacts, options);
+    }
+  }
+  std::vector<RecognizerResult> EnhanceUsingContext(
+      const Subject& subject, std::vector<RecognizerResult> raw,
+      const std::vector<RecognizerResult>& others, const NlpArtifacts* artifacts,
+      const std::vector<std::string>& context) override {
+    if (!overrides_enhance) return raw;
+    py::gil_scoped_acquire gil;
+    py::object override = PyMethod(static_cast<const Base*>(this), "enhance_using_context");
+    return CallEnhanceOverride(override, subject, std::move(raw), others, artifacts, context);
   }
 };
+
+template <typename Base>
+class PyPatternRecognizerOf : public PyRecognizerOf<Base> {
+ public:
+  using PyRecognizerOf<Base>::PyRecognizerOf;
+
+  std::optional<bool> ValidateResult(std::u32string_view matched) const override {
+    if (this->overrides_validate) {
+      py::gil_scoped_acquire gil;
+      py::object r = PyMethod(static_cast<const Base*>(this), "validate_result")(ToPyStr(matched));
+      if (r.is_none()) return std::nullopt;
+      return r.template cast<bool>();
+    }
+    return Base::ValidateResult(matched);
+  }
+  bool InvalidateResult(std::u32string_view matched) const override {
+    if (this->overrides_invalidate) {
+      py::gil_scoped_acquire gil;
+      return PyMethod(static_cast<const Base*>(this), "invalidate_result")(ToPyStr(matched))
+          .template cast<bool>();
+    }
+    return Base::InvalidateResult(matched);
+  }
+};
+
+using PyEntityRecognizer = PyRecognizerOf<EntityRecognizer>;
+using PyPatternRecognizer = PyPatternRecognizerOf<PatternRecognizer>;
+using PyCreditCardRecognizer = PyPatternRecognizerOf<CreditCardRecognizer>;
+using PyEmailRecognizer = PyPatternRecognizerOf<analysis::predefined::EmailRecognizer>;
+using PyPhoneRecognizer = PyRecognizerOf<analysis::predefined::PhoneRecognizer>;
 
 PythonSide* SideOf(EntityRecognizer& r) { return dynamic_cast<PythonSide*>(&r); }
 

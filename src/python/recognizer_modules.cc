@@ -11,6 +11,7 @@
 #include "analysis/pattern_recognizer.h"
 #include "analysis/predefined/credit_card_recognizer.h"
 #include "convert.h"
+#include "core_library.h"
 #include "engine_types.h"
 #include "modules.h"
 #include "recognizers/credit_card.h"
@@ -89,13 +90,7 @@ std::string LastComponent(const std::string& dotted) {
 }  // namespace
 
 void RecognizerPackageBody(py::module_& m) {
-  py::object logger_manager;
-  try {
-    logger_manager = py::module_::import("zuvo_core.logging").attr("LoggerManager");
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ImportError)) throw;
-    logger_manager = py::module_::import("zuvo_core.utils").attr("LoggerManager");
-  }
+  py::object logger_manager = LoggerManagerClass();
   m.attr("LoggerManager") = logger_manager;
   py::list all;
   for (const auto& e : kPatternExports) {

@@ -13,6 +13,7 @@
 #include "analysis/recognizer_result.h"
 #include "analysis_types.h"
 #include "convert.h"
+#include "core_library.h"
 #include "engine_types.h"
 #include "modules.h"
 #include "regex/python_flags.h"
@@ -414,13 +415,7 @@ void TextAnalyzerBody(py::module_& m) {
 
 void EnhancerBody(py::module_& m) {
   m.doc() = "Lemma-based context enhancer for the analysis engine.";
-  py::object logger_manager;
-  try {
-    logger_manager = py::module_::import("zuvo_core.logging").attr("LoggerManager");
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ImportError)) throw;
-    logger_manager = py::module_::import("zuvo_core.utils").attr("LoggerManager");
-  }
+  py::object logger_manager = LoggerManagerClass();
   m.attr("LoggerManager") = logger_manager;
   m.attr("manager") = logger_manager();
   m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
