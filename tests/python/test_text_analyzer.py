@@ -430,3 +430,17 @@ def test_proxy_load_and_enhance():
     assert Wrapped.loads == loads + 1 and wrapped.is_loaded and proxy.is_loaded
     assert proxy.enhance_using_context("t", [], [], None) == ["sentinel"]
     assert wrapped.enhanced == ("t", [], [], None, None)
+
+
+def test_every_context_word_standing_alone_is_keywords(analyzer):
+    from zuvo_privacy.pii_detector.utils.spacy_model_loader import load_spacy_model
+
+    nlp = load_spacy_model()
+    missing = []
+    for recognizer in analyzer._registry.recognizers:
+        for word in recognizer.context:
+            artifacts = nlp(word)
+            lemmas = [lemma.lower() for lemma in artifacts.lemmas]
+            if not lemmas or any(lemma not in artifacts.keywords for lemma in lemmas):
+                missing.append((recognizer.name, word))
+    assert missing == []
