@@ -131,11 +131,9 @@ std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
       if (auto tail = WordTail().MatchAt(text, static_cast<size_t>(r.end))) r.end = tail->end;
     }
   }
-  if (exclude_url_overlaps_ && !results.empty()) {
-    const auto& urls = subject.UrlSpans();
-    std::erase_if(results, [&](const RecognizerResult& r) {
-      return text::OverlapsAny(urls, r.start, r.end);
-    });
+  if (exclude_url_overlaps_) {
+    std::erase_if(results,
+                  [&](const RecognizerResult& r) { return subject.OverlapsUrl(r.start, r.end); });
   }
   if (result_score_cap_) {
     for (auto& r : results) r.score = std::min(r.score, *result_score_cap_);

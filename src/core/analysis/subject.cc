@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "nlp/char_class.h"
 #include "text/code_points.h"
 #include "text/url_spans.h"
 
@@ -15,6 +16,28 @@ Subject::Subject(std::u32string text, const void* origin)
 const std::vector<text::Span>& Subject::UrlSpans() const {
   std::call_once(url_once_, [this] { url_spans_ = text::FindUrlSpans(text_); });
   return url_spans_;
+}
+
+bool Subject::OverlapsUrl(int64_t start, int64_t end) const {
+  const int64_t n = static_cast<int64_t>(text_.size());
+  if (start >= end || start < 0 || end > n) return text::OverlapsAny(UrlSpans(), start, end);
+  // A URL match neither starts on nor crosses white space, so the matches in
+  // these runs, scanned from the first run's start, are those of the whole
+  // text: the scan of the whole text resumes in the blank before the run.
+  int64_t lo = start;
+  while (lo > 0 && !nlp::IsSpace(text_[lo - 1])) --lo;
+  int64_t hi = end;
+  while (hi < n && !nlp::IsSpace(text_[hi])) ++hi;
+  bool overlaps = false;
+  text::UrlRegex().ForEachMatch(
+      std::u32string_view(text_).substr(0, hi),
+      [&](const text::Span& m) {
+        if (m.start >= end) return false;
+        overlaps = start < m.end && m.start < end;
+        return !overlaps;
+      },
+      static_cast<size_t>(lo));
+  return overlaps;
 }
 
 }  // namespace zp::analysis

@@ -29,6 +29,11 @@ class Subject {
   // Returns the URL spans of the text; computed on first use, thread-safe.
   const std::vector<text::Span>& UrlSpans() const;
 
+  // Returns whether [start, end) overlaps a URL span: the same answer as a
+  // test against UrlSpans(), found by matching only the runs of non-blank
+  // text that the span touches (a URL never holds white space).
+  bool OverlapsUrl(int64_t start, int64_t end) const;
+
  private:
   std::u32string text_;
   const void* origin_;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "text/span.h"
@@ -48,9 +49,11 @@ class Regex {
   Regex& operator=(const Regex&) = delete;
 
   // Calls `on_match(span)` for every match of `finditer` over `subject`, left
-  // to right and without overlap. `subject` must hold no surrogates.
+  // to right and without overlap, from `start` on (the text before it still
+  // counts for look-behind). `on_match` returns void, or false to stop.
+  // `subject` must hold no surrogates.
   template <typename F>
-  void ForEachMatch(std::u32string_view subject, F&& on_match) const;
+  void ForEachMatch(std::u32string_view subject, F&& on_match, size_t start = 0) const;
 
   // Returns every match of `subject`, as ForEachMatch finds them.
   std::vector<text::Span> FindAll(std::u32string_view subject) const;
@@ -79,12 +82,12 @@ class Regex {
 };
 
 template <typename F>
-void Regex::ForEachMatch(std::u32string_view subject, F&& on_match) const {
+void Regex::ForEachMatch(std::u32string_view subject, F&& on_match, size_t start) const {
   struct MatchDataOwner {
     void* data;
     ~MatchDataOwner() { Regex::FreeMatchData(data); }
   } owner{NewMatchData()};
-  size_t offset = 0;
+  size_t offset = start;
   bool not_empty = false;
   bool first = true;
   text::Span found;
@@ -93,7 +96,11 @@ void Regex::ForEachMatch(std::u32string_view subject, F&& on_match) const {
     // it is not empty, as in `re`; the search goes on past it either way.
     if (!Next(subject, offset, not_empty, first, owner.data, &found)) break;
     first = false;
-    on_match(found);
+    if constexpr (std::is_same_v<decltype(on_match(found)), bool>) {
+      if (!on_match(found)) break;
+    } else {
+      on_match(found);
+    }
     offset = static_cast<size_t>(found.end);
     not_empty = found.start == found.end;
   }

@@ -1,0 +1,70 @@
+#include "remote/prosa_answer.h"
+
+#include <array>
+#include <limits>
+#include <utility>
+
+namespace zp::remote {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kLabels = {{
+    {"OTN", "OTHER_NAME"},
+    {"PER", "PERSON"},
+    {"GOD", "GOD"},
+    {"ORG", "ORGANIZATION"},
+    {"LOC", "LOCATION"},
+    {"FAC", "FACILITY"},
+    {"PRO", "PRODUCT"},
+    {"EVT", "EVENT"},
+    {"TME", "TIME"},
+    {"DTE", "DATE_TIME"},
+    {"NUM", "NUMBER"},
+    {"MEA", "MEASUREMENT"},
+}};
+
+const Json& Member(const Json& item, const char* key) {
+  auto it = item.find(key);
+  if (it == item.end()) throw MissingMemberError(key);
+  return *it;
+}
+
+}  // namespace
+
+std::optional<std::string_view> ProsaEntityType(std::string_view code) {
+  for (const auto& [label, type] : kLabels) {
+    if (label == code) return type;
+  }
+  return std::nullopt;
+}
+
+ProsaConversion ConvertProsaAnswer(const Json& answer, std::optional<int64_t> text_length) {
+  if (!answer.is_object()) throw AnswerShapeError("The service's answer is not a JSON object.");
+  ProsaConversion out;
+  for (const auto& [name, items] : answer.items()) {
+    (void)name;
+    if (!items.is_array()) continue;
+    for (const Json& item : items) {
+      if (!item.is_object()) continue;
+      const Json& begin = Member(item, "begin_offset");
+      if (begin.is_null()) continue;
+      const Json& length = Member(item, "length");
+      if (length.is_null()) continue;
+      const Json& code = Member(item, "type");
+      if (!code.is_string()) continue;
+      const std::optional<std::string_view> type =
+          ProsaEntityType(code.get_ref<const std::string&>());
+      if (!type) continue;
+      const std::optional<int64_t> start = AsOffset(begin);
+      const std::optional<int64_t> size = AsOffset(length);
+      if (!start || !size || *size <= 0 || *start > std::numeric_limits<int64_t>::max() - *size ||
+          !IsValidSpan(*start, *start + *size, text_length)) {
+        ++out.dropped;
+        continue;
+      }
+      out.findings.push_back(ProsaFinding{std::string(*type), *start, *start + *size});
+    }
+  }
+  return out;
+}
+
+}  // namespace zp::remote

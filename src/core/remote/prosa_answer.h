@@ -1,0 +1,42 @@
+// The answer of the Prosa entity-recognition service turned into findings:
+// an object whose every member is a list of {"begin_offset", "length", "type"}.
+#ifndef ZP_CORE_REMOTE_PROSA_ANSWER_H_
+#define ZP_CORE_REMOTE_PROSA_ANSWER_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "remote/answer.h"
+
+namespace zp::remote {
+
+inline constexpr double kProsaDefaultScore = 0.5;
+
+struct ProsaFinding {
+  std::string entity_type;  // the system's entity type for the label code
+  int64_t start = 0;
+  int64_t end = 0;
+};
+
+struct ProsaConversion {
+  std::vector<ProsaFinding> findings;  // members in order, each list in order
+  int dropped = 0;                     // items whose span did not fit the text
+};
+
+// Returns the system's entity type for a Prosa label code, or nothing.
+std::optional<std::string_view> ProsaEntityType(std::string_view code);
+
+// Converts `answer`. Items with a null "begin_offset" or "length", or a label
+// code outside the table, are skipped; a member that is not a list, and an
+// item that is not an object, are not entities and are passed over. Spans are
+// checked against `text_length` when known. Throws AnswerShapeError when the
+// answer is not an object, and MissingMemberError for an item that lacks a
+// member that must be read.
+ProsaConversion ConvertProsaAnswer(const Json& answer, std::optional<int64_t> text_length);
+
+}  // namespace zp::remote
+
+#endif  // ZP_CORE_REMOTE_PROSA_ANSWER_H_
