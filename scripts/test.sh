@@ -12,6 +12,13 @@ cmake -S . -B build/core -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZP_BUILD_T
 cmake --build build/core -j "$jobs"
 ctest --test-dir build/core --output-on-failure -j "$jobs"
 
+# The same C++ tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZP_BUILD_TESTS=ON \
+  -DZP_BUILD_PYTHON=OFF -DZP_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j "$jobs"
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --test-dir build/sanitize \
+  --output-on-failure -j "$jobs"
+
 set +e
 python -m pytest tests/python
 status=$?
