@@ -38,6 +38,64 @@ bool MetadataTrue(const RecognitionMetadata& m, std::string_view key) {
   return !std::get<std::string>(*v).empty();
 }
 
+// Lemmas as the walks compare them: lower-cased on the fly, or as given when
+// the caller lower-cased them once for many findings.
+const std::u32string& AsIs(const std::u32string& lemma, std::u32string&) { return lemma; }
+const std::u32string& Lowered(const std::u32string& lemma, std::u32string& buffer) {
+  buffer = nlp::ToLower(lemma);
+  return buffer;
+}
+using LemmaView = const std::u32string& (*)(const std::u32string&, std::u32string&);
+
+std::vector<std::u32string> Walk(int64_t index, int64_t n_words,
+                                 const std::vector<std::u32string>& lemmas,
+                                 const LemmaContextEnhancer::KeywordSet& keywords, bool is_backward,
+                                 LemmaView view) {
+  std::vector<std::u32string> out;
+  int64_t budget = n_words + 1;
+  int64_t i = index;
+  std::u32string buffer;
+  while (i >= 0 && i < static_cast<int64_t>(lemmas.size()) && budget > 0) {
+    const std::u32string& lower = view(lemmas[i], buffer);
+    if (keywords.count(lower)) {
+      out.push_back(lower);
+      --budget;
+    }
+    i += is_backward ? -1 : 1;
+  }
+  return out;
+}
+
+std::vector<std::u32string> Phrases(int64_t index, int64_t n_words, int64_t max_phrase_words,
+                                    const std::vector<std::u32string>& lemmas,
+                                    const LemmaContextEnhancer::KeywordSet& keywords,
+                                    bool is_backward, LemmaView view) {
+  std::vector<std::u32string> out;
+  const int64_t reach = n_words + 1;
+  const int64_t count = static_cast<int64_t>(lemmas.size());
+  const int64_t first = is_backward ? std::max<int64_t>(0, index - reach) : index;
+  const int64_t last = is_backward ? index + 1 : std::min(count, index + reach);
+  const int64_t longest = std::min<int64_t>(max_phrase_words, reach);
+  std::u32string buffer;
+  for (int64_t p = first; p < last; ++p) {
+    for (int64_t len = 2; len <= longest; ++len) {
+      const int64_t lo = is_backward ? std::max<int64_t>(0, p - len + 1) : p;
+      const int64_t hi = is_backward ? p + 1 : std::min(count, p + len);
+      if (hi - lo < len || lo < 0 || hi > count) continue;
+      std::u32string phrase;
+      bool all_keywords = true;
+      for (int64_t k = lo; k < hi && all_keywords; ++k) {
+        const std::u32string& lower = view(lemmas[k], buffer);
+        all_keywords = keywords.count(lower) != 0;
+        if (!phrase.empty()) phrase.push_back(U' ');
+        phrase += lower;
+      }
+      if (all_keywords) out.push_back(std::move(phrase));
+    }
+  }
+  return out;
+}
+
 void Log(const LogSink* log, LogSink::Level level, const std::string& message) {
   if (log && log->Enabled(level)) log->Write(level, message);
 }
@@ -56,71 +114,47 @@ std::optional<size_t> LemmaContextEnhancer::FindIndexOfMatchToken(
 std::vector<std::u32string> LemmaContextEnhancer::AddNWords(
     int64_t index, int64_t n_words, const std::vector<std::u32string>& lemmas,
     const KeywordSet& keywords, bool is_backward) {
-  std::vector<std::u32string> out;
-  int64_t budget = n_words + 1;
-  int64_t i = index;
-  while (i >= 0 && i < static_cast<int64_t>(lemmas.size()) && budget > 0) {
-    std::u32string lower = nlp::ToLower(lemmas[i]);
-    if (keywords.count(lower)) {
-      out.push_back(std::move(lower));
-      --budget;
-    }
-    i += is_backward ? -1 : 1;
-  }
-  return out;
+  return Walk(index, n_words, lemmas, keywords, is_backward, &Lowered);
 }
 
 std::vector<std::u32string> LemmaContextEnhancer::ExtractPhrases(
     int64_t index, int64_t n_words, const std::vector<std::u32string>& lemmas,
     const KeywordSet& keywords, bool is_backward) const {
-  std::vector<std::u32string> out;
-  const int64_t reach = n_words + 1;
-  const int64_t count = static_cast<int64_t>(lemmas.size());
-  const int64_t first = is_backward ? std::max<int64_t>(0, index - reach) : index;
-  const int64_t last = is_backward ? index + 1 : std::min(count, index + reach);
-  const int64_t longest = std::min<int64_t>(max_phrase_words_, reach);
-  for (int64_t p = first; p < last; ++p) {
-    for (int64_t len = 2; len <= longest; ++len) {
-      const int64_t lo = is_backward ? std::max<int64_t>(0, p - len + 1) : p;
-      const int64_t hi = is_backward ? p + 1 : std::min(count, p + len);
-      if (hi - lo < len || lo < 0 || hi > count) continue;
-      std::u32string phrase;
-      bool all_keywords = true;
-      for (int64_t k = lo; k < hi && all_keywords; ++k) {
-        std::u32string lower = nlp::ToLower(lemmas[k]);
-        all_keywords = keywords.count(lower) != 0;
-        if (!phrase.empty()) phrase.push_back(U' ');
-        phrase += lower;
-      }
-      if (all_keywords) out.push_back(std::move(phrase));
-    }
-  }
-  return out;
+  return Phrases(index, n_words, max_phrase_words_, lemmas, keywords, is_backward, &Lowered);
 }
 
 std::optional<std::vector<std::u32string>> LemmaContextEnhancer::ExtractSurroundingWords(
     const NlpArtifacts& artifacts, int64_t start) const {
+  return Gather(artifacts, nullptr, start);
+}
+
+std::optional<std::vector<std::u32string>> LemmaContextEnhancer::Gather(
+    const NlpArtifacts& artifacts, const std::vector<std::u32string>* lowered_lemmas,
+    int64_t start) const {
   if (artifacts.tokens.empty()) {
     Log(log_, LogSink::Level::kInfo, "Skipping context extraction due to lack of NLP artifacts");
     return std::vector<std::u32string>{U""};
   }
-  std::vector<int64_t> lengths;
-  lengths.reserve(artifacts.tokens.size());
-  for (const auto& t : artifacts.tokens) lengths.push_back(t.length);
-  const auto index = FindIndexOfMatchToken(start, artifacts.tokens_indices, lengths);
-  if (!index) return std::nullopt;
-  const int64_t i = static_cast<int64_t>(*index);
+  // Tokens are ordered and do not overlap, so their ends rise: the first
+  // token that ends after `start` holds it or follows it.
+  const auto& tokens = artifacts.tokens;
+  auto it = std::partition_point(tokens.begin(), tokens.end(),
+                                 [&](const Token& t) { return t.idx + t.length <= start; });
+  if (it == tokens.end()) return std::nullopt;
+  const int64_t i = it - tokens.begin();
   const auto& s = settings();
-  const auto& lemmas = artifacts.lemmas;
+  const auto& lemmas = lowered_lemmas ? *lowered_lemmas : artifacts.lemmas;
+  const LemmaView view = lowered_lemmas ? &AsIs : &Lowered;
   std::vector<std::u32string> items;
   auto add = [&](std::vector<std::u32string> v) {
     for (auto& x : v) items.push_back(std::move(x));
   };
   const auto& keywords = artifacts.keyword_set;
-  add(AddNWords(i, s.context_prefix_count, lemmas, keywords, /*is_backward=*/true));
-  add(AddNWords(i, s.context_suffix_count, lemmas, keywords, /*is_backward=*/false));
-  add(ExtractPhrases(i, s.context_prefix_count, lemmas, keywords, /*is_backward=*/true));
-  add(ExtractPhrases(i, s.context_suffix_count, lemmas, keywords, /*is_backward=*/false));
+  const int64_t longest = max_phrase_words_;
+  add(Walk(i, s.context_prefix_count, lemmas, keywords, /*is_backward=*/true, view));
+  add(Walk(i, s.context_suffix_count, lemmas, keywords, /*is_backward=*/false, view));
+  add(Phrases(i, s.context_prefix_count, longest, lemmas, keywords, /*is_backward=*/true, view));
+  add(Phrases(i, s.context_suffix_count, longest, lemmas, keywords, /*is_backward=*/false, view));
   std::vector<std::u32string> distinct;
   std::unordered_set<std::u32string> seen;
   for (auto& item : items) {
@@ -172,6 +206,8 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   std::vector<std::u32string> caller_context;
   for (const auto& c : context) caller_context.push_back(nlp::ToLower(text::FromUtf8(c)));
 
+  // Lemmas lower-cased once per call, when a finding first needs them.
+  std::optional<std::vector<std::u32string>> lowered_lemmas;
   // Recognizer context words converted once per recognizer, not per finding.
   std::unordered_map<const EntityRecognizer*, std::vector<std::u32string>> recognizer_words;
   const auto& s = settings();

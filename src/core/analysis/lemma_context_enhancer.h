@@ -63,6 +63,11 @@ class LemmaContextEnhancer : public ContextAwareEnhancer {
                                            const LogSink* log = nullptr);
 
  private:
+  // ExtractSurroundingWords, with the lemmas already lower-cased when given.
+  std::optional<std::vector<std::u32string>> Gather(
+      const NlpArtifacts& artifacts, const std::vector<std::u32string>* lowered_lemmas,
+      int64_t start) const;
+
   int max_phrase_words_;
   const LogSink* log_ = nullptr;
 };

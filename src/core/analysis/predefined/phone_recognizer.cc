@@ -9,7 +9,9 @@
 #include <limits>
 
 #include "analysis/predefined/recognizer_support.h"
+#include "regex/regex.h"
 #include "text/code_points.h"
+#include "text/span.h"
 
 namespace zp::analysis::predefined {
 namespace {
@@ -37,6 +39,29 @@ std::vector<int64_t> CodePointOfByte(const std::string& utf8) {
   return map;
 }
 
+// Text either side of a run of digits that a window keeps, so that the
+// matcher sees the same neighbourhood of every candidate as in the whole text.
+constexpr int64_t kWindowMargin = 64;
+
+// Returns the stretches of `text` that can hold a phone number: every run of
+// decimal digits widened by the margin, overlapping stretches merged. The
+// matcher costs grow faster than the text, so it runs on these alone.
+std::vector<text::Span> DigitWindows(std::u32string_view text) {
+  static const auto digits = regex::Regex::Compile(U"\\d+", 0);
+  std::vector<text::Span> windows;
+  const int64_t size = static_cast<int64_t>(text.size());
+  digits->ForEachMatch(text, [&](const text::Span& run) {
+    const int64_t start = std::max<int64_t>(0, run.start - kWindowMargin);
+    const int64_t end = std::min(size, run.end + kWindowMargin);
+    if (!windows.empty() && start <= windows.back().end) {
+      windows.back().end = std::max(windows.back().end, end);
+    } else {
+      windows.push_back({start, end});
+    }
+  });
+  return windows;
+}
+
 }  // namespace
 
 PhoneRecognizer::PhoneRecognizer(PhoneOptions options)
@@ -56,28 +81,30 @@ std::vector<RecognizerResult> PhoneRecognizer::Analyze(const Subject& subject,
                                                        const NlpArtifacts*, const AnalyzeOptions&) {
   const std::u32string_view text = subject.text();
   if (text.empty() || supported_regions_.empty()) return {};
-  // The matcher works on UTF-8 and reports byte offsets.
-  const std::string utf8 = text::ToUtf8(text);
-  const std::vector<int64_t> code_point_of_byte = CodePointOfByte(utf8);
   const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
 
   std::vector<Found> found;
-  for (const std::string& region : supported_regions_) {
-    PhoneNumberMatcher matcher(util, utf8, region, PhoneNumberMatcher::VALID,
-                               std::numeric_limits<int>::max());
-    PhoneNumberMatch match;
-    while (matcher.HasNext()) {
-      if (!matcher.Next(&match)) break;
-      if (match.length() <= 0) continue;
-      const size_t begin = static_cast<size_t>(match.start());
-      const size_t end = begin + static_cast<size_t>(match.length());
-      if (end > utf8.size()) continue;
-      // Name the region the number belongs to, not the one it was read for.
-      std::string number_region;
-      util.GetRegionCodeForNumber(match.number(), &number_region);
-      if (number_region.empty() || number_region == "ZZ") number_region = region;
-      found.push_back(
-          {code_point_of_byte[begin], code_point_of_byte[end], std::move(number_region)});
+  for (const text::Span& window : DigitWindows(text)) {
+    // The matcher works on UTF-8 and reports byte offsets.
+    const std::string utf8 = text::ToUtf8(text.substr(window.start, window.length()));
+    const std::vector<int64_t> code_point_of_byte = CodePointOfByte(utf8);
+    for (const std::string& region : supported_regions_) {
+      PhoneNumberMatcher matcher(util, utf8, region, PhoneNumberMatcher::VALID,
+                                 std::numeric_limits<int>::max());
+      PhoneNumberMatch match;
+      while (matcher.HasNext()) {
+        if (!matcher.Next(&match)) break;
+        if (match.length() <= 0) continue;
+        const size_t begin = static_cast<size_t>(match.start());
+        const size_t end = begin + static_cast<size_t>(match.length());
+        if (end > utf8.size()) continue;
+        // Name the region the number belongs to, not the one it was read for.
+        std::string number_region;
+        util.GetRegionCodeForNumber(match.number(), &number_region);
+        if (number_region.empty() || number_region == "ZZ") number_region = region;
+        found.push_back({window.start + code_point_of_byte[begin],
+                         window.start + code_point_of_byte[end], std::move(number_region)});
+      }
     }
   }
 
