@@ -73,8 +73,11 @@ def main() -> None:
 
     text = make_corpus(args.size)
     nbytes = len(text.encode("utf-8"))
+    # The thirteen regular-expression recognizers; the package exports others too.
+    pattern_base = recognizer_module.KTPRecognizer.__mro__[1]
     recognizers = [(n, getattr(recognizer_module, n)(supported_language="id"))
-                   for n in recognizer_module.__all__]
+                   for n in recognizer_module.__all__
+                   if issubclass(getattr(recognizer_module, n), pattern_base)]
     jobs = re_jobs(recognizers)
 
     # Warm up: compile every pattern in both engines outside the timings.

@@ -18,8 +18,11 @@ AWKWARD_WORDS = EXTRA_PROJECT_NAMES + [
 
 
 def _instances():
+    # The regular-expression recognizers; the package also exports others.
     for name in recognizers.__all__:
         cls = getattr(recognizers, name)
+        if not issubclass(cls, PatternRecognizer):
+            continue
         yield name, cls()
         if name == "ProjectNameRecognizer":
             yield f"{name}+names", cls(additional_project_names=EXTRA_PROJECT_NAMES)

@@ -1,6 +1,7 @@
 #include "analysis/lemma_context_enhancer.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -128,6 +129,17 @@ std::optional<std::vector<std::u32string>> LemmaContextEnhancer::ExtractSurround
   return Gather(artifacts, nullptr, start);
 }
 
+std::optional<int64_t> LemmaContextEnhancer::TokenIndex(const NlpArtifacts& artifacts,
+                                                        int64_t start) {
+  // Tokens are ordered and do not overlap, so their ends rise: the first
+  // token that ends after `start` holds it or follows it.
+  const auto& tokens = artifacts.tokens;
+  auto it = std::partition_point(tokens.begin(), tokens.end(),
+                                 [&](const Token& t) { return t.idx + t.length <= start; });
+  if (it == tokens.end()) return std::nullopt;
+  return it - tokens.begin();
+}
+
 std::optional<std::vector<std::u32string>> LemmaContextEnhancer::Gather(
     const NlpArtifacts& artifacts, const std::vector<std::u32string>* lowered_lemmas,
     int64_t start) const {
@@ -135,13 +147,9 @@ std::optional<std::vector<std::u32string>> LemmaContextEnhancer::Gather(
     Log(log_, LogSink::Level::kInfo, "Skipping context extraction due to lack of NLP artifacts");
     return std::vector<std::u32string>{U""};
   }
-  // Tokens are ordered and do not overlap, so their ends rise: the first
-  // token that ends after `start` holds it or follows it.
-  const auto& tokens = artifacts.tokens;
-  auto it = std::partition_point(tokens.begin(), tokens.end(),
-                                 [&](const Token& t) { return t.idx + t.length <= start; });
-  if (it == tokens.end()) return std::nullopt;
-  const int64_t i = it - tokens.begin();
+  const auto index = TokenIndex(artifacts, start);
+  if (!index) return std::nullopt;
+  const int64_t i = *index;
   const auto& s = settings();
   const auto& lemmas = lowered_lemmas ? *lowered_lemmas : artifacts.lemmas;
   const LemmaView view = lowered_lemmas ? &AsIs : &Lowered;
@@ -168,20 +176,34 @@ std::optional<std::vector<std::u32string>> LemmaContextEnhancer::Gather(
   return distinct;
 }
 
-std::u32string LemmaContextEnhancer::FindSupportiveWord(
-    const std::vector<std::u32string>& context_list,
-    const std::vector<std::u32string>& recognizer_context, const LogSink* log) {
-  std::vector<std::u32string> items, words;
-  for (const auto& c : context_list) items.push_back(nlp::ToLower(c));
-  for (const auto& w : recognizer_context) words.push_back(nlp::ToLower(w));
-  for (const auto& w : words) {
+namespace {
+
+// A recognizer's context words, lower-cased and split once per call.
+struct PreparedContext {
+  std::vector<std::u32string> words;
+  std::vector<std::vector<std::u32string_view>> parts;  // views into `words`
+};
+
+PreparedContext Prepare(const std::vector<std::u32string>& recognizer_context) {
+  PreparedContext p;
+  p.words.reserve(recognizer_context.size());
+  for (const auto& w : recognizer_context) p.words.push_back(nlp::ToLower(w));
+  for (const auto& w : p.words) p.parts.push_back(Words(w));
+  return p;
+}
+
+// FindSupportiveWord on items that are lower-cased already.
+std::u32string Supportive(const std::vector<std::u32string>& items, const PreparedContext& context,
+                          const LogSink* log) {
+  for (const auto& w : context.words) {
     if (std::find(items.begin(), items.end(), w) != items.end()) {
       Log(log, LogSink::Level::kDebug, "Found exact context match '" + text::ToUtf8(w) + "'");
       return w;
     }
   }
-  for (const auto& w : words) {
-    const auto parts = Words(w);
+  for (size_t k = 0; k < context.words.size(); ++k) {
+    const auto& w = context.words[k];
+    const auto& parts = context.parts[k];
     for (const auto& item : items) {
       const bool all = std::all_of(parts.begin(), parts.end(), [&](std::u32string_view part) {
         return item.find(part) != std::u32string::npos;
@@ -196,6 +218,16 @@ std::u32string LemmaContextEnhancer::FindSupportiveWord(
   return U"";
 }
 
+}  // namespace
+
+std::u32string LemmaContextEnhancer::FindSupportiveWord(
+    const std::vector<std::u32string>& context_list,
+    const std::vector<std::u32string>& recognizer_context, const LogSink* log) {
+  std::vector<std::u32string> items;
+  for (const auto& c : context_list) items.push_back(nlp::ToLower(c));
+  return Supportive(items, Prepare(recognizer_context), log);
+}
+
 std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
     const Subject&, const std::vector<RecognizerResult>& raw_results,
     const NlpArtifacts& nlp_artifacts, const std::vector<const EntityRecognizer*>& recognizers,
@@ -206,10 +238,13 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   std::vector<std::u32string> caller_context;
   for (const auto& c : context) caller_context.push_back(nlp::ToLower(text::FromUtf8(c)));
 
-  // Lemmas lower-cased once per call, when a finding first needs them.
+  // Work shared by findings: lemmas lower-cased once, each recognizer's words
+  // prepared once, the words around a token gathered once, and the answer
+  // for a (token, recognizer) pair found once: findings often share a token.
   std::optional<std::vector<std::u32string>> lowered_lemmas;
-  // Recognizer context words converted once per recognizer, not per finding.
-  std::unordered_map<const EntityRecognizer*, std::vector<std::u32string>> recognizer_words;
+  std::unordered_map<const EntityRecognizer*, PreparedContext> prepared;
+  std::unordered_map<int64_t, std::vector<std::u32string>> gathered_at;
+  std::map<std::pair<int64_t, const EntityRecognizer*>, std::u32string> supportive_at;
   const auto& s = settings();
   for (auto& result : results) {
     const std::string* id = MetadataString(result.recognition_metadata, kRecognizerIdentifierKey);
@@ -231,16 +266,38 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
       continue;
     }
 
-    auto [words_it, inserted] = recognizer_words.try_emplace(recognizer);
+    auto [context_it, inserted] = prepared.try_emplace(recognizer);
     if (inserted) {
-      for (const auto& w : recognizer->context()) words_it->second.push_back(text::FromUtf8(w));
+      std::vector<std::u32string> words;
+      for (const auto& w : recognizer->context()) words.push_back(text::FromUtf8(w));
+      context_it->second = Prepare(words);
     }
-    // A finding past the last token gets no support from the text; the
-    // caller's words still count.
-    std::vector<std::u32string> gathered = ExtractSurroundingWords(nlp_artifacts, result.start)
-                                               .value_or(std::vector<std::u32string>{});
-    gathered.insert(gathered.end(), caller_context.begin(), caller_context.end());
-    const std::u32string supportive = FindSupportiveWord(gathered, words_it->second, log_);
+    if (!lowered_lemmas) {
+      lowered_lemmas.emplace();
+      lowered_lemmas->reserve(nlp_artifacts.lemmas.size());
+      for (const auto& l : nlp_artifacts.lemmas) lowered_lemmas->push_back(nlp::ToLower(l));
+    }
+    // A finding past the last token (index -1) gets no support from the text;
+    // the caller's words still count.
+    const int64_t token = TokenIndex(nlp_artifacts, result.start).value_or(-1);
+    auto gathered = gathered_at.find(token);
+    if (gathered == gathered_at.end()) {
+      std::vector<std::u32string> items;
+      if (token >= 0 || nlp_artifacts.tokens.empty()) {
+        items = Gather(nlp_artifacts, &*lowered_lemmas, result.start)
+                    .value_or(std::vector<std::u32string>{});
+      }
+      items.insert(items.end(), caller_context.begin(), caller_context.end());
+      gathered = gathered_at.emplace(token, std::move(items)).first;
+    }
+    auto answer = supportive_at.find({token, recognizer});
+    if (answer == supportive_at.end()) {
+      answer = supportive_at
+                   .emplace(std::make_pair(token, recognizer),
+                            Supportive(gathered->second, context_it->second, log_))
+                   .first;
+    }
+    const std::u32string& supportive = answer->second;
     if (supportive.empty()) continue;
 
     const double original = result.score;

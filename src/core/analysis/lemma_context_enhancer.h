@@ -63,6 +63,8 @@ class LemmaContextEnhancer : public ContextAwareEnhancer {
                                            const LogSink* log = nullptr);
 
  private:
+  // Returns the position of the token that holds or follows `start`.
+  static std::optional<int64_t> TokenIndex(const NlpArtifacts& artifacts, int64_t start);
   // ExtractSurroundingWords, with the lemmas already lower-cased when given.
   std::optional<std::vector<std::u32string>> Gather(
       const NlpArtifacts& artifacts, const std::vector<std::u32string>* lowered_lemmas,
