@@ -1,6 +1,7 @@
-"""Prints what the text analyzer finds in a sample Indonesian text."""
+"""Analyses a sample Indonesian text, anonymizes it with placeholders and with
+fake values, and restores it."""
 
-from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer
+from zuvo_privacy.pii_detector import TextAnalyzer, TextAnonymizer
 
 SAMPLE = (
     "Nama saya Budi, NIK 3201014101900001, NPWP 01.234.567.8-901.000. "
@@ -12,10 +13,15 @@ SAMPLE = (
 
 def main() -> None:
     analyzer = TextAnalyzer()
-    print(SAMPLE)
-    print()
+    print(SAMPLE, end="\n\n")
     for r in sorted(analyzer.analyze(SAMPLE), key=lambda r: (r.start, -r.end)):
         print(f"{r.entity_type:<18} {r.score:4.2f}  {SAMPLE[r.start:r.end]!r}")
+    for label, anonymizer in [("placeholders", TextAnonymizer(analyzer)),
+                              ("fake values", TextAnonymizer(analyzer, add_default_faker_operators=True))]:
+        anonymized = anonymizer.anonymize(SAMPLE)
+        restored = anonymizer.deanonymize(anonymized)
+        print(f"\nanonymized ({label}):\n{anonymized}")
+        print(f"restored: {'identical to the sample' if restored == SAMPLE else restored}")
 
 
 if __name__ == "__main__":

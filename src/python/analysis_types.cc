@@ -123,7 +123,7 @@ PyLogSink& EnhancerSink() {
 
 // Calls a Python `enhance_using_context` with the engine's values.
 std::vector<RecognizerResult> CallPythonEnhancer(
-    py::handle method, const Subject& subject, const std::vector<RecognizerResult>& raw_results,
+    py::handle method, const Subject& subject, std::vector<RecognizerResult> raw_results,
     const NlpArtifacts& artifacts, const std::vector<const EntityRecognizer*>& recognizers,
     const std::vector<std::string>& context) {
   py::list py_recognizers;
@@ -140,7 +140,7 @@ class PyContextAwareEnhancer : public ContextAwareEnhancer,
   using ContextAwareEnhancer::ContextAwareEnhancer;
 
   std::vector<RecognizerResult> EnhanceUsingContext(
-      const Subject& subject, const std::vector<RecognizerResult>& raw_results,
+      const Subject& subject, std::vector<RecognizerResult> raw_results,
       const NlpArtifacts& artifacts, const std::vector<const EntityRecognizer*>& recognizers,
       const std::vector<std::string>& context) const override {
     py::gil_scoped_acquire gil;
@@ -158,7 +158,7 @@ class PyLemmaContextEnhancer : public LemmaContextEnhancer,
   bool overrides_enhance = false;
 
   std::vector<RecognizerResult> EnhanceUsingContext(
-      const Subject& subject, const std::vector<RecognizerResult>& raw_results,
+      const Subject& subject, std::vector<RecognizerResult> raw_results,
       const NlpArtifacts& artifacts, const std::vector<const EntityRecognizer*>& recognizers,
       const std::vector<std::string>& context) const override {
     if (overrides_enhance) {
@@ -168,8 +168,8 @@ class PyLemmaContextEnhancer : public LemmaContextEnhancer,
         return CallPythonEnhancer(override, subject, raw_results, artifacts, recognizers, context);
       }
     }
-    return LemmaContextEnhancer::EnhanceUsingContext(subject, raw_results, artifacts, recognizers,
-                                                     context);
+    return LemmaContextEnhancer::EnhanceUsingContext(subject, std::move(raw_results), artifacts,
+                                                     recognizers, context);
   }
 };
 
@@ -496,7 +496,8 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
             std::vector<RecognizerResult> out;
             {
               py::gil_scoped_release release;
-              out = e.LemmaContextEnhancer::EnhanceUsingContext(subject, raw, artifacts, rs, words);
+              out = e.LemmaContextEnhancer::EnhanceUsingContext(subject, std::move(raw), artifacts,
+                                                                rs, words);
             }
             return ResultsToPython(std::move(out));
           },

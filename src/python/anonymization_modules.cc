@@ -1,17 +1,597 @@
 // The anonymization modules: the anonymizer contract, the text anonymizer,
 // the mapping, the fake-value table and its providers, and the package body
 // of zuvo_privacy.pii_detector.
+#include <pybind11/stl.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/recognizer_result.h"
+#include "anonymization/mapping.h"
+#include "anonymization_types.h"
+#include "convert.h"
 #include "modules.h"
+#include "shells.h"
 
 namespace zp::python {
 
-void PiiDetectorPackageBody(py::module_&) {}
-void AnonymizerBody(py::module_&) {}
-void TextAnonymizerBody(py::module_&) {}
-void DeanonymizerMappingBody(py::module_&) {}
-void PseudoAnonymizerMappingBody(py::module_&) {}
-void FakerProviderPackageBody(py::module_&) {}
-void FakerCompanyProviderBody(py::module_&) {}
-void FakerKtpProviderBody(py::module_&) {}
+// Defined with the analyzer contract.
+void RequireNonBlankString(const py::dict& kwargs, const char* key, const char* message);
+
+namespace {
+
+using namespace pybind11::literals;
+namespace an = anonymization;
+
+constexpr const char* kTextMessage =
+    "The input kwargs for anonymizer must include a non-empty `text` key of type `str`.";
+constexpr const char* kOperationMessage =
+    "The `operation` for anonymizer must be 'anonymize' or 'deanonymize'.";
+constexpr double kDefaultScoreThreshold = 0.46;
+constexpr int kDefaultRegexFlags = 26;  // DOTALL | MULTILINE | IGNORECASE
+
+constexpr const char* kAnonymizerShell = R"(
+import abc
+
+async def execute(self, **kwargs):
+    return _execute(self, kwargs)
+
+async def _run(self, **kwargs):
+    """Backwards-compatible entrypoint for zuvo-core < 0.4."""
+    return await self.execute(**kwargs)
+
+@abc.abstractmethod
+def anonymize(self, text, entities=None, language="id", conflict_resolution=None,
+              analyzer_score_threshold=0.46):
+    """Anonymize the text and return the anonymized text."""
+
+@abc.abstractmethod
+def deanonymize(self, text):
+    """Restore the original values of an anonymized text."""
+)";
+
+py::object MakeClass(py::module_& m, const char* name, py::tuple bases, py::dict ns) {
+  ns["__module__"] = m.attr("__name__");
+  ns["__qualname__"] = name;
+  py::object meta = py::type::of(bases[0]);
+  py::object cls = meta(name, bases, ns);
+  m.attr(name) = cls;
+  return cls;
+}
+
+py::object Builtin(const char* name) { return py::module_::import("builtins").attr(name); }
+
+py::object Property(py::cpp_function getter) { return Builtin("property")(getter); }
+
+// --- the text anonymizer --------------------------------------------------
+
+py::object GetStartKey() { return py::module_::import("operator").attr("attrgetter")("start"); }
+
+// Sorts `list` in place by `start`, stably.
+void SortByStart(py::handle list) { list.attr("sort")("key"_a = GetStartKey()); }
+
+struct Pairing {
+  std::vector<an::FindingSpan> findings;
+  std::vector<an::ReplacementItem> items;
+  std::vector<std::string> finding_types;
+};
+
+Pairing ReadPairing(py::handle analyzer_results, py::handle anonymizer_results) {
+  SortByStart(analyzer_results);
+  py::object items = anonymizer_results.attr("items");
+  SortByStart(items);
+  Pairing p;
+  for (auto r : analyzer_results) {
+    p.findings.push_back({r.attr("start").cast<int64_t>(), r.attr("end").cast<int64_t>()});
+    p.finding_types.push_back(py::str(r.attr("entity_type")).cast<std::string>());
+  }
+  for (auto item : items) {
+    py::object text = item.attr("text");
+    p.items.push_back({item.attr("start").cast<int64_t>(),
+                       py::str(item.attr("entity_type")).cast<std::string>(),
+                       text.is_none() ? std::u32string() : ToCodePoints(text)});
+  }
+  return p;
+}
+
+an::Mapping CreateMapping(const std::u32string& text, const Pairing& p, bool is_reversed,
+                          bool skip) {
+  py::gil_scoped_release release;
+  return an::CreateAnonymizerMapping(text, p.findings, p.items, is_reversed, skip);
+}
+
+py::object TextAnonymize(py::object self, py::object text, py::object entities, py::object language,
+                         py::object conflict_resolution, py::object analyzer_score_threshold,
+                         py::object allow_list, py::object allow_list_match, py::object regex_flags,
+                         py::kwargs kwargs) {
+  py::object results =
+      self.attr("_analyzer")
+          .attr("analyze")("text"_a = text, "entities"_a = entities, "language"_a = language,
+                           "score_threshold"_a = analyzer_score_threshold,
+                           "allow_list"_a = allow_list, "allow_list_match"_a = allow_list_match,
+                           "regex_flags"_a = regex_flags, **kwargs);
+  py::object engine = self.attr("anonymizer");
+  py::object resolved =
+      engine.attr("_remove_conflicts_and_get_text_manipulation_data")(results, conflict_resolution);
+  py::object merged = engine.attr("_merge_entities_with_whitespace_between")(text, resolved);
+  py::object engine_result = engine.attr("anonymize")(text, "analyzer_results"_a = merged,
+                                                      "operators"_a = self.attr("operators"));
+  const bool skip = py::bool_(self.attr("skip_format_duplicates"));
+  const std::u32string code_points = ToCodePoints(text);
+  py::list merged_list(merged);
+  Pairing pairing = ReadPairing(merged_list, engine_result);
+  an::Mapping mapping = CreateMapping(code_points, pairing, true, skip);
+  std::vector<an::MappingStore::Finding> findings;
+  for (size_t i = 0; i < pairing.findings.size(); ++i) {
+    findings.push_back({pairing.findings[i].start, pairing.findings[i].end,
+                        pairing.finding_types[i], pairing.items[i].text});
+  }
+  std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
+  std::u32string out;
+  {
+    py::gil_scoped_release release;
+    out = store->UpdateAndAnonymize(mapping, code_points, std::move(findings));
+  }
+  return ToPyStr(out);
+}
+
+py::object TextDeanonymize(py::object self, py::object text) {
+  std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
+  if (store->Empty()) return text;
+  const std::u32string code_points = ToCodePoints(text);
+  std::u32string out;
+  {
+    py::gil_scoped_release release;
+    out = store->Deanonymize(code_points);
+  }
+  return ToPyStr(out);
+}
+
+py::object ApplyMappingReplacements(py::object text, py::object replacements) {
+  if (py::len(replacements) == 0) return text;
+  an::Replacer replacer;
+  for (auto triple : replacements) {
+    py::tuple t(py::reinterpret_borrow<py::object>(triple));
+    replacer.Add(ToCodePoints(t[1]), ToCodePoints(t[2]),
+                 an::IsUrlPreserved(py::str(t[0]).cast<std::string>()));
+  }
+  const std::u32string code_points = ToCodePoints(text);
+  std::u32string out;
+  {
+    py::gil_scoped_release release;
+    out = replacer.Apply(code_points, {});
+  }
+  return ToPyStr(out);
+}
+
+py::object ReplaceOutsideUrls(py::object text, py::object pattern, py::object anonymized) {
+  py::object url_pattern =
+      py::module_::import("zuvo_privacy.pii_detector.utils.url_detection").attr("URL_PATTERN");
+  py::cpp_function literal([anonymized](py::object) { return anonymized; });
+  py::list pieces;
+  py::object last = py::int_(0);
+  for (auto match : url_pattern.attr("finditer")(text)) {
+    py::object segment = text[py::slice(last, match.attr("start")(), py::none())];
+    pieces.append(pattern.attr("sub")(literal, segment));
+    pieces.append(match.attr("group")(0));
+    last = match.attr("end")();
+  }
+  pieces.append(pattern.attr("sub")(literal, text[py::slice(last, py::none(), py::none())]));
+  return py::str("").attr("join")(pieces);
+}
+
+void TextAnonymizerInit(py::object self, py::object module, py::object text_analyzer,
+                        py::object operators, bool add_default_faker_operators,
+                        py::object faker_seed, py::object anonymizer_engine,
+                        py::object deanonymizer_mapping, py::object skip_format_duplicates) {
+  self.attr("anonymizer") =
+      anonymizer_engine.is_none() ? module.attr("AnonymizerEngine")() : anonymizer_engine;
+  const bool skip = skip_format_duplicates.is_none()
+                        ? !operators.is_none()
+                        : py::bool_(skip_format_duplicates).cast<bool>();
+  self.attr("skip_format_duplicates") = skip;
+  self.attr("_deanonymizer_mapping") =
+      deanonymizer_mapping.is_none()
+          ? module.attr("DeanonymizerMapping")("skip_format_duplicates"_a = skip)
+          : deanonymizer_mapping;
+  self.attr("_analyzer") = text_analyzer;
+  if (add_default_faker_operators) {
+    py::dict table;
+    py::object config = module.attr("OperatorConfig");
+    for (auto item : module.attr("get_pseudoanonymizer_mapping")(faker_seed).attr("items")()) {
+      py::tuple kv = py::reinterpret_borrow<py::tuple>(item);
+      py::dict params;
+      params["lambda"] = kv[1];
+      table[kv[0]] = config("custom", params);
+    }
+    self.attr("operators") = table;
+  } else {
+    self.attr("operators") = operators;
+  }
+}
+
+// --- the fake values ------------------------------------------------------
+
+py::cpp_function Generator(py::object fake, const char* operation, py::dict kwargs,
+                           bool upper = false, bool as_text = false) {
+  return py::cpp_function(
+      [fake, operation = std::string(operation), kwargs, upper, as_text](py::object) {
+        py::object value = fake.attr(operation.c_str())(**kwargs);
+        if (as_text) value = py::str(value);
+        if (upper) value = value.attr("upper")();
+        return value;
+      },
+      "text"_a);
+}
+
+py::dict Digits(int n) {
+  py::dict d;
+  d["digits"] = n;
+  d["fix_len"] = true;
+  return d;
+}
+
+py::dict Pattern(const char* text) {
+  py::dict d;
+  d["text"] = text;
+  return d;
+}
+
+py::dict PseudoAnonymizerMapping(py::object seed) {
+  py::object faker_module = py::module_::import("faker");
+  py::object fake = faker_module.attr("Faker")();
+  py::object providers = py::module_::import("zuvo_privacy.pii_detector.utils.faker_provider");
+  fake.attr("add_provider")(providers.attr("CompanyProvider"));
+  fake.attr("add_provider")(providers.attr("KTPProvider"));
+  fake.attr("seed_instance")(seed);
+  py::object string = py::module_::import("string");
+  py::object alphabet = string.attr("ascii_lowercase") + string.attr("digits");
+  py::dict none;
+  py::dict t;
+  t["PERSON"] = Generator(fake, "name", none);
+  t["EMAIL_ADDRESS"] = Generator(fake, "email", none);
+  t["PHONE_NUMBER"] = Generator(fake, "phone_number", none);
+  t["IBAN_CODE"] = Generator(fake, "iban", none);
+  t["CREDIT_CARD"] = Generator(fake, "credit_card_number", none);
+  t["CRYPTO"] = py::cpp_function(
+      [fake, alphabet](py::object) {
+        py::object chars = fake.attr("random_choices")(alphabet, "length"_a = 26);
+        return py::str("bc1") + py::str("").attr("join")(chars);
+      },
+      "text"_a);
+  t["IP_ADDRESS"] = Generator(fake, "ipv4_public", none);
+  t["LOCATION"] = Generator(fake, "city", none);
+  t["DATE_TIME"] = Generator(fake, "date", none);
+  t["NRP"] = Generator(fake, "random_number", Digits(8), false, true);
+  t["MEDICAL_LICENSE"] = Generator(fake, "bothify", Pattern("??######"), true);
+  t["URL"] = Generator(fake, "url", none);
+  t["NIK"] = Generator(fake, "random_number", Digits(16), false, true);
+  t["ID_NPWP"] = Generator(fake, "bothify", Pattern("##.###.###.#-###.###"));
+  t["ORGANIZATION"] = Generator(fake, "custom_company", none);
+  t["ID_KTP"] = Generator(fake, "ktp", none);
+  t["EMPLOYEE_ID"] = Generator(fake, "random_number", Digits(8), false, true);
+  t["US_BANK_NUMBER"] = Generator(fake, "bban", none);
+  t["US_DRIVER_LICENSE"] = Generator(fake, "random_number", Digits(9), false, true);
+  t["US_ITIN"] = Generator(fake, "bothify", Pattern("9##-7#-####"));
+  t["US_PASSPORT"] = Generator(fake, "bothify", Pattern("#####??"), true);
+  t["US_SSN"] = Generator(fake, "ssn", none);
+  t["UK_NHS"] = Generator(fake, "random_number", Digits(10), false, true);
+  t["ES_NIF"] = Generator(fake, "bothify", Pattern("########?"), true);
+  t["IT_FISCAL_CODE"] = Generator(fake, "bothify", Pattern("??????##?##?###?"), true);
+  t["IT_DRIVER_LICENSE"] = Generator(fake, "bothify", Pattern("?A#######?"), true);
+  t["IT_VAT_CODE"] = Generator(fake, "bothify", Pattern("IT???????????"));
+  t["IT_PASSPORT"] = Generator(fake, "random_number", Digits(9), false, true);
+  t["IT_IDENTITY_CARD"] = Generator(fake, "random_number", Digits(7), false, true);
+  t["SG_NRIC_FIN"] = Generator(fake, "bothify", Pattern("????####?"), true);
+  t["AU_ABN"] = Generator(fake, "random_number", Digits(11), false, true);
+  t["AU_ACN"] = Generator(fake, "random_number", Digits(9), false, true);
+  t["AU_TFN"] = Generator(fake, "random_number", Digits(9), false, true);
+  t["AU_MEDICARE"] = Generator(fake, "random_number", Digits(10), false, true);
+  return t;
+}
+
+std::string TwoDigits(int64_t n, int width) {
+  std::string s = std::to_string(n);
+  while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
+  return s;
+}
+
+}  // namespace
+
+void PiiDetectorPackageBody(py::module_& m) {
+  py::object logging = py::module_::import("logging");
+  m.attr("logging") = logging;
+  py::object analyzer =
+      py::module_::import("zuvo_privacy.pii_detector.text_analyzer").attr("TextAnalyzer");
+  py::object anonymizer =
+      py::module_::import("zuvo_privacy.pii_detector.text_anonymizer").attr("TextAnonymizer");
+  m.attr("TextAnalyzer") = analyzer;
+  m.attr("TextAnonymizer") = anonymizer;
+  logging.attr("getLogger")("presidio-analyzer").attr("setLevel")(logging.attr("CRITICAL"));
+  logging.attr("getLogger")("presidio-anonymizer").attr("setLevel")(logging.attr("CRITICAL"));
+  m.attr("__all__") = py::make_tuple("TextAnalyzer", "TextAnonymizer");
+}
+
+void AnonymizerBody(py::module_& m) {
+  m.doc() = "BaseTextAnonymizer class to anonymize and deanonymize the text.";
+  py::object component = py::module_::import("zuvo_core.schema").attr("Component");
+  py::object main = py::module_::import("zuvo_core.schema.component").attr("main");
+  py::object abc = py::module_::import("abc");
+  py::object enum_module = py::module_::import("enum");
+  const std::string module_name = m.attr("__name__").cast<std::string>();
+
+  py::list members;
+  members.append(py::make_tuple("ANONYMIZE", "anonymize"));
+  members.append(py::make_tuple("DEANONYMIZE", "deanonymize"));
+  py::object operation =
+      enum_module.attr("StrEnum")("Operation", members, "module"_a = module_name);
+  operation.attr("__doc__") = "The operations an anonymizer component can be asked for.";
+  m.attr("Operation") = operation;
+
+  py::dict globals;
+  globals["_execute"] = py::cpp_function([](py::object self, py::dict kwargs) -> py::object {
+    RequireNonBlankString(kwargs, "text", kTextMessage);
+    py::object op = kwargs.contains("operation") ? py::object(kwargs["operation"]) : py::none();
+    bool anonymize;
+    if (op.is_none()) {
+      anonymize = true;
+    } else if (PyUnicode_Check(op.ptr()) && op.equal(py::str("anonymize"))) {
+      anonymize = true;
+    } else if (PyUnicode_Check(op.ptr()) && op.equal(py::str("deanonymize"))) {
+      anonymize = false;
+    } else {
+      throw py::value_error(kOperationMessage);
+    }
+    auto get = [&](const char* key, py::object fallback) {
+      return kwargs.contains(key) ? py::object(kwargs[key]) : fallback;
+    };
+    py::object text = kwargs["text"];
+    if (!anonymize) return self.attr("deanonymize")("text"_a = text);
+    return self.attr("anonymize")(
+        "text"_a = text, "entities"_a = get("entities", py::none()),
+        "language"_a = get("language", py::str("id")),
+        "conflict_resolution"_a = get("conflict_resolution", py::none()),
+        "analyzer_score_threshold"_a =
+            get("analyzer_score_threshold", py::float_(kDefaultScoreThreshold)));
+  });
+  py::dict shell = CompileShell(kAnonymizerShell, globals, module_name);
+
+  py::dict ns;
+  ns["__module__"] = module_name;
+  ns["__qualname__"] = "BaseTextAnonymizer";
+  ns["__doc__"] = "Anonymizer class to anonymize and deanonymize the text.";
+  ns["anonymize"] = shell["anonymize"];
+  ns["deanonymize"] = shell["deanonymize"];
+  ns["execute"] = main(shell["execute"]);
+  ns["_run"] = shell["_run"];
+  py::object meta = py::type::of(py::object(abc.attr("ABC")));
+  m.attr("BaseTextAnonymizer") =
+      meta("BaseTextAnonymizer", py::make_tuple(component, abc.attr("ABC")), ns);
+  m.attr("Component") = component;
+  m.attr("main") = main;
+  m.attr("ABC") = abc.attr("ABC");
+  m.attr("StrEnum") = enum_module.attr("StrEnum");
+}
+
+void TextAnonymizerBody(py::module_& m) {
+  m.doc() = "Define the TextAnonymizer class to anonymize and deanonymize the text.";
+  const AnonymizationTypes& types = Anonymization();
+  m.attr("re") = py::module_::import("re");
+  m.attr("AnonymizerEngine") = types.anonymizer_engine;
+  m.attr("OperatorConfig") = types.operator_config;
+  m.attr("ConflictResolutionStrategy") = types.conflict_resolution_strategy;
+  m.attr("EngineResult") = types.engine_result;
+  m.attr("BaseTextAnalyzer") =
+      py::module_::import("zuvo_privacy.pii_detector.analyzer").attr("BaseTextAnalyzer");
+  py::object base =
+      py::module_::import("zuvo_privacy.pii_detector.anonymizer").attr("BaseTextAnonymizer");
+  m.attr("BaseTextAnonymizer") = base;
+  m.attr("Entities") = py::module_::import("zuvo_privacy.pii_detector.constants").attr("Entities");
+  py::object mapping_module =
+      py::module_::import("zuvo_privacy.pii_detector.utils.deanonymizer_mapping");
+  for (const char* name : {"DeanonymizerMapping", "MappingDataType", "create_anonymizer_mapping"}) {
+    m.attr(name) = mapping_module.attr(name);
+  }
+  m.attr("get_pseudoanonymizer_mapping") =
+      py::module_::import("zuvo_privacy.pii_detector.utils.pseudo_anonymizer_mapping")
+          .attr("get_pseudoanonymizer_mapping");
+  m.attr("URL_PATTERN") =
+      py::module_::import("zuvo_privacy.pii_detector.utils.url_detection").attr("URL_PATTERN");
+  py::set preserved;
+  preserved.add(py::str("PROJECT"));
+  preserved.add(py::str("ORGANIZATION"));
+  m.attr("_URL_PRESERVED_ENTITY_TYPES") = preserved;
+
+  py::object module = m;
+  py::dict ns;
+  ns["__doc__"] =
+      "TextAnonymizer class to anonymize and deanonymize the text.\n\n"
+      "One instance may be used from several threads: its mapping is guarded by a lock.";
+  ns["__init__"] = Method(py::cpp_function(
+      [module](py::object self, py::object text_analyzer, py::object operators,
+               bool add_default_faker_operators, py::object faker_seed,
+               py::object anonymizer_engine, py::object deanonymizer_mapping,
+               py::object skip_format_duplicates) {
+        TextAnonymizerInit(self, module, text_analyzer, operators, add_default_faker_operators,
+                           faker_seed, anonymizer_engine, deanonymizer_mapping,
+                           skip_format_duplicates);
+      },
+      "self"_a, "text_analyzer"_a, "operators"_a = py::none(),
+      "add_default_faker_operators"_a = false, "faker_seed"_a = 42,
+      "anonymizer_engine"_a = py::none(), "deanonymizer_mapping"_a = py::none(),
+      "skip_format_duplicates"_a = false));
+  ns["deanonymizer_mapping"] = Property(py::cpp_function(
+      [](py::object self) { return self.attr("_deanonymizer_mapping").attr("data"); }));
+  ns["anonymizer_mapping"] = Property(py::cpp_function([](py::object self) {
+    py::dict out;
+    for (auto item : py::dict(self.attr("deanonymizer_mapping"))) {
+      py::dict inner;
+      for (auto pair : py::reinterpret_borrow<py::dict>(item.second))
+        inner[pair.second] = pair.first;
+      out[item.first] = inner;
+    }
+    return out;
+  }));
+  ns["anonymize"] = Method(py::cpp_function(
+      &TextAnonymize, "self"_a, "text"_a, "entities"_a = py::none(), "language"_a = "id",
+      "conflict_resolution"_a = py::none(), "analyzer_score_threshold"_a = kDefaultScoreThreshold,
+      "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
+      "regex_flags"_a = kDefaultRegexFlags,
+      "Returns text with every finding and every recorded original replaced."));
+  ns["deanonymize"] = Method(py::cpp_function(&TextDeanonymize, "self"_a, "text"_a,
+                                              "Returns text with recorded replacements restored."));
+  ns["reset_deanonymizer_mapping"] = Method(py::cpp_function([module](py::object self) {
+    self.attr("_deanonymizer_mapping") = module.attr("DeanonymizerMapping")(
+        "skip_format_duplicates"_a = py::bool_(self.attr("skip_format_duplicates")));
+  }));
+  ns["add_operators"] = Method(py::cpp_function(
+      [](py::object self, py::object operators) {
+        py::object current = self.attr("operators");
+        if (current.is_none() || py::len(current) == 0) {
+          self.attr("operators") = operators;
+        } else {
+          current.attr("update")(operators);
+        }
+      },
+      "self"_a, "operators"_a));
+  ns["remove_all_operators"] = Method(py::cpp_function([](py::object self) {
+    py::object current = self.attr("operators");
+    if (!current.is_none() && py::len(current) > 0) current.attr("clear")();
+  }));
+  ns["_apply_mapping_replacements"] =
+      StaticMethod(py::cpp_function(&ApplyMappingReplacements, "text"_a, "replacements"_a));
+  ns["_replace_outside_urls"] =
+      StaticMethod(py::cpp_function(&ReplaceOutsideUrls, "text"_a, "pattern"_a, "anonymized"_a));
+  MakeClass(m, "TextAnonymizer", py::make_tuple(base), ns);
+}
+
+void DeanonymizerMappingBody(py::module_& m) {
+  m.doc() = "The reversible record of replacements made by the text anonymizer.";
+  const AnonymizationTypes& types = Anonymization();
+  py::object typing = py::module_::import("typing");
+  m.attr("MappingDataType") = typing.attr("Dict")[py::make_tuple(
+      Builtin("str"), typing.attr("Dict")[py::make_tuple(Builtin("str"), Builtin("str"))])];
+  py::object cls = types.deanonymizer_mapping;
+  cls.attr("__module__") = m.attr("__name__");
+  m.attr("DeanonymizerMapping") = cls;
+
+  m.def(
+      "format_duplicated_operator",
+      [](py::object operator_name, int64_t count) {
+        return ToPyStr(an::FormatDuplicatedOperator(ToCodePoints(operator_name), count));
+      },
+      "operator_name"_a, "count"_a, "Returns the placeholder numbered with count.");
+  m.def(
+      "create_anonymizer_mapping",
+      [](py::object original_text, py::object analyzer_results, py::object anonymizer_results,
+         bool is_reversed, bool skip_format_duplicates) {
+        const std::u32string text = ToCodePoints(original_text);
+        Pairing pairing = ReadPairing(analyzer_results, anonymizer_results);
+        an::Mapping mapping = CreateMapping(text, pairing, is_reversed, skip_format_duplicates);
+        py::object defaultdict = py::module_::import("collections").attr("defaultdict");
+        py::object out = defaultdict(Builtin("dict"));
+        for (const auto& tm : mapping) {
+          py::dict inner;
+          for (const auto& p : tm.pairs) {
+            py::str key = ToPyStr(p.key);
+            if (!inner.contains(key)) inner[key] = ToPyStr(p.value);  // the first one stays
+          }
+          out[py::str(tm.entity_type)] = inner;
+        }
+        return out;
+      },
+      "original_text"_a, "analyzer_results"_a, "anonymizer_results"_a, "is_reversed"_a = false,
+      "skip_format_duplicates"_a = false,
+      "Returns this text's pairs: entity type -> {replacement: original} when is_reversed.");
+  m.def(
+      "get_dict_diff",
+      [](py::object first_mapping, py::object second_mapping) {
+        py::list out;
+        for (auto item : second_mapping.attr("items")()) {
+          py::tuple kv = py::reinterpret_borrow<py::tuple>(item);
+          for (auto pair : kv[1].attr("items")()) {
+            py::tuple p = py::reinterpret_borrow<py::tuple>(pair);
+            py::object found = first_mapping[kv[0]][p[0]];
+            if (!found.equal(p[1])) {
+              py::dict record;
+              record["pii_type"] = kv[0];
+              record["anonymized_value"] = p[0];
+              record["pii_value"] = p[1];
+              out.append(record);
+            }
+          }
+        }
+        return out;
+      },
+      "first_mapping"_a, "second_mapping"_a,
+      "Returns a record for every entry of second_mapping that first_mapping holds otherwise.");
+}
+
+void PseudoAnonymizerMappingBody(py::module_& m) {
+  m.doc() = "The table of default fake-value generators of the text anonymizer.";
+  m.attr("Faker") = py::module_::import("faker").attr("Faker");
+  m.attr("string") = py::module_::import("string");
+  m.def("get_pseudoanonymizer_mapping", &PseudoAnonymizerMapping, "seed"_a = py::none(),
+        "Returns entity type -> one-argument function giving a fake value.");
+}
+
+void FakerProviderPackageBody(py::module_& m) {
+  m.doc() =
+      "Package for custom faker provider.\n\n"
+      "This package contains custom faker providers for generating fake data.\n";
+  const char* prefix = "zuvo_privacy.pii_detector.utils.faker_provider.";
+  m.attr("CompanyProvider") =
+      py::module_::import((std::string(prefix) + "faker_company_provider").c_str())
+          .attr("CompanyProvider");
+  m.attr("KTPProvider") =
+      py::module_::import((std::string(prefix) + "faker_ktp_provider").c_str()).attr("KTPProvider");
+  m.attr("__all__") = py::make_tuple("CompanyProvider", "KTPProvider");
+}
+
+void FakerCompanyProviderBody(py::module_& m) {
+  m.doc() = "Faker provider of company names with an Indonesian legal form.";
+  py::object base = py::module_::import("faker.providers").attr("BaseProvider");
+  py::object random = py::module_::import("random");
+  m.attr("BaseProvider") = base;
+  m.attr("random") = random;
+  py::dict ns;
+  ns["__doc__"] = "Company names with an Indonesian legal form.";
+  ns["custom_company"] = Method(py::cpp_function(
+      [random](py::object self) {
+        py::object kind = random.attr("choice")(py::make_tuple("PT", "CV", "PT_Tbk"));
+        py::object name = self.attr("generator").attr("company")();
+        const std::string k = kind.cast<std::string>();
+        if (k == "CV") return py::str("CV ") + name;
+        if (k == "PT_Tbk") return py::str("PT ") + name + py::str(" Tbk");
+        return py::str("PT ") + name;
+      },
+      "self"_a, "Returns 'PT ', 'CV ' or 'PT ... Tbk' around a company name."));
+  MakeClass(m, "CompanyProvider", py::make_tuple(base), ns);
+}
+
+void FakerKtpProviderBody(py::module_& m) {
+  m.doc() = "Faker provider of Indonesian identity-card numbers.";
+  py::object base = py::module_::import("faker.providers").attr("BaseProvider");
+  py::object random = py::module_::import("random");
+  m.attr("BaseProvider") = base;
+  m.attr("random") = random;
+  py::dict ns;
+  ns["__doc__"] = "Indonesian identity-card (KTP) numbers.";
+  ns["ktp"] = Method(py::cpp_function(
+      [random](py::object, py::object gender) {
+        py::object randint = random.attr("randint");
+        auto draw = [&](int lo, int hi) { return randint(lo, hi).cast<int64_t>(); };
+        const int64_t province = draw(100000, 999999);
+        const bool male = PyUnicode_Check(gender.ptr()) && gender.equal(py::str("male"));
+        const int64_t day = male ? draw(1, 31) : draw(41, 71);
+        const int64_t month = draw(1, 12);
+        const int64_t year = draw(0, 99);
+        const int64_t sequence = draw(1, 9999);
+        return std::to_string(province) + TwoDigits(day, 2) + TwoDigits(month, 2) +
+               TwoDigits(year, 2) + TwoDigits(sequence, 4);
+      },
+      "self"_a, "gender"_a = "male", "Returns a 16-digit identity-card number."));
+  MakeClass(m, "KTPProvider", py::make_tuple(base), ns);
+}
 
 }  // namespace zp::python

@@ -1,10 +1,660 @@
-// The remote recognizers and what they add to the recognizer package.
+// The remote recognizers and what they add to the recognizer package:
+//   OrvaneNerApiRemoteRecognizerBase, OrvaneNerApiRemoteRecognizer (requests),
+//   OrvaneNerApiRemoteRecognizerAsync (httpx; its coroutines are shells),
+//   ProsaRemoteRecognizer (requests).
+// Request bodies, answers, checks and redaction are the core's (src/core/remote);
+// the HTTP clients are the interpreter's, and their errors reach callers as
+// they are.
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis_explanation.h"
+#include "analysis/recognizer_result.h"
+#include "analysis_types.h"
+#include "convert.h"
+#include "core_library.h"
+#include "engine_types.h"
 #include "modules.h"
+#include "remote/answer.h"
+#include "remote/ner_answer.h"
+#include "remote/prosa_answer.h"
+#include "remote/redaction.h"
+#include "remote/request_body.h"
+#include "remote_types.h"
+#include "shells.h"
 
 namespace zp::python {
+namespace {
 
-void OrvaneNerApiRemoteRecognizerBody(py::module_&) {}
-void ProsaRemoteRecognizerBody(py::module_&) {}
-void AddRecognizerPackageExports(py::module_&, py::list&) {}
+using namespace pybind11::literals;
+
+constexpr const char* kNerVersion = "0.1.0";
+constexpr const char* kNerExplanation =
+    "Identified as {} by OrvaneNerApiRemoteRecognizer's Named Entity Recognition";
+constexpr const char* kNerAsyncExplanation =
+    "Identified as {} by OrvaneNerApiRemoteRecognizerAsync's Named Entity Recognition";
+constexpr const char* kIncompleteCertificatePair =
+    "Both 'client_cert_path' and 'client_key_path' must be provided together for mTLS "
+    "authentication.";
+constexpr const char* kStaleCloseFailed = "Failed to close stale async HTTP client: ";
+constexpr const char* kDroppedFindings =
+    "Skipped %d entities of the service whose offsets or score are unusable";
+
+constexpr const char* kAsyncShell = R"(
+async def analyze(self, text, entities=None, nlp_artifacts=None):
+    client = await self._get_client()
+    return _read_answer(self, await _post(self, client, text), text, entities)
+
+async def _get_client(self):
+    stale = _take_stale_client(self)
+    if stale is not None:
+        try:
+            await stale.aclose()
+        except Exception as error:
+            _stale_close_failed(error)
+    return _client_for_running_loop(self)
+
+async def close(self):
+    client = self._client
+    if client is not None:
+        await client.aclose()
+        _forget_client(self, client)
+
+async def __aenter__(self):
+    return self
+
+async def __aexit__(self, exc_type, exc_val, exc_tb):
+    await self.close()
+)";
+
+py::object MakeClass(py::module_& m, const char* name, py::handle base, py::dict ns) {
+  ns["__module__"] = m.attr("__name__");
+  ns["__qualname__"] = name;
+  py::object meta = py::type::of(base);
+  py::object cls = meta(name, py::make_tuple(base), ns);
+  m.attr(name) = cls;
+  return cls;
+}
+
+void SetUpLogger(py::module_& m) {
+  py::object manager_class = LoggerManagerClass();
+  m.attr("LoggerManager") = manager_class;
+  m.attr("manager") = manager_class();
+  m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
+}
+
+[[noreturn]] void Raise(py::handle error) {
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+  throw py::error_already_set();
+}
+
+std::vector<std::string> EntityList(py::handle entities) {
+  std::vector<std::string> out;
+  if (entities.is_none()) return out;
+  for (auto item : entities) {
+    if (!PyUnicode_Check(item.ptr())) throw py::type_error("entities must be a list of str");
+    out.push_back(item.cast<std::string>());
+  }
+  return out;
+}
+
+py::bytes Bytes(const std::string& s) { return py::bytes(s.data(), s.size()); }
+
+// Raises the client's status error for an error status, and also for a
+// redirect: redirects are not followed, and a redirect is no answer. httpx
+// raises for every status outside 2xx itself; requests needs `http_error`.
+void CheckStatus(py::handle response, py::handle http_error) {
+  const int status = response.attr("status_code").cast<int>();
+  if (!http_error.is_none() && 300 <= status && status < 400) {
+    std::string message = std::to_string(status) + " Redirect Error: " +
+                          py::str(response.attr("reason")).cast<std::string>() +
+                          " for url: " + py::str(response.attr("url")).cast<std::string>();
+    Raise(http_error(message, "response"_a = response));
+  }
+  response.attr("raise_for_status")();
+}
+
+// Returns the answer as JSON. The core reads the body; what it cannot read
+// is left to the client's own decoder, so a broken body raises the client's
+// decoding error.
+remote::Json ReadAnswer(py::handle response) {
+  py::object content = response.attr("content");
+  char* data = nullptr;
+  Py_ssize_t size = 0;
+  if (PyBytes_AsStringAndSize(content.ptr(), &data, &size) != 0) throw py::error_already_set();
+  if (auto parsed = remote::ParseAnswer(std::string_view(data, static_cast<size_t>(size)))) {
+    return *std::move(parsed);
+  }
+  return ToJson(response.attr("json")());
+}
+
+std::optional<int64_t> TextLength(py::handle text) {
+  if (!PyUnicode_Check(text.ptr())) return std::nullopt;
+  return static_cast<int64_t>(PyUnicode_GetLength(text.ptr()));
+}
+
+void LogDropped(py::handle logger, int dropped) {
+  if (dropped > 0) logger.attr("warning")(kDroppedFindings, dropped);
+}
+
+// --- the entity-recognition service -----------------------------------
+
+py::list NerResults(py::handle entities, const remote::Json& answer,
+                    std::optional<int64_t> text_length, py::handle recognizer_name,
+                    py::handle explanation_template, py::handle logger) {
+  remote::NerConversion conversion;
+  try {
+    conversion = remote::ConvertNerAnswer(answer, EntityList(entities), text_length);
+  } catch (const remote::AnswerShapeError& e) {
+    throw py::type_error(e.what());
+  }
+  for (const auto& message : conversion.missing_key_messages) logger.attr("error")(message);
+  LogDropped(logger, conversion.dropped);
+  const std::string name = py::str(recognizer_name).cast<std::string>();
+  std::vector<analysis::RecognizerResult> results;
+  results.reserve(conversion.findings.size());
+  for (auto& f : conversion.findings) {
+    analysis::RecognizerResult r;
+    r.entity_type = f.entity_type;
+    r.start = f.start;
+    r.end = f.end;
+    r.score = f.score;
+    r.analysis_explanation = std::make_shared<analysis::AnalysisExplanation>(name, f.score);
+    r.analysis_explanation->textual_explanation =
+        explanation_template.attr("format")(ToPyStr(f.entity_type)).cast<std::string>();
+    r.recognition_metadata.Set("name", std::move(f.entity_type));
+    results.push_back(std::move(r));
+  }
+  return ResultsToPython(std::move(results));
+}
+
+py::dict NerHeaders(py::handle api_headers) {
+  py::dict headers;
+  bool has_type = false;
+  for (auto [key, value] : py::reinterpret_borrow<py::dict>(api_headers.attr("copy")())) {
+    has_type = has_type || py::str(key).attr("lower")().cast<std::string>() == "content-type";
+    (void)value;
+  }
+  // What the client adds for a JSON body, unless the caller's headers say otherwise.
+  if (!has_type) headers["Content-Type"] = "application/json";
+  for (auto [key, value] : py::reinterpret_borrow<py::dict>(api_headers.attr("copy")())) {
+    headers[key] = value;
+  }
+  return headers;
+}
+
+// The conversion goes through Python only when a subclass replaced it.
+py::list NerConvert(py::handle self, py::handle base, py::handle text, py::handle entities,
+                    const remote::Json& answer, py::handle logger) {
+  py::object type = py::type::of(self);
+  const bool own = py::object(type.attr("_convert_response_to_recognizer_result"))
+                       .is(base.attr("_convert_response_to_recognizer_result")) &&
+                   type.attr("convert_response_to_recognizer_result")
+                       .is(base.attr("convert_response_to_recognizer_result"));
+  if (!own) {
+    return self.attr("_convert_response_to_recognizer_result")(entities, FromJson(answer));
+  }
+  return NerResults(entities, answer, TextLength(text), type.attr("__name__"),
+                    self.attr("DEFAULT_EXPLANATION"), logger);
+}
+
+py::object BaseClass(py::module_& m, py::object remote_base, py::object entities_default) {
+  py::object logger = m.attr("logger");
+  py::dict ns;
+  ns["__doc__"] =
+      "Shared part of the recognizers of the entity-recognition service: endpoint, headers "
+      "and the conversion of its answer.";
+  ns["DEFAULT_EXPLANATION"] = kNerExplanation;
+  ns["__init__"] = Method(py::cpp_function(
+      [remote_base, entities_default](py::object self, py::object api_url,
+                                      py::object supported_entities, py::object api_headers,
+                                      py::object supported_language) {
+        self.attr("api_endpoint") = api_url;
+        self.attr("api_headers") =
+            (!api_headers.is_none() && py::bool_(api_headers)) ? api_headers : py::dict();
+        py::object entities = (!supported_entities.is_none() && py::bool_(supported_entities))
+                                  ? supported_entities
+                                  : py::list(entities_default);
+        remote_base.attr("__init__")(
+            self, "supported_entities"_a = entities, "name"_a = py::type::of(self).attr("__name__"),
+            "supported_language"_a = supported_language, "version"_a = kNerVersion);
+      },
+      "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
+      "supported_language"_a = "en"));
+  ns["convert_response_to_recognizer_result"] = StaticMethod(py::cpp_function(
+      [logger](py::object entities, py::object ner_results, py::object recognizer_name,
+               py::object default_explanation) {
+        return NerResults(entities, ToJson(ner_results), std::nullopt, recognizer_name,
+                          default_explanation, logger);
+      },
+      "entities"_a, "ner_results"_a, "recognizer_name"_a, "default_explanation"_a,
+      "Returns the findings of a decoded answer of the service."));
+  ns["build_analysis_explanation"] = StaticMethod(py::cpp_function(
+      [](py::object recognizer_name, py::object score, py::object explanation) {
+        return Engine().analysis_explanation("recognizer"_a = recognizer_name,
+                                             "original_score"_a = score,
+                                             "textual_explanation"_a = explanation);
+      },
+      "recognizer_name"_a, "score"_a, "explanation"_a));
+  ns["_convert_response_to_recognizer_result"] = Method(py::cpp_function(
+      [](py::object self, py::object entities, py::object ner_results) {
+        return self.attr("convert_response_to_recognizer_result")(
+            "entities"_a = entities, "ner_results"_a = ner_results,
+            "recognizer_name"_a = py::type::of(self).attr("__name__"),
+            "default_explanation"_a = self.attr("DEFAULT_EXPLANATION"));
+      },
+      "self"_a, "entities"_a, "ner_results"_a));
+  ns["_build_analysis_explanation"] = Method(py::cpp_function(
+      [](py::object self, py::object score, py::object explanation) {
+        return self.attr("build_analysis_explanation")(
+            "recognizer_name"_a = py::type::of(self).attr("__name__"), "score"_a = score,
+            "explanation"_a = explanation);
+      },
+      "self"_a, "score"_a, "explanation"_a));
+  return MakeClass(m, "OrvaneNerApiRemoteRecognizerBase", remote_base, ns);
+}
+
+py::object SyncClass(py::module_& m, py::object base) {
+  py::object logger = m.attr("logger");
+  py::object requests = m.attr("requests");
+  py::dict ns;
+  ns["__doc__"] = "Recognizer that asks the entity-recognition service with one blocking POST.";
+  ns["__init__"] = Method(py::cpp_function(
+      [base](py::object self, py::object api_url, py::object supported_entities,
+             py::object api_headers, py::object api_timeout, py::object supported_language) {
+        base.attr("__init__")(
+            self, "api_url"_a = api_url, "supported_entities"_a = supported_entities,
+            "api_headers"_a = api_headers, "supported_language"_a = supported_language);
+        self.attr("api_timeout") = api_timeout;
+      },
+      "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
+      "api_timeout"_a = 60.0, "supported_language"_a = "en"));
+  ns["analyze"] = Method(py::cpp_function(
+      [base, requests, logger](py::object self, py::object text, py::object entities, py::object) {
+        py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
+        py::object response = requests.attr("post")(
+            self.attr("api_endpoint"), "data"_a = body,
+            "headers"_a = NerHeaders(self.attr("api_headers")),
+            "timeout"_a = self.attr("api_timeout"), "allow_redirects"_a = false);
+        CheckStatus(response, requests.attr("exceptions").attr("HTTPError"));
+        return NerConvert(self, base, text, entities, ReadAnswer(response), logger);
+      },
+      "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
+      "Returns the service's findings in text."));
+  return MakeClass(m, "OrvaneNerApiRemoteRecognizer", base, ns);
+}
+
+bool Given(py::handle path) {
+  if (path.is_none()) return false;
+  const int truth = PyObject_IsTrue(path.ptr());
+  if (truth < 0) throw py::error_already_set();
+  return truth == 1;
+}
+
+py::object NewAsyncClient(py::handle self, py::handle httpx, py::handle ssl) {
+  py::object timeout = httpx.attr("Timeout")(
+      "connect"_a = self.attr("api_connect_timeout"), "read"_a = self.attr("api_timeout"),
+      "write"_a = self.attr("api_timeout"), "pool"_a = self.attr("api_timeout"));
+  py::object limits =
+      httpx.attr("Limits")("max_connections"_a = self.attr("max_connections"),
+                           "max_keepalive_connections"_a = self.attr("max_keepalive_connections"),
+                           "keepalive_expiry"_a = self.attr("keepalive_expiry"));
+  py::object ca = self.attr("_ca_cert_path");
+  py::object cert = self.attr("_client_cert_path");
+  py::object key = self.attr("_client_key_path");
+  py::object verify = py::bool_(true);
+  if (Given(ca)) {
+    verify = ssl.attr("create_default_context")("cafile"_a = ca);
+  } else if (Given(cert)) {
+    verify = httpx.attr("create_ssl_context")();  // the client's default trust
+  }
+  // The pair goes into the context: the client's own `cert` argument is deprecated.
+  if (Given(cert) && Given(key)) verify.attr("load_cert_chain")(cert, key);
+  return httpx.attr("AsyncClient")("timeout"_a = timeout, "follow_redirects"_a = false,
+                                   "limits"_a = limits, "verify"_a = verify);
+}
+
+py::object AsyncClass(py::module_& m, py::object base) {
+  py::object logger = m.attr("logger");
+  py::object httpx = m.attr("httpx");
+  py::object ssl = m.attr("ssl");
+  py::object asyncio = m.attr("asyncio");
+  const std::string module_name = m.attr("__name__").cast<std::string>();
+
+  py::dict globals;
+  globals["_take_stale_client"] = py::cpp_function([asyncio](py::object self) -> py::object {
+    py::object loop = asyncio.attr("get_running_loop")();
+    py::object client = self.attr("_client");
+    if (client.is_none() || py::object(self.attr("_client_loop")).is(loop)) return py::none();
+    // Out of the cache before it is closed, so that one caller closes it and
+    // calls arriving meanwhile make their own client for this loop.
+    self.attr("_client") = py::none();
+    self.attr("_client_loop") = py::none();
+    return client;
+  });
+  globals["_stale_close_failed"] = py::cpp_function([logger](py::object error) {
+    logger.attr("warning")(std::string(kStaleCloseFailed) + py::str(error).cast<std::string>());
+  });
+  globals["_client_for_running_loop"] =
+      py::cpp_function([asyncio, httpx, ssl](py::object self) -> py::object {
+        py::object loop = asyncio.attr("get_running_loop")();
+        py::object client = self.attr("_client");
+        if (!client.is_none() && py::object(self.attr("_client_loop")).is(loop)) return client;
+        client = NewAsyncClient(self, httpx, ssl);
+        self.attr("_client") = client;
+        self.attr("_client_loop") = loop;
+        return client;
+      });
+  globals["_forget_client"] = py::cpp_function([](py::object self, py::object client) {
+    if (py::object(self.attr("_client")).is(client)) {
+      self.attr("_client") = py::none();
+      self.attr("_client_loop") = py::none();
+    }
+  });
+  globals["_post"] = py::cpp_function([](py::object self, py::object client, py::object text) {
+    py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
+    return client.attr("post")(self.attr("api_endpoint"), "content"_a = body,
+                               "headers"_a = NerHeaders(self.attr("api_headers")));
+  });
+  globals["_read_answer"] = py::cpp_function(
+      [base, logger](py::object self, py::object response, py::object text, py::object entities) {
+        CheckStatus(response, py::none());
+        return NerConvert(self, base, text, entities, ReadAnswer(response), logger);
+      });
+  py::dict shell = CompileShell(kAsyncShell, globals, module_name);
+
+  py::dict ns;
+  ns["__doc__"] =
+      "Recognizer that asks the entity-recognition service through a pooled asynchronous "
+      "client, bound to the event loop it was made in, with optional mutual TLS.";
+  ns["DEFAULT_EXPLANATION"] = kNerAsyncExplanation;
+  ns["__init__"] = Method(py::cpp_function(
+      [base](py::object self, py::object api_url, py::object supported_entities,
+             py::object api_headers, py::object api_timeout, py::object api_connect_timeout,
+             py::object max_connections, py::object max_keepalive_connections,
+             py::object keepalive_expiry, py::object supported_language,
+             py::object client_cert_path, py::object client_key_path, py::object ca_cert_path) {
+        base.attr("__init__")(
+            self, "api_url"_a = api_url, "supported_entities"_a = supported_entities,
+            "api_headers"_a = api_headers, "supported_language"_a = supported_language);
+        // An empty path counts as none: half a pair would silently turn mTLS off.
+        if (client_cert_path.is_none() != client_key_path.is_none() ||
+            Given(client_cert_path) != Given(client_key_path)) {
+          throw py::value_error(kIncompleteCertificatePair);
+        }
+        self.attr("api_timeout") = api_timeout;
+        self.attr("api_connect_timeout") = api_connect_timeout;
+        self.attr("max_connections") = max_connections;
+        self.attr("max_keepalive_connections") = max_keepalive_connections;
+        self.attr("keepalive_expiry") = keepalive_expiry;
+        self.attr("_client_cert_path") = client_cert_path;
+        self.attr("_client_key_path") = client_key_path;
+        self.attr("_ca_cert_path") = ca_cert_path;
+        self.attr("_client") = py::none();
+        self.attr("_client_loop") = py::none();
+      },
+      "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
+      "api_timeout"_a = 60.0, "api_connect_timeout"_a = 10.0, "max_connections"_a = 10,
+      "max_keepalive_connections"_a = 5, "keepalive_expiry"_a = 30.0, "supported_language"_a = "en",
+      "client_cert_path"_a = py::none(), "client_key_path"_a = py::none(),
+      "ca_cert_path"_a = py::none()));
+  for (const char* name : {"analyze", "_get_client", "close", "__aenter__", "__aexit__"}) {
+    ns[name] = shell[name];
+  }
+  return MakeClass(m, "OrvaneNerApiRemoteRecognizerAsync", base, ns);
+}
+
+// --- Prosa ---------------------------------------------------------------
+
+py::list ProsaResults(const remote::Json& answer, std::optional<int64_t> text_length,
+                      py::handle logger) {
+  remote::ProsaConversion conversion;
+  try {
+    conversion = remote::ConvertProsaAnswer(answer, text_length);
+  } catch (const remote::AnswerShapeError& e) {
+    throw py::type_error(e.what());
+  } catch (const remote::MissingMemberError& e) {
+    throw py::key_error(e.key());
+  }
+  if (!logger.is_none()) LogDropped(logger, conversion.dropped);
+  std::vector<analysis::RecognizerResult> results;
+  results.reserve(conversion.findings.size());
+  for (auto& f : conversion.findings) {
+    analysis::RecognizerResult r;
+    r.entity_type = f.entity_type;
+    r.start = f.start;
+    r.end = f.end;
+    r.score = remote::kProsaDefaultScore;
+    r.recognition_metadata.Set("name", std::move(f.entity_type));
+    results.push_back(std::move(r));
+  }
+  return ResultsToPython(std::move(results));
+}
+
+// Returns the log line of a failed request: the address without query or
+// credentials, and no form of the key even where the client's text has one.
+std::string ProsaMessage(py::handle self, const std::string& message) {
+  const std::string url = py::str(self.attr("prosa_api_url")).cast<std::string>();
+  std::vector<std::string> secrets = remote::AddressSecrets(url);
+  py::object key = self.attr("prosa_api_key");
+  if (PyUnicode_Check(key.ptr())) secrets.push_back(key.cast<std::string>());
+  return remote::Redact(message, secrets);
+}
+
+std::string ProsaAddress(py::handle self) {
+  return remote::AddressForLog(py::str(self.attr("prosa_api_url")).cast<std::string>());
+}
+
+// Sends the request; returns the response, or None after logging a failure.
+py::object ProsaSend(py::handle self, py::handle requests, py::handle logger, py::handle constant,
+                     py::handle text) {
+  py::bytes body = Bytes(remote::ProsaRequestBody(ToCodePoints(text)));
+  py::object exceptions = requests.attr("exceptions");
+  try {
+    py::object response = requests.attr("post")(
+        self.attr("prosa_api_url"), "data"_a = body, "headers"_a = self.attr("headers"),
+        "timeout"_a = constant.attr("RESPONSE_TIMEOUT"), "allow_redirects"_a = false);
+    CheckStatus(response, exceptions.attr("HTTPError"));
+    return response;
+  } catch (py::error_already_set& e) {
+    std::string message;
+    if (e.matches(exceptions.attr("HTTPError"))) {
+      py::object response = py::getattr(e.value(), "response", py::none());
+      py::object status =
+          response.is_none() ? py::str("unknown") : py::str(response.attr("status_code"));
+      message = "Prosa API returned " + status.cast<std::string>();
+    } else if (e.matches(exceptions.attr("ConnectionError"))) {
+      message = "Failed to connect to Prosa API at " + ProsaAddress(self);
+    } else if (e.matches(exceptions.attr("ReadTimeout")) || e.matches(exceptions.attr("Timeout"))) {
+      message = "Request to Prosa API at " + ProsaAddress(self) + " timed out";
+    } else if (e.matches(exceptions.attr("RequestException"))) {
+      message = "Failed to connect to Prosa API at " + ProsaAddress(self) +
+                " due to unexpected error: " + py::str(e.value()).cast<std::string>();
+    } else {
+      throw;
+    }
+    logger.attr("error")(ProsaMessage(self, message));
+    return py::none();
+  }
+}
+
+}  // namespace
+
+void OrvaneNerApiRemoteRecognizerBody(py::module_& m) {
+  m.doc() = "Recognizers that ask the maker's entity-recognition service over HTTP.";
+  m.attr("asyncio") = py::module_::import("asyncio");
+  m.attr("ssl") = py::module_::import("ssl");
+  m.attr("httpx") = py::module_::import("httpx");
+  m.attr("requests") = py::module_::import("requests");
+  SetUpLogger(m);
+  py::module_ constants = py::module_::import("zuvo_privacy.pii_detector.constants");
+  m.attr("ZUVO_PRIVACY_ENTITIES") = constants.attr("ZUVO_PRIVACY_ENTITIES");
+  m.attr("RecognizerResult") = Engine().recognizer_result;
+  m.attr("AnalysisExplanation") = Engine().analysis_explanation;
+  m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
+  py::object remote_base = Remote().remote_recognizer;
+  m.attr("RemoteRecognizer") = remote_base;
+  py::object base = BaseClass(m, remote_base, constants.attr("ZUVO_PRIVACY_ENTITIES"));
+  SyncClass(m, base);
+  AsyncClass(m, base);
+}
+
+void ProsaRemoteRecognizerBody(py::module_& m) {
+  m.doc() = "Recognizer that asks the Prosa entity-recognition service.";
+  py::object requests = py::module_::import("requests");
+  m.attr("requests") = requests;
+  SetUpLogger(m);
+  py::module_ constants = py::module_::import("zuvo_privacy.pii_detector.constants");
+  for (const char* name : {"DEFAULT_PROSA_SUPPORTED_PII_ENTITIES", "PROSA_ENTITY_MAP",
+                           "ProsaNERConstant", "RecognizerResult"}) {
+    m.attr(name) = constants.attr(name);
+  }
+  m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
+  py::object remote_base = Remote().remote_recognizer;
+  m.attr("RemoteRecognizer") = remote_base;
+  py::object logger = m.attr("logger");
+  py::object constant = constants.attr("ProsaNERConstant");
+
+  py::dict ns;
+  ns["__doc__"] = "Recognize persons, organisations and places with the Prosa NER service.";
+  ns["__init__"] = Method(py::cpp_function(
+      [remote_base, constant](py::object self, py::object prosa_api_url, py::object prosa_api_key,
+                              py::object supported_entities_list) {
+        self.attr("prosa_api_url") = prosa_api_url;
+        self.attr("prosa_api_key") = prosa_api_key;
+        self.attr("supported_entities_list") = supported_entities_list;
+        py::dict headers;
+        headers[constant.attr("HEADER_CONTENT_TYPE_KEY")] =
+            constant.attr("HEADER_CONTENT_TYPE_VAL");
+        headers[constant.attr("HEADER_USER_AGENT")] = constant.attr("HEADER_USER_AGENT_VAL");
+        headers[constant.attr("HEADER_X_API_KEY_KEY")] = prosa_api_key;
+        self.attr("headers") = headers;
+        self.attr("_ProsaRemoteRecognizer__post_processing_fn") =
+            py::list(py::make_tuple(self.attr("_filter_supported_entities")));
+        remote_base.attr("__init__")(self, "supported_entities"_a = supported_entities_list,
+                                     "name"_a = py::none(),
+                                     "supported_language"_a = constant.attr("ID_LANGUAGE"),
+                                     "version"_a = constant.attr("VERSION_CUSTOM_NER"));
+      },
+      "self"_a, "prosa_api_url"_a, "prosa_api_key"_a,
+      "supported_entities_list"_a = constants.attr("DEFAULT_PROSA_SUPPORTED_PII_ENTITIES")));
+  py::cpp_function convert(
+      [](py::object detection_result) {
+        return ProsaResults(ToJson(detection_result), std::nullopt, py::none());
+      },
+      "detection_result"_a, "Returns the findings of a decoded answer of the service.");
+  ns["_convert_response_to_recognizer_result"] =
+      StaticMethod(static_cast<const py::cpp_function&>(convert));
+  ns["get_supported_entities"] = Method(py::cpp_function(
+      [](py::object self) -> py::object { return self.attr("supported_entities_list"); },
+      "self"_a));
+  ns["_filter_supported_entities"] = Method(py::cpp_function(
+      [](py::object self, py::object recognizer_results, py::object entities) {
+        std::vector<std::string> allowed =
+            EntityList(entities.is_none() ? self.attr("supported_entities_list") : entities);
+        py::list out;
+        for (auto r : recognizer_results) {
+          const std::string type = r.attr("entity_type").cast<std::string>();
+          if (std::find(allowed.begin(), allowed.end(), type) != allowed.end()) out.append(r);
+        }
+        return out;
+      },
+      "self"_a, "recognizer_results"_a, "entities"_a = py::none()));
+  ns["_post_process"] = Method(py::cpp_function(
+      [](py::object self, py::object recognizer_results, py::object entities) {
+        py::object results = recognizer_results;
+        for (auto fn : self.attr("_ProsaRemoteRecognizer__post_processing_fn")) {
+          results = fn(results, entities);
+        }
+        return results;
+      },
+      "self"_a, "recognizer_results"_a, "entities"_a));
+  py::object own_convert = convert;
+  ns["analyze"] = Method(py::cpp_function(
+      [requests, logger, constant, own_convert](py::object self, py::object text,
+                                                py::object entities, py::object) -> py::object {
+        py::object response = ProsaSend(self, requests, logger, constant, text);
+        if (response.is_none()) return py::list();
+        remote::Json answer = ReadAnswer(response);
+        py::object own = py::type::of(self).attr("_convert_response_to_recognizer_result");
+        py::object results = own.is(own_convert)
+                                 ? py::object(ProsaResults(answer, TextLength(text), logger))
+                                 : own(FromJson(answer));
+        return self.attr("_post_process")(results, entities);
+      },
+      "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
+      "Returns the Prosa service's findings in text."));
+  MakeClass(m, "ProsaRemoteRecognizer", remote_base, ns);
+}
+
+void AddRecognizerPackageExports(py::module_& package, py::list& all) {
+  const std::string prefix = package.attr("__name__").cast<std::string>() + ".";
+  py::module_ ner = py::module_::import((prefix + "orvane_ner_api_remote_recognizer").c_str());
+  package.attr("OrvaneNerApiRemoteRecognizer") = ner.attr("OrvaneNerApiRemoteRecognizer");
+  package.attr("OrvaneNerApiRemoteRecognizerAsync") = ner.attr("OrvaneNerApiRemoteRecognizerAsync");
+  package.attr("ProsaRemoteRecognizer") =
+      py::module_::import((prefix + "prosa_remote_recognizer").c_str())
+          .attr("ProsaRemoteRecognizer");
+
+  constexpr std::array<const char*, 16> kExports = {
+      "OrvaneEmployeeIdRecognizer",
+      "KTPRecognizer",
+      "NPWPRecognizer",
+      "OrganizationNameRecognizer",
+      "ProjectNameRecognizer",
+      "MoneyRecognizer",
+      "FamilyCardNumberRecognizer",
+      "IndonesianPhoneNumberRecognizer",
+      "FacebookAccountRecognizer",
+      "LinkedinAccountRecognizer",
+      "BankAccountNumberRecognizer",
+      "BPJSNumberRecognizer",
+      "OrvaneNerApiRemoteRecognizer",
+      "OrvaneNerApiRemoteRecognizerAsync",
+      "ProsaRemoteRecognizer",
+      "CreditCardRecognizer",
+  };
+  if (PySequence_DelSlice(all.ptr(), 0, PY_SSIZE_T_MAX) != 0) throw py::error_already_set();
+  for (const char* name : kExports) all.append(name);
+
+  py::object logger = package.attr("logger");
+  // `from module import name`: a missing name is an import error too.
+  auto import_name = [&](const char* module, const char* name) {
+    py::module_ mod = py::module_::import((prefix + module).c_str());
+    if (!py::hasattr(mod, name)) {
+      const std::string message =
+          std::string("cannot import name '") + name + "' from '" + prefix + module + "'";
+      PyErr_SetString(PyExc_ImportError, message.c_str());
+      throw py::error_already_set();
+    }
+    return mod.attr(name);
+  };
+  try {
+    py::object available = import_name("transformers_recognizer", "TRANSFORMERS_AVAILABLE");
+    package.attr("TRANSFORMERS_AVAILABLE") = available;
+    if (py::bool_(available)) {
+      package.attr("TransformersRecognizer") =
+          import_name("transformers_recognizer", "TransformersRecognizer");
+      all.append("TransformersRecognizer");
+    }
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ImportError)) throw;
+    logger.attr("info")(
+        "Transformers is not installed, make sure to add extra dependencies for 'transformers'");
+  }
+  try {
+    package.attr("FlairRecognizer") = import_name("flair_recognizer", "FlairRecognizer");
+    all.append("FlairRecognizer");
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ImportError)) throw;
+    logger.attr("info")("Flair is not installed, make sure to add extra dependencies for 'flair'");
+  }
+}
 
 }  // namespace zp::python

@@ -66,6 +66,9 @@ RECOGNIZER_EXPORTS = [
     ("NPWPRecognizer", "npwp_recognizer"),
     ("OrganizationNameRecognizer", "organization_name_recognizer"),
     ("ProjectNameRecognizer", "project_name_recognizer"),
+    ("OrvaneNerApiRemoteRecognizer", "orvane_ner_api_remote_recognizer"),
+    ("OrvaneNerApiRemoteRecognizerAsync", "orvane_ner_api_remote_recognizer"),
+    ("ProsaRemoteRecognizer", "prosa_remote_recognizer"),
 ]
 
 
@@ -269,10 +272,11 @@ def test_second_import_in_a_fresh_interpreter_looks_nothing_up():
 # The recognizer package's exports.
 
 
-def test_recognizer_package_all_lists_exactly_the_thirteen_classes():
+def test_recognizer_package_all_lists_exactly_the_recognizers():
     import zuvo_privacy.pii_detector.recognizer as package
 
-    assert len(package.__all__) == 13
+    # The model recognizers join only where their libraries load; not here.
+    assert len(package.__all__) == len(set(package.__all__)) == 16
     assert set(package.__all__) == {name for name, _ in RECOGNIZER_EXPORTS}
 
 

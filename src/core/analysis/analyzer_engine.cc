@@ -64,7 +64,8 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
     std::vector<const EntityRecognizer*> raw;
     raw.reserve(recognizers.size());
     for (const auto& r : recognizers) raw.push_back(r.get());
-    results = enhancer_->EnhanceUsingContext(subject, results, *artifacts, raw, request.context);
+    results = enhancer_->EnhanceUsingContext(subject, std::move(results), *artifacts, raw,
+                                             request.context);
   }
   const double threshold = request.score_threshold.value_or(default_score_threshold_);
   std::erase_if(results, [&](const RecognizerResult& r) { return r.score < threshold; });

@@ -32,7 +32,7 @@ class ContextAwareEnhancer {
   // Returns the findings with context taken into account; `recognizers` made
   // them, `context` holds the caller's own context words.
   virtual std::vector<RecognizerResult> EnhanceUsingContext(
-      const Subject& subject, const std::vector<RecognizerResult>& raw_results,
+      const Subject& subject, std::vector<RecognizerResult> raw_results,
       const NlpArtifacts& nlp_artifacts, const std::vector<const EntityRecognizer*>& recognizers,
       const std::vector<std::string>& context) const = 0;
 

@@ -39,41 +39,75 @@ bool MetadataTrue(const RecognitionMetadata& m, std::string_view key) {
   return !std::get<std::string>(*v).empty();
 }
 
-// Lemmas as the walks compare them: lower-cased on the fly, or as given when
-// the caller lower-cased them once for many findings.
-const std::u32string& AsIs(const std::u32string& lemma, std::u32string&) { return lemma; }
-const std::u32string& Lowered(const std::u32string& lemma, std::u32string& buffer) {
-  buffer = nlp::ToLower(lemma);
-  return buffer;
-}
-using LemmaView = const std::u32string& (*)(const std::u32string&, std::u32string&);
+// What the walks read of the lemmas: each one lower-cased, and whether it is
+// a keyword. Either worked out on the fly, or once per call for many findings.
+class LemmaSource {
+ public:
+  virtual ~LemmaSource() = default;
+  virtual int64_t size() const = 0;
+  virtual const std::u32string& Lower(int64_t i, std::u32string& buffer) const = 0;
+  virtual bool IsKeyword(int64_t i) const = 0;
+};
 
-std::vector<std::u32string> Walk(int64_t index, int64_t n_words,
-                                 const std::vector<std::u32string>& lemmas,
-                                 const LemmaContextEnhancer::KeywordSet& keywords, bool is_backward,
-                                 LemmaView view) {
+class OnTheFly : public LemmaSource {
+ public:
+  OnTheFly(const std::vector<std::u32string>& lemmas,
+           const LemmaContextEnhancer::KeywordSet& keywords)
+      : lemmas_(lemmas), keywords_(keywords) {}
+  int64_t size() const override { return static_cast<int64_t>(lemmas_.size()); }
+  const std::u32string& Lower(int64_t i, std::u32string& buffer) const override {
+    buffer = nlp::ToLower(lemmas_[i]);
+    return buffer;
+  }
+  bool IsKeyword(int64_t i) const override {
+    std::u32string buffer;
+    return keywords_.count(Lower(i, buffer)) != 0;
+  }
+
+ private:
+  const std::vector<std::u32string>& lemmas_;
+  const LemmaContextEnhancer::KeywordSet& keywords_;
+};
+
+class Prepared : public LemmaSource {
+ public:
+  Prepared(const std::vector<std::u32string>& lemmas,
+           const LemmaContextEnhancer::KeywordSet& keywords) {
+    lowered_.reserve(lemmas.size());
+    is_keyword_.reserve(lemmas.size());
+    for (const auto& l : lemmas) {
+      lowered_.push_back(nlp::ToLower(l));
+      is_keyword_.push_back(keywords.count(lowered_.back()) != 0);
+    }
+  }
+  int64_t size() const override { return static_cast<int64_t>(lowered_.size()); }
+  const std::u32string& Lower(int64_t i, std::u32string&) const override { return lowered_[i]; }
+  bool IsKeyword(int64_t i) const override { return is_keyword_[i]; }
+
+ private:
+  std::vector<std::u32string> lowered_;
+  std::vector<bool> is_keyword_;
+};
+
+std::vector<std::u32string> Walk(int64_t index, int64_t n_words, const LemmaSource& lemmas,
+                                 bool is_backward) {
   std::vector<std::u32string> out;
   int64_t budget = n_words + 1;
-  int64_t i = index;
   std::u32string buffer;
-  while (i >= 0 && i < static_cast<int64_t>(lemmas.size()) && budget > 0) {
-    const std::u32string& lower = view(lemmas[i], buffer);
-    if (keywords.count(lower)) {
-      out.push_back(lower);
+  for (int64_t i = index; i >= 0 && i < lemmas.size() && budget > 0; i += is_backward ? -1 : 1) {
+    if (lemmas.IsKeyword(i)) {
+      out.push_back(lemmas.Lower(i, buffer));
       --budget;
     }
-    i += is_backward ? -1 : 1;
   }
   return out;
 }
 
 std::vector<std::u32string> Phrases(int64_t index, int64_t n_words, int64_t max_phrase_words,
-                                    const std::vector<std::u32string>& lemmas,
-                                    const LemmaContextEnhancer::KeywordSet& keywords,
-                                    bool is_backward, LemmaView view) {
+                                    const LemmaSource& lemmas, bool is_backward) {
   std::vector<std::u32string> out;
   const int64_t reach = n_words + 1;
-  const int64_t count = static_cast<int64_t>(lemmas.size());
+  const int64_t count = lemmas.size();
   const int64_t first = is_backward ? std::max<int64_t>(0, index - reach) : index;
   const int64_t last = is_backward ? index + 1 : std::min(count, index + reach);
   const int64_t longest = std::min<int64_t>(max_phrase_words, reach);
@@ -83,15 +117,15 @@ std::vector<std::u32string> Phrases(int64_t index, int64_t n_words, int64_t max_
       const int64_t lo = is_backward ? std::max<int64_t>(0, p - len + 1) : p;
       const int64_t hi = is_backward ? p + 1 : std::min(count, p + len);
       if (hi - lo < len || lo < 0 || hi > count) continue;
-      std::u32string phrase;
       bool all_keywords = true;
-      for (int64_t k = lo; k < hi && all_keywords; ++k) {
-        const std::u32string& lower = view(lemmas[k], buffer);
-        all_keywords = keywords.count(lower) != 0;
-        if (!phrase.empty()) phrase.push_back(U' ');
-        phrase += lower;
+      for (int64_t k = lo; k < hi && all_keywords; ++k) all_keywords = lemmas.IsKeyword(k);
+      if (!all_keywords) continue;
+      std::u32string phrase;
+      for (int64_t k = lo; k < hi; ++k) {
+        if (k > lo) phrase.push_back(U' ');
+        phrase += lemmas.Lower(k, buffer);
       }
-      if (all_keywords) out.push_back(std::move(phrase));
+      out.push_back(std::move(phrase));
     }
   }
   return out;
@@ -115,18 +149,13 @@ std::optional<size_t> LemmaContextEnhancer::FindIndexOfMatchToken(
 std::vector<std::u32string> LemmaContextEnhancer::AddNWords(
     int64_t index, int64_t n_words, const std::vector<std::u32string>& lemmas,
     const KeywordSet& keywords, bool is_backward) {
-  return Walk(index, n_words, lemmas, keywords, is_backward, &Lowered);
+  return Walk(index, n_words, OnTheFly(lemmas, keywords), is_backward);
 }
 
 std::vector<std::u32string> LemmaContextEnhancer::ExtractPhrases(
     int64_t index, int64_t n_words, const std::vector<std::u32string>& lemmas,
     const KeywordSet& keywords, bool is_backward) const {
-  return Phrases(index, n_words, max_phrase_words_, lemmas, keywords, is_backward, &Lowered);
-}
-
-std::optional<std::vector<std::u32string>> LemmaContextEnhancer::ExtractSurroundingWords(
-    const NlpArtifacts& artifacts, int64_t start) const {
-  return Gather(artifacts, nullptr, start);
+  return Phrases(index, n_words, max_phrase_words_, OnTheFly(lemmas, keywords), is_backward);
 }
 
 std::optional<int64_t> LemmaContextEnhancer::TokenIndex(const NlpArtifacts& artifacts,
@@ -140,55 +169,81 @@ std::optional<int64_t> LemmaContextEnhancer::TokenIndex(const NlpArtifacts& arti
   return it - tokens.begin();
 }
 
-std::optional<std::vector<std::u32string>> LemmaContextEnhancer::Gather(
-    const NlpArtifacts& artifacts, const std::vector<std::u32string>* lowered_lemmas,
-    int64_t start) const {
+namespace {
+
+// The distinct keyword lemmas and phrases around the finding that starts at
+// `start`; {""} when there are no tokens, nullopt after the last token.
+std::optional<std::vector<std::u32string>> Gather(const LemmaContextEnhancer& enhancer,
+                                                  const NlpArtifacts& artifacts,
+                                                  const LemmaSource& lemmas, int64_t start,
+                                                  const LogSink* log) {
   if (artifacts.tokens.empty()) {
-    Log(log_, LogSink::Level::kInfo, "Skipping context extraction due to lack of NLP artifacts");
+    Log(log, LogSink::Level::kInfo, "Skipping context extraction due to lack of NLP artifacts");
     return std::vector<std::u32string>{U""};
   }
-  const auto index = TokenIndex(artifacts, start);
+  const auto index = LemmaContextEnhancer::TokenIndex(artifacts, start);
   if (!index) return std::nullopt;
   const int64_t i = *index;
-  const auto& s = settings();
-  const auto& lemmas = lowered_lemmas ? *lowered_lemmas : artifacts.lemmas;
-  const LemmaView view = lowered_lemmas ? &AsIs : &Lowered;
+  const auto& s = enhancer.settings();
+  const int64_t longest = enhancer.max_phrase_words();
   std::vector<std::u32string> items;
   auto add = [&](std::vector<std::u32string> v) {
     for (auto& x : v) items.push_back(std::move(x));
   };
-  const auto& keywords = artifacts.keyword_set;
-  const int64_t longest = max_phrase_words_;
-  add(Walk(i, s.context_prefix_count, lemmas, keywords, /*is_backward=*/true, view));
-  add(Walk(i, s.context_suffix_count, lemmas, keywords, /*is_backward=*/false, view));
-  add(Phrases(i, s.context_prefix_count, longest, lemmas, keywords, /*is_backward=*/true, view));
-  add(Phrases(i, s.context_suffix_count, longest, lemmas, keywords, /*is_backward=*/false, view));
+  add(Walk(i, s.context_prefix_count, lemmas, /*is_backward=*/true));
+  add(Walk(i, s.context_suffix_count, lemmas, /*is_backward=*/false));
+  add(Phrases(i, s.context_prefix_count, longest, lemmas, /*is_backward=*/true));
+  add(Phrases(i, s.context_suffix_count, longest, lemmas, /*is_backward=*/false));
   std::vector<std::u32string> distinct;
-  std::unordered_set<std::u32string> seen;
   for (auto& item : items) {
-    if (seen.insert(item).second) distinct.push_back(std::move(item));
+    // A handful of items: a linear test is cheaper than hashing them.
+    if (std::find(distinct.begin(), distinct.end(), item) == distinct.end()) {
+      distinct.push_back(std::move(item));
+    }
   }
   // The gathered words may hold personal data: only their number is logged.
-  if (log_ && log_->Enabled(LogSink::Level::kDebug)) {
-    log_->Write(LogSink::Level::kDebug,
-                "Context list gathered: " + std::to_string(distinct.size()) + " items");
+  if (log && log->Enabled(LogSink::Level::kDebug)) {
+    log->Write(LogSink::Level::kDebug,
+               "Context list gathered: " + std::to_string(distinct.size()) + " items");
   }
   return distinct;
 }
 
+}  // namespace
+
+std::optional<std::vector<std::u32string>> LemmaContextEnhancer::ExtractSurroundingWords(
+    const NlpArtifacts& artifacts, int64_t start) const {
+  return Gather(*this, artifacts, OnTheFly(artifacts.lemmas, artifacts.keyword_set), start, log_);
+}
+
 namespace {
+
+// Which characters a string holds, folded into 64 bits: a string holds
+// another only if its mask covers the other's, which rules most pairs out
+// before any search.
+uint64_t CharMask(std::u32string_view s) {
+  uint64_t mask = 0;
+  for (char32_t c : s) mask |= uint64_t{1} << (c % 64);
+  return mask;
+}
 
 // A recognizer's context words, lower-cased and split once per call.
 struct PreparedContext {
   std::vector<std::u32string> words;
   std::vector<std::vector<std::u32string_view>> parts;  // views into `words`
+  std::vector<uint64_t> masks;                          // of all parts of a word
 };
 
 PreparedContext Prepare(const std::vector<std::u32string>& recognizer_context) {
   PreparedContext p;
   p.words.reserve(recognizer_context.size());
   for (const auto& w : recognizer_context) p.words.push_back(nlp::ToLower(w));
-  for (const auto& w : p.words) p.parts.push_back(Words(w));
+  for (const auto& w : p.words) {
+    p.parts.push_back(Words(w));
+    uint64_t mask = 0;
+    for (auto part : p.parts.back()) mask |= CharMask(part);
+    p.masks.push_back(mask);
+  }
   return p;
 }
 
@@ -201,10 +256,15 @@ std::u32string Supportive(const std::vector<std::u32string>& items, const Prepar
       return w;
     }
   }
+  std::vector<uint64_t> item_masks;
+  item_masks.reserve(items.size());
+  for (const auto& item : items) item_masks.push_back(CharMask(item));
   for (size_t k = 0; k < context.words.size(); ++k) {
     const auto& w = context.words[k];
     const auto& parts = context.parts[k];
-    for (const auto& item : items) {
+    for (size_t n = 0; n < items.size(); ++n) {
+      if (context.masks[k] & ~item_masks[n]) continue;
+      const auto& item = items[n];
       const bool all = std::all_of(parts.begin(), parts.end(), [&](std::u32string_view part) {
         return item.find(part) != std::u32string::npos;
       });
@@ -229,10 +289,10 @@ std::u32string LemmaContextEnhancer::FindSupportiveWord(
 }
 
 std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
-    const Subject&, const std::vector<RecognizerResult>& raw_results,
-    const NlpArtifacts& nlp_artifacts, const std::vector<const EntityRecognizer*>& recognizers,
+    const Subject&, std::vector<RecognizerResult> raw_results, const NlpArtifacts& nlp_artifacts,
+    const std::vector<const EntityRecognizer*>& recognizers,
     const std::vector<std::string>& context) const {
-  std::vector<RecognizerResult> results = raw_results;
+  std::vector<RecognizerResult> results = std::move(raw_results);
   std::unordered_map<std::string, const EntityRecognizer*> by_id;
   for (const auto* r : recognizers) by_id[r->id()] = r;
   std::vector<std::u32string> caller_context;
@@ -241,7 +301,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   // Work shared by findings: lemmas lower-cased once, each recognizer's words
   // prepared once, the words around a token gathered once, and the answer
   // for a (token, recognizer) pair found once: findings often share a token.
-  std::optional<std::vector<std::u32string>> lowered_lemmas;
+  std::optional<Prepared> lemmas;
   std::unordered_map<const EntityRecognizer*, PreparedContext> prepared;
   std::unordered_map<int64_t, std::vector<std::u32string>> gathered_at;
   std::map<std::pair<int64_t, const EntityRecognizer*>, std::u32string> supportive_at;
@@ -272,11 +332,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
       for (const auto& w : recognizer->context()) words.push_back(text::FromUtf8(w));
       context_it->second = Prepare(words);
     }
-    if (!lowered_lemmas) {
-      lowered_lemmas.emplace();
-      lowered_lemmas->reserve(nlp_artifacts.lemmas.size());
-      for (const auto& l : nlp_artifacts.lemmas) lowered_lemmas->push_back(nlp::ToLower(l));
-    }
+    if (!lemmas) lemmas.emplace(nlp_artifacts.lemmas, nlp_artifacts.keyword_set);
     // A finding past the last token (index -1) gets no support from the text;
     // the caller's words still count.
     const int64_t token = TokenIndex(nlp_artifacts, result.start).value_or(-1);
@@ -284,7 +340,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
     if (gathered == gathered_at.end()) {
       std::vector<std::u32string> items;
       if (token >= 0 || nlp_artifacts.tokens.empty()) {
-        items = Gather(nlp_artifacts, &*lowered_lemmas, result.start)
+        items = Gather(*this, nlp_artifacts, *lemmas, result.start, log_)
                     .value_or(std::vector<std::u32string>{});
       }
       items.insert(items.end(), caller_context.begin(), caller_context.end());

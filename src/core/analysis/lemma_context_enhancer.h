@@ -22,7 +22,7 @@ class LemmaContextEnhancer : public ContextAwareEnhancer {
 
   // Works on copies: the given findings are never changed.
   std::vector<RecognizerResult> EnhanceUsingContext(
-      const Subject& subject, const std::vector<RecognizerResult>& raw_results,
+      const Subject& subject, std::vector<RecognizerResult> raw_results,
       const NlpArtifacts& nlp_artifacts, const std::vector<const EntityRecognizer*>& recognizers,
       const std::vector<std::string>& context) const override;
 
@@ -37,6 +37,9 @@ class LemmaContextEnhancer : public ContextAwareEnhancer {
   // Returns nullopt when the finding starts after the last token.
   std::optional<std::vector<std::u32string>> ExtractSurroundingWords(const NlpArtifacts& artifacts,
                                                                      int64_t start) const;
+
+  // Returns the position of the token that holds or follows `start`.
+  static std::optional<int64_t> TokenIndex(const NlpArtifacts& artifacts, int64_t start);
 
   // Returns the position of the token that holds `start` (or the first token
   // after it), or nullopt when the finding starts after the last token.
@@ -63,13 +66,6 @@ class LemmaContextEnhancer : public ContextAwareEnhancer {
                                            const LogSink* log = nullptr);
 
  private:
-  // Returns the position of the token that holds or follows `start`.
-  static std::optional<int64_t> TokenIndex(const NlpArtifacts& artifacts, int64_t start);
-  // ExtractSurroundingWords, with the lemmas already lower-cased when given.
-  std::optional<std::vector<std::u32string>> Gather(
-      const NlpArtifacts& artifacts, const std::vector<std::u32string>* lowered_lemmas,
-      int64_t start) const;
-
   int max_phrase_words_;
   const LogSink* log_ = nullptr;
 };

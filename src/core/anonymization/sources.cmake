@@ -1,3 +1,8 @@
 # Sources of the anonymization core, relative to the project root.
 set(ZP_ANONYMIZATION_SOURCES
+  src/core/anonymization/anonymizer_engine.cc
+  src/core/anonymization/literal_index.cc
+  src/core/anonymization/mapping.cc
+  src/core/anonymization/operators.cc
+  src/core/anonymization/sha512.cc
 )

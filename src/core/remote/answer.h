@@ -4,12 +4,11 @@
 #define ZP_CORE_REMOTE_ANSWER_H_
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace zp::remote {
 

@@ -35,9 +35,8 @@ NerConversion ConvertNerAnswer(const Json& answer, const std::vector<std::string
         out.missing_key_messages.push_back(MissingKeyMessage("entity_type"));
         continue;
       }
-      if (!type->is_string() ||
-          std::find(entities.begin(), entities.end(), type->get_ref<const std::string&>()) ==
-              entities.end()) {
+      if (!type->is_string() || std::find(entities.begin(), entities.end(),
+                                          type->get_ref<const std::string&>()) == entities.end()) {
         continue;
       }
     }

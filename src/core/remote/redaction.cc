@@ -10,8 +10,8 @@ namespace {
 
 bool IsSpace(char32_t c) {
   return c == U' ' || (c >= U'\t' && c <= U'\r') || (c >= 0x1C && c <= 0x1F) || c == 0x85 ||
-         c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
-         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+         c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::string Hex(const char* format, unsigned v) {
@@ -23,11 +23,20 @@ std::string Hex(const char* format, unsigned v) {
 // How Python's repr writes one ASCII code point, quote handling aside.
 bool AppendAsciiEscape(std::string& out, char32_t c) {
   switch (c) {
-    case U'\\': out += "\\\\"; return true;
-    case U'\n': out += "\\n"; return true;
-    case U'\r': out += "\\r"; return true;
-    case U'\t': out += "\\t"; return true;
-    default: break;
+    case U'\\':
+      out += "\\\\";
+      return true;
+    case U'\n':
+      out += "\\n";
+      return true;
+    case U'\r':
+      out += "\\r";
+      return true;
+    case U'\t':
+      out += "\\t";
+      return true;
+    default:
+      break;
   }
   if (c < 0x20 || c == 0x7F) {
     out += Hex("\\x%02x", static_cast<unsigned>(c));
@@ -202,15 +211,27 @@ UrlParts Split(std::string_view url) {
 
 std::string AddressForLog(std::string_view url) {
   const UrlParts p = Split(url);
-  return std::string(p.head) + std::string(p.rest);
+  std::string out;
+  out.reserve(p.head.size() + p.rest.size());
+  out.append(p.head).append(p.rest);
+  return out;
 }
 
 std::vector<std::string> AddressSecrets(std::string_view url) {
   const UrlParts p = Split(url);
   std::vector<std::string> out;
-  for (std::string_view part : {p.userinfo, p.query, p.fragment}) {
-    if (!part.empty()) out.emplace_back(part);
-  }
+  // With their delimiters, so that a short part does not hide every equal
+  // piece of a message.
+  auto add = [&out](std::string_view before, std::string_view part, std::string_view after) {
+    if (part.empty()) return;
+    std::string s;
+    s.reserve(before.size() + part.size() + after.size());
+    s.append(before).append(part).append(after);
+    out.push_back(std::move(s));
+  };
+  add("", p.userinfo, "@");
+  add("?", p.query, "");
+  add("#", p.fragment, "");
   return out;
 }
 

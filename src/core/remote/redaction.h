@@ -29,7 +29,7 @@ std::string Redact(std::string_view message, const std::vector<std::string>& sec
 std::string AddressForLog(std::string_view url);
 
 // Returns the parts of `url` that AddressForLog leaves out (user information,
-// query string, fragment), each without its delimiter; empty ones omitted.
+// query string, fragment), each with its delimiter; empty ones omitted.
 std::vector<std::string> AddressSecrets(std::string_view url);
 
 }  // namespace zp::remote

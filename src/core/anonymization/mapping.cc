@@ -1,0 +1,302 @@
+#include "anonymization/mapping.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "nlp/lower_case.h"
+#include "regex/regex.h"
+#include "text/code_points.h"
+#include "text/url_spans.h"
+
+namespace zp::anonymization {
+namespace {
+
+constexpr const char* kFindingOutOfText = "a finding lies outside the text";
+
+bool IsBracketed(std::u32string_view s) {
+  return !s.empty() && s.front() == U'<' && s.back() == U'>';
+}
+
+std::u32string Decimal(int64_t n) { return text::FromUtf8(std::to_string(n)); }
+
+}  // namespace
+
+bool IsUrlPreserved(std::string_view entity_type) {
+  return entity_type == "PROJECT" || entity_type == "ORGANIZATION";
+}
+
+std::u32string FormatDuplicatedOperator(std::u32string_view operator_name, int64_t count) {
+  // As `re.sub(r"_\d+$", "", ...)`: `$` also matches before a final newline.
+  static const std::shared_ptr<const regex::Regex> trailing = regex::Regex::Compile(U"_\\d+$", 0);
+  std::u32string cleaned;
+  cleaned.reserve(operator_name.size());
+  for (char32_t c : operator_name) {
+    if (c != U'<' && c != U'>') cleaned.push_back(c);
+  }
+  std::u32string clean_copy = cleaned;
+  text::ReplaceInvalidCodePoints(clean_copy);
+  std::vector<text::Span> runs = trailing->FindAll(clean_copy);
+  for (auto it = runs.rbegin(); it != runs.rend(); ++it) cleaned.erase(it->start, it->length());
+  if (IsBracketed(operator_name) && operator_name.size() >= 2) {
+    return U"<" + cleaned + U"_" + Decimal(count) + U">";
+  }
+  return cleaned;
+}
+
+Mapping CreateAnonymizerMapping(std::u32string_view original_text,
+                                const std::vector<FindingSpan>& findings,
+                                const std::vector<ReplacementItem>& items, bool is_reversed,
+                                bool skip_format_duplicates) {
+  if (findings.size() != items.size()) throw std::invalid_argument(kItemCountMismatch);
+  struct Seen {
+    std::unordered_set<std::u32string> originals;  // lower-cased
+    std::unordered_set<std::u32string> all;        // keys and values, lower-cased
+    int64_t counter = 0;
+  };
+  Mapping result;
+  std::unordered_map<std::string, size_t> position;
+  std::unordered_map<std::string, Seen> seen;
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const FindingSpan& f = findings[i];
+    if (f.start < 0 || f.end < f.start || f.end > static_cast<int64_t>(original_text.size())) {
+      throw std::invalid_argument(kFindingOutOfText);
+    }
+    const std::u32string original(original_text.substr(f.start, f.end - f.start));
+    const ReplacementItem& item = items[i];
+    // An empty value would match at every word boundary of later texts.
+    if (original.empty() || item.text.empty()) continue;
+    Seen& s = seen[item.entity_type];
+    std::u32string lower = nlp::ToLower(original);
+    if (s.originals.count(lower)) continue;
+    std::u32string stored = item.text;
+    if (s.all.count(nlp::ToLower(stored)) && !skip_format_duplicates) {
+      stored = FormatDuplicatedOperator(stored, s.counter + 2);
+      ++s.counter;
+      if (stored.empty()) continue;
+    }
+    auto [it, added] = position.emplace(item.entity_type, result.size());
+    if (added) result.push_back(TypeMapping{item.entity_type, {}});
+    s.all.insert(lower);
+    s.all.insert(nlp::ToLower(stored));
+    s.originals.insert(std::move(lower));
+    if (is_reversed) {
+      result[it->second].pairs.push_back({std::move(stored), original});
+    } else {
+      result[it->second].pairs.push_back({original, std::move(stored)});
+    }
+  }
+  return result;
+}
+
+// --- Replacer ---------------------------------------------------------------
+
+void Replacer::Add(std::u32string_view literal, std::u32string_view replacement,
+                   bool url_preserved) {
+  if (literal.empty()) return;
+  const int32_t id = static_cast<int32_t>(entries_.size());
+  entries_.push_back(Entry{std::u32string(replacement), url_preserved});
+  has_preserved_ = has_preserved_ || url_preserved;
+  index_.Add(literal, id, url_preserved);
+}
+
+const std::u32string* Replacer::Find(std::u32string_view literal) const {
+  const int32_t id = index_.Find(literal);
+  return id == LiteralIndex::kNone ? nullptr : &entries_[id].replacement;
+}
+
+std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed>& fixed) const {
+  const size_t n = text.size();
+  if (index_.empty() && fixed.empty()) return std::u32string(text);
+  const std::vector<uint8_t> word = index_.empty() ? std::vector<uint8_t>() : WordFlags(text);
+  const bool has_preserved = has_preserved_;
+  // Per offset: a URL starts here, ends here; and URL code points before it.
+  std::vector<uint8_t> url_start, url_end;
+  std::vector<int64_t> inside;
+  if (has_preserved) {
+    std::u32string clean(text);
+    text::ReplaceInvalidCodePoints(clean);
+    url_start.assign(n + 1, 0);
+    url_end.assign(n + 1, 0);
+    inside.assign(n + 1, 0);
+    std::vector<uint8_t> in_url(n, 0);
+    for (const auto& s : text::FindUrlSpans(clean)) {
+      url_start[s.start] = 1;
+      url_end[s.end] = 1;
+      for (int64_t i = s.start; i < s.end; ++i) in_url[i] = 1;
+    }
+    for (size_t i = 0; i < n; ++i) inside[i + 1] = inside[i] + in_url[i];
+  }
+  std::u32string out;
+  out.reserve(n + n / 4);
+  size_t i = 0, f = 0;
+  while (i < n) {
+    if (f < fixed.size() && fixed[f].start == static_cast<int64_t>(i)) {
+      out += fixed[f].replacement;
+      i = static_cast<size_t>(fixed[f].end);
+      ++f;
+      continue;
+    }
+    const size_t limit = f < fixed.size() ? static_cast<size_t>(fixed[f].start) : n;
+    if (!index_.empty()) {
+      const bool left = i == 0 || !word[i - 1] || (word_edges_only_ && !word[i]);
+      const bool left_url = has_preserved && (left || url_end[i]);
+      if (left || left_url) {
+        int32_t best = LiteralIndex::kNone;
+        size_t best_end = 0;
+        index_.Walk(text, i, limit, [&](size_t end, int32_t first, int32_t plain) {
+          const bool right = end == n || !word[end] || (word_edges_only_ && !word[end - 1]);
+          auto fits = [&](int32_t id) {
+            if (id == LiteralIndex::kNone) return false;
+            if (!entries_[id].url_preserved) return left && right;
+            return left_url && (right || url_start[end]) && inside[end] == inside[i];
+          };
+          if (fits(first)) {
+            best = first;
+            best_end = end;
+          } else if (fits(plain)) {
+            best = plain;
+            best_end = end;
+          }
+        });
+        if (best != LiteralIndex::kNone) {
+          out += entries_[best].replacement;
+          i = best_end;
+          continue;
+        }
+      }
+    }
+    out.push_back(text[i]);
+    ++i;
+  }
+  return out;
+}
+
+// --- MappingStore -----------------------------------------------------------
+
+bool MappingStore::skip_format_duplicates() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return skip_format_duplicates_;
+}
+
+void MappingStore::set_skip_format_duplicates(bool skip) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  skip_format_duplicates_ = skip;
+}
+
+MappingStore::TypeEntry& MappingStore::TypeLocked(const std::string& entity_type) {
+  auto [it, added] = type_index_.emplace(entity_type, types_.size());
+  if (added) types_.push_back(TypeEntry{entity_type, {}, {}, {}});
+  return types_[it->second];
+}
+
+void MappingStore::RecordLocked(TypeEntry& entry, std::u32string key, std::u32string value) {
+  entry.by_key.emplace(key, entry.pairs.size());
+  entry.originals.insert(value);
+  forward_.Add(value, key, IsUrlPreserved(entry.entity_type));
+  reverse_.Add(key, value, false);
+  entry.pairs.push_back({std::move(key), std::move(value)});
+}
+
+void MappingStore::Assign(const Mapping& mapping) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  types_.clear();
+  type_index_.clear();
+  forward_ = Replacer();
+  reverse_ = Replacer(true);
+  for (const auto& tm : mapping) {
+    TypeEntry& entry = TypeLocked(tm.entity_type);
+    for (const auto& p : tm.pairs) {
+      if (p.key.empty() || p.value.empty() || entry.by_key.count(p.key)) continue;
+      RecordLocked(entry, p.key, p.value);
+    }
+  }
+}
+
+void MappingStore::UpdateLocked(const Mapping& new_mapping) {
+  std::unordered_set<std::u32string> seen;
+  for (const auto& tm : new_mapping) {
+    TypeEntry& entry = TypeLocked(tm.entity_type);
+    int64_t count = static_cast<int64_t>(entry.pairs.size()) + 1;
+    for (const auto& [key, value] : tm.pairs) {
+      if (key.empty() || value.empty()) continue;
+      if (seen.count(value) || entry.originals.count(value)) continue;
+      std::u32string new_key = skip_format_duplicates_ ? key : FormatDuplicatedOperator(key, count);
+      if (new_key.empty()) new_key = key;
+      if (entry.by_key.count(new_key)) {
+        if (!skip_format_duplicates_ && IsBracketed(key)) {
+          while (entry.by_key.count(new_key)) new_key = FormatDuplicatedOperator(key, ++count);
+        } else if (!entry.by_key.count(key)) {
+          new_key = key;
+        } else {
+          // The key stands for an earlier original: this one is still
+          // replaced (by the same text), and restoration gives the earlier.
+          forward_.Add(value, new_key, IsUrlPreserved(entry.entity_type));
+          entry.originals.insert(value);
+          seen.insert(value);
+          continue;
+        }
+      }
+      RecordLocked(entry, std::move(new_key), value);
+      seen.insert(value);
+      ++count;
+    }
+  }
+}
+
+void MappingStore::Update(const Mapping& new_mapping) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  UpdateLocked(new_mapping);
+}
+
+std::u32string MappingStore::UpdateAndAnonymize(const Mapping& new_mapping,
+                                                std::u32string_view text,
+                                                std::vector<Finding> findings) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  UpdateLocked(new_mapping);
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+    return a.start != b.start ? a.start < b.start : a.end > b.end;
+  });
+  std::vector<text::Span> urls;
+  for (const auto& f : findings) {
+    if (IsUrlPreserved(f.entity_type)) {
+      std::u32string clean(text);
+      text::ReplaceInvalidCodePoints(clean);
+      urls = text::FindUrlSpans(clean);
+      break;
+    }
+  }
+  std::vector<Replacer::Fixed> fixed;
+  int64_t cursor = 0;
+  for (const auto& f : findings) {
+    if (f.start < 0 || f.end > static_cast<int64_t>(text.size())) {
+      throw std::invalid_argument(kFindingOutOfText);
+    }
+    const int64_t start = std::max(cursor, f.start);
+    if (start >= f.end) continue;
+    if (IsUrlPreserved(f.entity_type) && text::OverlapsAny(urls, f.start, f.end)) continue;
+    const std::u32string* recorded = forward_.Find(text.substr(f.start, f.end - f.start));
+    fixed.push_back({start, f.end, recorded ? *recorded : f.fallback});
+    cursor = f.end;
+  }
+  return forward_.Apply(text, fixed);
+}
+
+std::u32string MappingStore::Deanonymize(std::u32string_view text) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return reverse_.Apply(text, {});
+}
+
+Mapping MappingStore::Data() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Mapping out;
+  out.reserve(types_.size());
+  for (const auto& t : types_) out.push_back(TypeMapping{t.entity_type, t.pairs});
+  return out;
+}
+
+bool MappingStore::Empty() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return types_.empty();
+}
+
+}  // namespace zp::anonymization

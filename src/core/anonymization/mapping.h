@@ -1,0 +1,164 @@
+// The reversible record of what was replaced: per entity type, which
+// replacement stands for which original. `MappingStore` accumulates the pairs
+// of many texts, numbers repeated placeholders, and rebuilds texts from the
+// pairs in one pass (anonymization) or back (restoration).
+#ifndef ZP_CORE_ANONYMIZATION_MAPPING_H_
+#define ZP_CORE_ANONYMIZATION_MAPPING_H_
+
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "anonymization/literal_index.h"
+
+namespace zp::anonymization {
+
+inline constexpr const char* kItemCountMismatch =
+    "The anonymizer engine returned a different number of replacements than findings.";
+
+struct MappingPair {
+  std::u32string key;
+  std::u32string value;
+};
+
+struct TypeMapping {
+  std::string entity_type;
+  std::vector<MappingPair> pairs;  // in insertion order
+};
+
+// Entity types in insertion order, each with its pairs.
+using Mapping = std::vector<TypeMapping>;
+
+// Returns whether replacements of `entity_type` are kept out of URLs.
+bool IsUrlPreserved(std::string_view entity_type);
+
+// Returns `operator_name` without "<", ">" and one trailing "_<digits>", as
+// "<NAME_count>" when it was written in angle brackets.
+std::u32string FormatDuplicatedOperator(std::u32string_view operator_name, int64_t count);
+
+struct FindingSpan {
+  int64_t start = 0;
+  int64_t end = 0;
+};
+
+struct ReplacementItem {
+  int64_t start = 0;
+  std::string entity_type;
+  std::u32string text;
+};
+
+// Pairs the findings of `original_text` with the engine's replacements, both
+// ordered by start. Keys are replacements when `is_reversed`, else originals.
+// Originals already recorded in the call (case ignored) are skipped, repeated
+// replacements numbered unless `skip_format_duplicates`; empty originals and
+// replacements are never recorded. Throws std::invalid_argument when the two
+// lists differ in length or a finding lies outside the text.
+Mapping CreateAnonymizerMapping(std::u32string_view original_text,
+                                const std::vector<FindingSpan>& findings,
+                                const std::vector<ReplacementItem>& items, bool is_reversed,
+                                bool skip_format_duplicates);
+
+// Literals and what they become, matched in one pass: longest first at the
+// leftmost place, as whole words, case ignored. Replacements of URL-preserved
+// entries are not applied inside URL spans, whose edges count as word ends.
+class Replacer {
+ public:
+  // With `word_edges_only`, a literal needs a word boundary only at an end
+  // that is itself a word character: "<PERSON_1>" is found in "NIK<PERSON_1>".
+  explicit Replacer(bool word_edges_only = false) : word_edges_only_(word_edges_only) {}
+  // Adds a literal; the first entry of a literal (folded) wins.
+  void Add(std::u32string_view literal, std::u32string_view replacement, bool url_preserved);
+  // Returns the replacement of `literal` (folded), or null.
+  const std::u32string* Find(std::u32string_view literal) const;
+  bool empty() const { return index_.empty(); }
+  size_t size() const { return entries_.size(); }
+
+  // A span replaced as a whole before any literal is looked for.
+  struct Fixed {
+    int64_t start = 0;
+    int64_t end = 0;
+    std::u32string replacement;
+  };
+  // Returns `text` rebuilt once: `fixed` (ordered, not overlapping) replaced
+  // at their spans, every held literal elsewhere.
+  std::u32string Apply(std::u32string_view text, const std::vector<Fixed>& fixed) const;
+
+ private:
+  struct Entry {
+    std::u32string replacement;
+    bool url_preserved;
+  };
+  bool word_edges_only_;
+  bool has_preserved_ = false;
+  std::vector<Entry> entries_;
+  LiteralIndex index_;
+};
+
+// The cumulative store of one anonymizer. Safe to use from several threads.
+class MappingStore {
+ public:
+  explicit MappingStore(bool skip_format_duplicates = false)
+      : skip_format_duplicates_(skip_format_duplicates) {}
+  MappingStore(const MappingStore&) = delete;
+  MappingStore& operator=(const MappingStore&) = delete;
+
+  bool skip_format_duplicates() const;
+  void set_skip_format_duplicates(bool skip);
+
+  // Replaces the content by `mapping` as given (no numbering).
+  void Assign(const Mapping& mapping);
+
+  // Merges `new_mapping` (replacement to original): originals the store holds
+  // are skipped; keys are numbered unless skip_format_duplicates. A key never
+  // displaces a pair the store holds: a placeholder takes the next free
+  // number, any other key that is taken keeps its original replaced by the
+  // holder's replacement, and restoration gives the holder.
+  void Update(const Mapping& new_mapping);
+
+  // Update, then the text rebuilt: each finding at its span by its original's
+  // recorded replacement (or `fallback`), every recorded original elsewhere.
+  struct Finding {
+    int64_t start = 0;
+    int64_t end = 0;
+    std::string entity_type;
+    std::u32string fallback;
+  };
+  std::u32string UpdateAndAnonymize(const Mapping& new_mapping, std::u32string_view text,
+                                    std::vector<Finding> findings);
+
+  // Returns `text` with every recorded replacement turned back into its
+  // original, in one pass.
+  std::u32string Deanonymize(std::u32string_view text) const;
+
+  // Returns a copy of the pairs.
+  Mapping Data() const;
+  // Returns whether the store holds no entity type.
+  bool Empty() const;
+
+ private:
+  struct TypeEntry {
+    std::string entity_type;
+    std::vector<MappingPair> pairs;
+    std::unordered_map<std::u32string, size_t> by_key;
+    std::unordered_set<std::u32string> originals;
+  };
+  TypeEntry& TypeLocked(const std::string& entity_type);
+  void RecordLocked(TypeEntry& entry, std::u32string key, std::u32string value);
+  void UpdateLocked(const Mapping& new_mapping);
+
+  mutable std::mutex mutex_;
+  bool skip_format_duplicates_;
+  std::vector<TypeEntry> types_;
+  std::unordered_map<std::string, size_t> type_index_;
+  Replacer forward_;        // original -> replacement, aliases included
+  Replacer reverse_{true};  // replacement -> original
+};
+
+}  // namespace zp::anonymization
+
+#endif  // ZP_CORE_ANONYMIZATION_MAPPING_H_

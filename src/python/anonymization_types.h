@@ -1,0 +1,41 @@
+// Python types of the anonymization engine and the mapping: OperatorConfig,
+// ConflictResolutionStrategy, OperatorResult, EngineResult, AnonymizerEngine
+// and DeanonymizerMapping. Made once per process, bound into the modules
+// that export them.
+#ifndef ZP_PYTHON_ANONYMIZATION_TYPES_H_
+#define ZP_PYTHON_ANONYMIZATION_TYPES_H_
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+
+#include "anonymization/mapping.h"
+
+namespace zp::python {
+
+namespace py = pybind11;
+
+struct AnonymizationTypes {
+  py::object operator_config;
+  py::object conflict_resolution_strategy;
+  py::object operator_result;
+  py::object engine_result;
+  py::object anonymizer_engine;
+  py::object deanonymizer_mapping;
+};
+
+// Returns the types, creating them on first use. Needs the GIL.
+const AnonymizationTypes& Anonymization();
+
+// Returns the core store of a Python DeanonymizerMapping; throws TypeError
+// for any other object.
+std::shared_ptr<anonymization::MappingStore> StoreOf(py::handle mapping);
+
+// Converts a Python mapping of mappings (entity type -> key -> value).
+anonymization::Mapping ToMapping(py::handle mapping);
+// Returns a plain dict of dicts of `mapping`.
+py::dict FromMapping(const anonymization::Mapping& mapping);
+
+}  // namespace zp::python
+
+#endif  // ZP_PYTHON_ANONYMIZATION_TYPES_H_

@@ -1,0 +1,32 @@
+// The engine's remote-recognizer base, bound beside EntityRecognizer, and the
+// conversions the remote recognizers share between Python values and the
+// JSON documents the core reads.
+#ifndef ZP_PYTHON_REMOTE_TYPES_H_
+#define ZP_PYTHON_REMOTE_TYPES_H_
+
+#include <pybind11/pybind11.h>
+
+#include "remote/answer.h"
+
+namespace zp::python {
+
+namespace py = pybind11;
+
+struct RemoteTypes {
+  py::object remote_recognizer;
+};
+
+// Returns the types, creating them on first use. Needs the GIL.
+const RemoteTypes& Remote();
+
+// Returns a JSON document of a decoded Python answer (dicts, lists, str, int,
+// float, bool, None). Integers beyond 64 bits become floats. Throws TypeError
+// for any other kind of value.
+remote::Json ToJson(py::handle value);
+
+// Returns the Python value of a JSON document, as json.loads would give it.
+py::object FromJson(const remote::Json& value);
+
+}  // namespace zp::python
+
+#endif  // ZP_PYTHON_REMOTE_TYPES_H_

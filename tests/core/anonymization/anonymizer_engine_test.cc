@@ -1,0 +1,197 @@
+#include "anonymization/anonymizer_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/predefined/sha256.h"
+#include "anonymization/sha512.h"
+#include "text/code_points.h"
+
+namespace zp::anonymization {
+namespace {
+
+using analysis::RecognizerResult;
+
+RecognizerResult R(const char* type, int64_t start, int64_t end, double score = 0.5) {
+  RecognizerResult r;
+  r.entity_type = type;
+  r.start = start;
+  r.end = end;
+  r.score = score;
+  return r;
+}
+
+struct Found {
+  std::string type;
+  int64_t start, end;
+  double score;
+  friend bool operator==(const Found&, const Found&) = default;
+};
+
+std::vector<Found> Summary(const std::vector<RecognizerResult>& results) {
+  std::vector<Found> out;
+  for (const auto& r : results) out.push_back({r.entity_type, r.start, r.end, r.score});
+  return out;
+}
+
+TEST(RemoveConflictsTest, Table) {
+  const struct {
+    const char* name;
+    std::vector<RecognizerResult> in;
+    ConflictResolution strategy;
+    std::vector<Found> out;
+  } cases[] = {
+      {"same_type_overlap_unites",
+       {R("A", 0, 5, 0.4), R("A", 3, 9, 0.8)},
+       ConflictResolution::kMergeSimilarOrContained,
+       {{"A", 0, 9, 0.8}}},
+      {"contained_dropped_across_types",
+       {R("A", 0, 10, 0.3), R("B", 2, 5, 0.9)},
+       ConflictResolution::kMergeSimilarOrContained,
+       {{"A", 0, 10, 0.3}}},
+      {"same_span_higher_score",
+       {R("A", 0, 4, 0.3), R("B", 0, 4, 0.9)},
+       ConflictResolution::kMergeSimilarOrContained,
+       {{"B", 0, 4, 0.9}}},
+      {"same_span_tie_keeps_first",
+       {R("A", 0, 4, 0.5), R("B", 0, 4, 0.5)},
+       ConflictResolution::kMergeSimilarOrContained,
+       {{"A", 0, 4, 0.5}}},
+      {"different_types_partial_overlap_kept",
+       {R("A", 0, 5, 0.5), R("B", 3, 8, 0.6)},
+       ConflictResolution::kMergeSimilarOrContained,
+       {{"A", 0, 5, 0.5}, {"B", 3, 8, 0.6}}},
+      {"intersection_cut_from_lower",
+       {R("A", 0, 5, 0.5), R("B", 3, 8, 0.6)},
+       ConflictResolution::kRemoveIntersections,
+       {{"A", 0, 3, 0.5}, {"B", 3, 8, 0.6}}},
+      {"intersection_cut_right",
+       {R("A", 0, 5, 0.9), R("B", 3, 8, 0.6)},
+       ConflictResolution::kRemoveIntersections,
+       {{"A", 0, 5, 0.9}, {"B", 5, 8, 0.6}}},
+      {"touching_not_merged",
+       {R("A", 0, 3), R("A", 3, 6)},
+       ConflictResolution::kMergeSimilarOrContained,
+       {{"A", 0, 3, 0.5}, {"A", 3, 6, 0.5}}},
+      {"ordered_by_start",
+       {R("A", 10, 12), R("B", 0, 2)},
+       ConflictResolution::kMergeSimilarOrContained,
+       {{"B", 0, 2, 0.5}, {"A", 10, 12, 0.5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Summary(RemoveConflicts(c.in, c.strategy)), c.out);
+  }
+}
+
+TEST(MergeWhitespaceTest, Table) {
+  const std::u32string text = U"Budi  Santoso,Agus\tSalim x";
+  const struct {
+    const char* name;
+    std::vector<RecognizerResult> in;
+    std::vector<Found> out;
+  } cases[] = {
+      {"spaces_merge", {R("P", 0, 4, 0.4), R("P", 6, 13, 0.7)}, {{"P", 0, 13, 0.7}}},
+      {"tab_merges", {R("P", 14, 18), R("P", 19, 24)}, {{"P", 14, 24, 0.5}}},
+      {"comma_does_not", {R("P", 6, 13), R("P", 14, 18)}, {{"P", 6, 13, 0.5}, {"P", 14, 18, 0.5}}},
+      {"other_type_does_not", {R("P", 0, 4), R("L", 6, 13)}, {{"P", 0, 4, 0.5}, {"L", 6, 13, 0.5}}},
+      {"run_of_three", {R("P", 14, 18), R("P", 19, 24), R("P", 25, 26)}, {{"P", 14, 26, 0.5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Summary(MergeEntitiesWithWhitespaceBetween(text, c.in)), c.out);
+  }
+}
+
+Operator Make(OperatorKind kind) {
+  Operator op;
+  op.kind = kind;
+  return op;
+}
+
+TEST(AnonymizeTest, Operators) {
+  Operator replace = Make(OperatorKind::kReplace);
+  replace.new_value = U"X";
+  Operator mask = Make(OperatorKind::kMask);
+  mask.chars_to_mask = 4;
+  mask.masking_char = U'#';
+  Operator mask_end = mask;
+  mask_end.from_end = true;
+  Operator mask_all = mask;
+  mask_all.chars_to_mask = 99;
+  Operator hash512 = Make(OperatorKind::kHash);
+  hash512.hash_type = HashType::kSha512;
+  Operator salted = Make(OperatorKind::kHash);
+  salted.salt = "pepper";
+  Operator custom = Make(OperatorKind::kCustom);
+  custom.custom = [](std::u32string_view s) { return U"[" + std::u32string(s) + U"]"; };
+  const struct {
+    const char* name;
+    OperatorTable table;
+    std::u32string out;
+  } cases[] = {
+      {"default_placeholder", {}, U"id <NUM> ok"},
+      {"replace", {{"NUM", replace}}, U"id X ok"},
+      {"replace_without_value", {{"NUM", Make(OperatorKind::kReplace)}}, U"id <NUM> ok"},
+      {"redact", {{"NUM", Make(OperatorKind::kRedact)}}, U"id  ok"},
+      {"mask_start", {{"NUM", mask}}, U"id ####5678 ok"},
+      {"mask_end", {{"NUM", mask_end}}, U"id 1234#### ok"},
+      {"mask_more_than_length", {{"NUM", mask_all}}, U"id ######## ok"},
+      // sha256("12345678")
+      {"hash_sha256",
+       {{"NUM", Make(OperatorKind::kHash)}},
+       U"id ef797c8118f02dfb649607dd5d3f8c7623048c9c063d532cc95c5ed7a898a64f ok"},
+      // sha256("12345678pepper")
+      {"hash_salted",
+       {{"NUM", salted}},
+       U"id " +
+           text::FromUtf8(
+               analysis::predefined::DigestHex(analysis::predefined::Sha256("12345678pepper"))) +
+           U" ok"},
+      {"hash_sha512",
+       {{"NUM", hash512}},
+       U"id "
+       U"fa585d89c851dd338a70dcf535aa2a92fee7836dd6aff1226583e88e0996293f16bc009c652826e0fc5c706695"
+       U"a03cddce372f139eff4d13959da6f1f5d3eabe ok"},
+      {"custom", {{"NUM", custom}}, U"id [12345678] ok"},
+      {"default_key", {{"DEFAULT", replace}}, U"id X ok"},
+      {"type_before_default",
+       {{"DEFAULT", replace}, {"NUM", Make(OperatorKind::kRedact)}},
+       U"id  ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineResult r = Anonymize(U"id 12345678 ok", {R("NUM", 3, 11)}, c.table);
+    EXPECT_EQ(text::ToUtf8(r.text), text::ToUtf8(c.out));
+    ASSERT_EQ(r.items.size(), 1u);
+    EXPECT_EQ(r.items[0].start, 3);
+    EXPECT_EQ(r.items[0].end, 3 + static_cast<int64_t>(r.items[0].text.size()));
+  }
+}
+
+TEST(AnonymizeTest, ItemsPerFindingInOrderAndOverlapTail) {
+  // Different types overlapping stay two findings; the second replaces only
+  // its part after the first.
+  EngineResult r = Anonymize(U"abcdefghij", {R("B", 3, 8, 0.6), R("A", 0, 5, 0.5)}, {});
+  EXPECT_EQ(text::ToUtf8(r.text), "<A><B>ij");
+  ASSERT_EQ(r.items.size(), 2u);
+  EXPECT_EQ(r.items[0].entity_type, "A");
+  EXPECT_EQ(r.items[1].entity_type, "B");
+  EXPECT_EQ(r.items[1].start, 3);
+  EXPECT_THROW(Anonymize(U"abc", {R("A", 1, 9)}, {}), std::invalid_argument);
+}
+
+TEST(Sha512Test, KnownDigests) {
+  EXPECT_EQ(Sha512Hex(Sha512("")),
+            "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318"
+            "d2877eec2f63b931bd47417a81a538327af927da3e");
+  EXPECT_EQ(Sha512Hex(Sha512("abc")),
+            "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c"
+            "23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
+  // Two blocks of padding.
+  EXPECT_EQ(Sha512Hex(Sha512(std::string(112, 'a'))),
+            "c01d080efd492776a1c43bd23dd99d0a2e626d481e16782e75d54c2503b5dc32bd05f0f1ba33e568b88fd2"
+            "d970929b719ecbb152f58f130a407c8830604b70ca");
+}
+
+}  // namespace
+}  // namespace zp::anonymization

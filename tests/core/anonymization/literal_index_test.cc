@@ -1,0 +1,50 @@
+#include "anonymization/literal_index.h"
+
+#include <gtest/gtest.h>
+
+#include "text/code_points.h"
+
+namespace zp::anonymization {
+namespace {
+
+TEST(FoldCaseTest, PairsThatPythonIgnoresCaseFor) {
+  const struct {
+    char32_t a, b;
+  } cases[] = {{U'A', U'a'},   {0x00C9, 0x00E9}, {0x0130, U'i'},   {0x0131, U'I'},  {0x017F, U'S'},
+               {0x212A, U'k'}, {0x03A3, 0x03C2}, {0x0416, 0x0436}, {0x0100, 0x0101}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<uint32_t>(c.a));
+    EXPECT_EQ(FoldCase(c.a), FoldCase(c.b));
+  }
+  EXPECT_NE(FoldCase(U'a'), FoldCase(U'b'));
+}
+
+TEST(WordFlagsTest, FollowsPythonWordCharacters) {
+  // Letters and digits of any script and "_" are word characters.
+  const std::u32string text = U"a_1 é-٣\u00B2.";
+  const std::vector<uint8_t> expected = {1, 1, 1, 0, 1, 0, 1, 1, 0};
+  EXPECT_EQ(WordFlags(text), expected);
+}
+
+TEST(LiteralIndexTest, FirstValueWinsAndEmptyIgnored) {
+  LiteralIndex index;
+  index.Add(U"Budi", 0, false);
+  index.Add(U"BUDI", 1, false);
+  index.Add(U"", 2, false);
+  index.Add(U"Maju", 3, true);
+  index.Add(U"maju", 4, false);
+  EXPECT_EQ(index.Find(U"budi"), 0);
+  EXPECT_EQ(index.Find(U"Bud"), LiteralIndex::kNone);
+  EXPECT_EQ(index.Find(U""), LiteralIndex::kNone);
+  EXPECT_EQ(index.size(), 2u);
+  std::vector<std::pair<size_t, int32_t>> seen;
+  index.Walk(std::u32string_view(U"MAJU x"), 0, 6, [&](size_t end, int32_t first, int32_t plain) {
+    seen.push_back({end, first});
+    EXPECT_EQ(plain, 4);
+  });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], (std::pair<size_t, int32_t>{4, 3}));
+}
+
+}  // namespace
+}  // namespace zp::anonymization

@@ -1,0 +1,253 @@
+#include "anonymization/mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "text/code_points.h"
+
+namespace zp::anonymization {
+namespace {
+
+std::string U8(std::u32string_view s) { return text::ToUtf8(s); }
+std::u32string U32(std::string_view s) { return text::FromUtf8(s); }
+
+// entity type -> [(key, value)] in UTF-8, for comparisons.
+using Flat = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+
+Flat Flatten(const Mapping& m) {
+  Flat out;
+  for (const auto& tm : m) {
+    out.push_back({tm.entity_type, {}});
+    for (const auto& p : tm.pairs) out.back().second.push_back({U8(p.key), U8(p.value)});
+  }
+  return out;
+}
+
+Mapping Unflatten(const Flat& f) {
+  Mapping out;
+  for (const auto& [type, pairs] : f) {
+    out.push_back({type, {}});
+    for (const auto& [k, v] : pairs) out.back().pairs.push_back({U32(k), U32(v)});
+  }
+  return out;
+}
+
+TEST(FormatDuplicatedOperatorTest, Table) {
+  const struct {
+    const char* in;
+    int64_t count;
+    const char* out;
+  } cases[] = {
+      {"<PERSON>", 3, "<PERSON_3>"}, {"<PERSON_2>", 5, "<PERSON_5>"},
+      {"John Doe", 2, "John Doe"},   {"CODE_12", 4, "CODE"},
+      {"<PERSON", 2, "PERSON"},      {"A_1_2", 1, "A_1"},
+      {"<A<B>>", 7, "<AB_7>"},       {"X_9\n", 1, "X\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(U8(FormatDuplicatedOperator(U32(c.in), c.count)), c.out);
+  }
+}
+
+TEST(CreateAnonymizerMappingTest, Table) {
+  const std::u32string text = U"Alice met Bob. Then alice left.";
+  const std::vector<FindingSpan> findings = {{0, 5}, {10, 13}, {20, 25}};
+  auto items = [](const char* a, const char* b, const char* c) {
+    return std::vector<ReplacementItem>{
+        {0, "PERSON", U32(a)}, {10, "PERSON", U32(b)}, {20, "PERSON", U32(c)}};
+  };
+  const struct {
+    const char* name;
+    std::vector<ReplacementItem> items;
+    bool reversed, skip;
+    Flat out;
+  } cases[] = {
+      {"worked_example",
+       items("<PERSON>", "<PERSON>", "<PERSON>"),
+       true,
+       false,
+       {{"PERSON", {{"<PERSON>", "Alice"}, {"<PERSON_2>", "Bob"}}}}},
+      {"not_reversed",
+       items("<PERSON>", "<PERSON>", "<PERSON>"),
+       false,
+       false,
+       {{"PERSON", {{"Alice", "<PERSON>"}, {"Bob", "<PERSON_2>"}}}}},
+      {"repeat_in_other_case",
+       items("<PERSON>", "<person>", "x"),
+       true,
+       false,
+       {{"PERSON", {{"<PERSON>", "Alice"}, {"<person_2>", "Bob"}}}}},
+      {"skip_numbers_nothing",
+       items("<PERSON>", "<PERSON>", "x"),
+       true,
+       true,
+       {{"PERSON", {{"<PERSON>", "Alice"}, {"<PERSON>", "Bob"}}}}},
+      {"empty_replacement_not_recorded",
+       items("", "<PERSON>", "x"),
+       true,
+       false,
+       {{"PERSON", {{"<PERSON>", "Bob"}, {"x", "alice"}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Flatten(CreateAnonymizerMapping(text, findings, c.items, c.reversed, c.skip)), c.out);
+  }
+  EXPECT_THROW(CreateAnonymizerMapping(text, findings, {}, true, false), std::invalid_argument);
+  EXPECT_THROW(CreateAnonymizerMapping(text, {{20, 99}}, {{20, "P", U"x"}}, true, false),
+               std::invalid_argument);
+}
+
+TEST(MappingStoreTest, UpdateTable) {
+  const struct {
+    const char* name;
+    Flat before;
+    std::vector<Flat> updates;
+    bool skip;
+    Flat after;
+  } cases[] = {
+      {"worked_example",
+       {},
+       {{{"PERSON", {{"<PERSON>", "Alice"}, {"<PERSON_2>", "Bob"}}}},
+        {{"PERSON", {{"<PERSON>", "Carol"}, {"<PERSON_2>", "Alice"}}}}},
+       false,
+       {{"PERSON", {{"<PERSON_1>", "Alice"}, {"<PERSON_2>", "Bob"}, {"<PERSON_3>", "Carol"}}}}},
+      {"exact_case_only_is_held",
+       {{"PERSON", {{"<PERSON_1>", "Alice"}}}},
+       {{{"PERSON", {{"<PERSON>", "ALICE"}}}}},
+       false,
+       {{"PERSON", {{"<PERSON_1>", "Alice"}, {"<PERSON_2>", "ALICE"}}}}},
+      {"same_original_two_types_first_only",
+       {},
+       {{{"A", {{"<A>", "x"}}}, {"B", {{"<B>", "x"}}}}},
+       false,
+       {{"A", {{"<A_1>", "x"}}}, {"B", {}}}},
+      {"skip_keeps_keys",
+       {},
+       {{{"P", {{"<P>", "a"}, {"<Q_7>", "b"}}}}},
+       true,
+       {{"P", {{"<P>", "a"}, {"<Q_7>", "b"}}}}},
+      // A caller-filled store with a higher number keeps its pair.
+      {"taken_number_skipped",
+       {{"P", {{"<P_2>", "a"}}}},
+       {{{"P", {{"<P>", "b"}, {"<P>", "c"}}}}},
+       false,
+       {{"P", {{"<P_2>", "a"}, {"<P_3>", "b"}, {"<P_4>", "c"}}}}},
+      // "EMP_1" and "EMP_2" both clean to "EMP": the second keeps its own key.
+      {"cleaned_keys_do_not_collide",
+       {},
+       {{{"E", {{"EMP_1", "a"}, {"EMP_2", "b"}}}}},
+       false,
+       {{"E", {{"EMP", "a"}, {"EMP_2", "b"}}}}},
+      {"empty_values_never_recorded",
+       {},
+       {{{"P", {{"", "a"}, {"<P>", ""}, {"<P>", "b"}}}}},
+       false,
+       {{"P", {{"<P_1>", "b"}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MappingStore store(c.skip);
+    store.Assign(Unflatten(c.before));
+    for (const auto& u : c.updates) store.Update(Unflatten(u));
+    EXPECT_EQ(Flatten(store.Data()), c.after);
+  }
+}
+
+TEST(MappingStoreTest, SharedReplacementKeepsBothOriginalsReplaced) {
+  MappingStore store(true);
+  store.Update(Unflatten({{"ACCOUNT", {{"****", "1234"}, {"****", "5678"}}}}));
+  EXPECT_EQ(Flatten(store.Data()), (Flat{{"ACCOUNT", {{"****", "1234"}}}}));
+  EXPECT_EQ(U8(store.UpdateAndAnonymize({}, U"1234 and 5678", {})), "**** and ****");
+  EXPECT_EQ(U8(store.Deanonymize(U"****")), "1234");  // the first recorded
+}
+
+struct ReplaceCase {
+  const char* name;
+  std::vector<std::tuple<const char*, const char*, const char*>> pairs;  // type, original, repl
+  const char* text;
+  const char* out;
+};
+
+TEST(ReplacerTest, Table) {
+  const ReplaceCase cases[] = {
+      {"whole_words_any_case",
+       {{"PERSON", "Budi", "Andi"}},
+       "Budi, BUDI (budi) Budiman Budi_2",
+       "Andi, Andi (Andi) Budiman Budi_2"},
+      {"longest_first",
+       {{"PERSON", "Budi", "A"}, {"PERSON", "Budi Santoso", "B"}},
+       "Budi Santoso and Budi",
+       "B and A"},
+      {"one_pass_no_rematch_in_inserted",
+       {{"PERSON", "Budi Santoso", "Michael Brown"}, {"PERSON", "Michael", "Smith"}},
+       "Budi Santoso and Michael",
+       "Michael Brown and Smith"},
+      {"special_characters_literal", {{"X", "a+b (c).", "Z"}}, "a+b (c). aab (c)x", "Z aab (c)x"},
+      {"replacement_literal", {{"X", "x", "\\1 \\g<0>"}}, "x y", "\\1 \\g<0> y"},
+      {"organisation_kept_in_url",
+       {{"ORGANIZATION", "majubersama", "ORG"}},
+       "majubersama at https://majubersama.co.id/majubersama",
+       "ORG at https://majubersama.co.id/majubersama"},
+      {"person_replaced_in_url",
+       {{"PERSON", "budi", "andi"}},
+       "www.x.com/budi budi",
+       "www.x.com/andi andi"},
+      {"organisation_either_side_of_url",
+       {{"PROJECT", "Alpha", "P"}},
+       "Alpha www.alpha.com/Alpha alpha.",
+       "P www.alpha.com/Alpha P."},
+      {"dotted_capital_i", {{"PERSON", "iwan", "X"}}, "\u0130wan", "X"},
+      {"non_ascii_letters_are_word_characters", {{"PERSON", "Andi", "X"}}, "Andié Andi", "Andié X"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Replacer r;
+    for (const auto& [type, original, repl] : c.pairs) {
+      r.Add(U32(original), U32(repl), IsUrlPreserved(type));
+    }
+    EXPECT_EQ(U8(r.Apply(U32(c.text), {})), c.out);
+  }
+}
+
+TEST(MappingStoreTest, FindingsReplacedAtTheirSpans) {
+  MappingStore store;
+  const std::u32string text = U"NIK3201014101900001 and Budi";
+  const Mapping pairs = Unflatten(
+      {{"ID_KTP", {{"<ID_KTP>", "3201014101900001"}}}, {"PERSON", {{"<PERSON>", "Budi"}}}});
+  const std::u32string out = store.UpdateAndAnonymize(
+      pairs, text, {{3, 19, "ID_KTP", U"<ID_KTP>"}, {24, 28, "PERSON", U"<PERSON>"}});
+  EXPECT_EQ(U8(out), "NIK<ID_KTP_1> and <PERSON_1>");
+  EXPECT_EQ(U8(store.Deanonymize(out)), U8(text));
+  // A later text without findings: recorded originals as whole words only.
+  EXPECT_EQ(U8(store.UpdateAndAnonymize({}, U"budi; NIK3201014101900001", {})),
+            "<PERSON_1>; NIK3201014101900001");
+  // A redacted finding is removed at its span and never recorded.
+  EXPECT_EQ(U8(store.UpdateAndAnonymize({}, U"pin 4321.", {{4, 8, "PIN", U""}})), "pin .");
+  EXPECT_EQ(Flatten(store.Data()).size(), 2u);
+}
+
+TEST(MappingStoreTest, ConcurrentUpdatesLoseNoPairs) {
+  MappingStore store;
+  constexpr int kThreads = 4, kEach = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&store, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string original = "name" + std::to_string(t) + "x" + std::to_string(i);
+        store.UpdateAndAnonymize(Unflatten({{"PERSON", {{"<PERSON>", original}}}}), U"", {});
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  const Mapping data = store.Data();
+  ASSERT_EQ(data.size(), 1u);
+  EXPECT_EQ(data[0].pairs.size(), static_cast<size_t>(kThreads * kEach));
+  std::set<std::u32string> keys;
+  for (const auto& p : data[0].pairs) keys.insert(p.key);
+  EXPECT_EQ(keys.size(), static_cast<size_t>(kThreads * kEach));
+}
+
+}  // namespace
+}  // namespace zp::anonymization
