@@ -50,15 +50,6 @@ def deanonymize(self, text):
     """Restore the original values of an anonymized text."""
 )";
 
-py::object MakeClass(py::module_& m, const char* name, py::tuple bases, py::dict ns) {
-  ns["__module__"] = m.attr("__name__");
-  ns["__qualname__"] = name;
-  py::object meta = py::type::of(bases[0]);
-  py::object cls = meta(name, bases, ns);
-  m.attr(name) = cls;
-  return cls;
-}
-
 py::object Builtin(const char* name) { return py::module_::import("builtins").attr(name); }
 
 py::object Property(py::cpp_function getter) { return Builtin("property")(getter); }

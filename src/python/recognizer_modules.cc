@@ -17,6 +17,7 @@
 #include "recognizers/credit_card.h"
 #include "recognizers/family.h"
 #include "recognizers/project_name.h"
+#include "shells.h"
 #include "vocabulary/entities.h"
 
 namespace zp::python {
@@ -68,14 +69,6 @@ py::list StringList(const Strings& values) {
 }
 
 // Makes a Python class `name` deriving from `base`, with `ns` as its body.
-py::object MakeClass(py::module_& m, std::string_view name, py::handle base, py::dict ns) {
-  ns["__module__"] = m.attr("__name__");
-  ns["__qualname__"] = ToPyStr(name);
-  py::object builtins = py::module_::import("builtins");
-  py::object cls = builtins.attr("type")(ToPyStr(name), py::make_tuple(base), ns);
-  m.attr(ToPyStr(name)) = cls;
-  return cls;
-}
 
 void BindEngineNames(py::module_& m) {
   m.attr("Pattern") = Engine().pattern;
@@ -130,7 +123,7 @@ void FamilyRecognizerBody(py::module_& m) {
     if (def.layout == Layout::kClassContext) ns[ToPyStr(def.context_attribute)] = context;
   }
   py::object base = Engine().pattern_recognizer;
-  py::object cls = MakeClass(m, def.class_name, base, ns);
+  py::object cls = MakeClass(m, def.class_name, py::make_tuple(base), ns);
   cls.attr("__init__") = py::cpp_function(
       [&def, member, shared_patterns, shared_context, base](py::object self,
                                                             py::object supported_language) {
@@ -173,7 +166,7 @@ void CreditCardRecognizerBody(py::module_& m) {
       [](py::handle term) { return term.attr("strip")().attr("lower")(); }, "term"_a,
       "Returns the term without surrounding white space, in lower case.");
   ns["_normalize_context_term"] = py::module_::import("builtins").attr("staticmethod")(normalize);
-  py::object cls = MakeClass(m, "CreditCardRecognizer", base, ns);
+  py::object cls = MakeClass(m, "CreditCardRecognizer", py::make_tuple(base), ns);
   cls.attr("__init__") = py::cpp_function(
       [base](py::object self, py::object supported_language, py::kwargs kwargs) {
         base.attr("__init__")(self, "supported_language"_a = supported_language, **kwargs);
@@ -207,7 +200,7 @@ void ProjectNameRecognizerBody(py::module_& m) {
   ns["_default_project_names"] = default_names;
   ns["_context"] = StringList(recognizers::ProjectContext());
   ns["_deny_list"] = default_names;
-  py::object cls = MakeClass(m, "ProjectNameRecognizer", base, ns);
+  py::object cls = MakeClass(m, "ProjectNameRecognizer", py::make_tuple(base), ns);
   cls.attr("_generate_patterns") = py::cpp_function(
       [](py::object self, py::object additional_project_names) {
         std::vector<std::string> names =

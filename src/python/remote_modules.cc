@@ -73,15 +73,6 @@ async def __aexit__(self, exc_type, exc_val, exc_tb):
     await self.close()
 )";
 
-py::object MakeClass(py::module_& m, const char* name, py::handle base, py::dict ns) {
-  ns["__module__"] = m.attr("__name__");
-  ns["__qualname__"] = name;
-  py::object meta = py::type::of(base);
-  py::object cls = meta(name, py::make_tuple(base), ns);
-  m.attr(name) = cls;
-  return cls;
-}
-
 void SetUpLogger(py::module_& m) {
   py::object manager_class = LoggerManagerClass();
   m.attr("LoggerManager") = manager_class;
@@ -257,7 +248,7 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
             "explanation"_a = explanation);
       },
       "self"_a, "score"_a, "explanation"_a));
-  return MakeClass(m, "OrvaneNerApiRemoteRecognizerBase", remote_base, ns);
+  return MakeClass(m, "OrvaneNerApiRemoteRecognizerBase", py::make_tuple(remote_base), ns);
 }
 
 py::object SyncClass(py::module_& m, py::object base) {
@@ -287,7 +278,7 @@ py::object SyncClass(py::module_& m, py::object base) {
       },
       "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
       "Returns the service's findings in text."));
-  return MakeClass(m, "OrvaneNerApiRemoteRecognizer", base, ns);
+  return MakeClass(m, "OrvaneNerApiRemoteRecognizer", py::make_tuple(base), ns);
 }
 
 bool Given(py::handle path) {
@@ -407,7 +398,7 @@ py::object AsyncClass(py::module_& m, py::object base) {
   for (const char* name : {"analyze", "_get_client", "close", "__aenter__", "__aexit__"}) {
     ns[name] = shell[name];
   }
-  return MakeClass(m, "OrvaneNerApiRemoteRecognizerAsync", base, ns);
+  return MakeClass(m, "OrvaneNerApiRemoteRecognizerAsync", py::make_tuple(base), ns);
 }
 
 // --- Prosa ---------------------------------------------------------------
@@ -590,7 +581,7 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
       },
       "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
       "Returns the Prosa service's findings in text."));
-  MakeClass(m, "ProsaRemoteRecognizer", remote_base, ns);
+  MakeClass(m, "ProsaRemoteRecognizer", py::make_tuple(remote_base), ns);
 }
 
 void AddRecognizerPackageExports(py::module_& package, py::list& all) {

@@ -11,6 +11,15 @@ py::dict CompileShell(const char* source, py::dict globals, const std::string& m
   return globals;
 }
 
+py::object MakeClass(py::module_& m, std::string_view name, py::tuple bases, py::dict ns) {
+  py::str class_name(name.data(), name.size());
+  ns["__module__"] = m.attr("__name__");
+  ns["__qualname__"] = class_name;
+  py::object cls = py::type::of(bases[0])(class_name, bases, ns);
+  m.attr(class_name) = cls;
+  return cls;
+}
+
 py::object Method(py::cpp_function f) {
   PyObject* method = PyInstanceMethod_New(f.ptr());
   if (!method) throw py::error_already_set();

@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 
 #include <string>
+#include <string_view>
 
 namespace zp::python {
 
@@ -15,6 +16,10 @@ namespace py = pybind11;
 // Runs `source` with `globals` (the C++ callables it refers to) and returns
 // the namespace it defined. `module_name` becomes the functions' __module__.
 py::dict CompileShell(const char* source, py::dict globals, const std::string& module_name);
+
+// Makes the class `name` from `bases` and the namespace `ns` with the
+// metaclass of the first base, sets its module and binds it in `m`.
+py::object MakeClass(py::module_& m, std::string_view name, py::tuple bases, py::dict ns);
 
 // Returns `f` as a method for a class namespace: Python binds `self` to it.
 py::object Method(py::cpp_function f);

@@ -56,15 +56,6 @@ constexpr std::array<const char*, 13> kBuiltinRecognizers = {
     "CreditCardRecognizer",
 };
 
-py::object MakeClass(py::module_& m, const char* name, py::tuple bases, py::dict ns) {
-  ns["__module__"] = m.attr("__name__");
-  ns["__qualname__"] = name;
-  py::object meta = py::type::of(bases[0]);
-  py::object cls = meta(name, bases, ns);
-  m.attr(name) = cls;
-  return cls;
-}
-
 bool OnThread(py::handle thread) {
   return py::module_::import("threading").attr("current_thread")().is(thread);
 }
