@@ -77,23 +77,6 @@ py::list ToStrList(const std::vector<std::u32string>& values) {
   return out;
 }
 
-std::optional<std::vector<std::string>> OptionalStrings(py::handle list) {
-  if (list.is_none()) return std::nullopt;
-  std::vector<std::string> out;
-  for (auto item : list) {
-    if (!PyUnicode_Check(item.ptr())) throw py::type_error("expected a list of str");
-    out.push_back(item.cast<std::string>());
-  }
-  return out;
-}
-
-std::vector<RecognizerResult> ResultsFromPython(py::handle list) {
-  std::vector<RecognizerResult> out;
-  if (list.is_none()) return out;
-  for (auto item : list) out.push_back(item.cast<RecognizerResult>());
-  return out;
-}
-
 // Writes to a Python logger. Which levels are on is read with the GIL held
 // before an analysis starts (Refresh), so the hot path asks nothing of Python.
 class PyLogSink : public analysis::LogSink {
@@ -129,9 +112,8 @@ std::vector<RecognizerResult> CallPythonEnhancer(
   py::list py_recognizers;
   for (const auto* r : recognizers) py_recognizers.append(py::cast(r));
   std::vector<RecognizerResult> copy = raw_results;
-  return ResultsFromPython(method(SubjectText(subject), ResultsToPython(std::move(copy)),
-                                  ToPyArtifacts(&artifacts, subject), py_recognizers,
-                                  py::cast(context)));
+  return ToResults(method(SubjectText(subject), ResultsToPython(std::move(copy)),
+                          ToPyArtifacts(&artifacts, subject), py_recognizers, py::cast(context)));
 }
 
 class PyContextAwareEnhancer : public ContextAwareEnhancer,
@@ -391,14 +373,14 @@ void BindRegistry(py::module_& scope, AnalysisTypes& t) {
           [](const RecognizerRegistry& r, const std::string& language, py::handle entities,
              bool all_fields) {
             return r.GetRecognizers(language,
-                                    all_fields ? std::nullopt : OptionalStrings(entities));
+                                    all_fields ? std::nullopt : ToOptionalStrings(entities));
           },
           "language"_a, "entities"_a = py::none(), "all_fields"_a = false)
       .def(
           "get_supported_entities",
           [](const RecognizerRegistry& r, py::handle languages) {
             std::vector<std::string> langs =
-                OptionalStrings(languages).value_or(r.supported_languages());
+                ToOptionalStrings(languages).value_or(r.supported_languages());
             std::vector<std::string> out;
             for (const auto& l : langs) {
               for (auto& e : r.GetSupportedEntities(l)) {
@@ -478,7 +460,7 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
           [](const LemmaContextEnhancer& e, py::object text, py::handle raw_results,
              py::handle nlp_artifacts, py::handle recognizers, py::handle context) {
             Subject subject(ToCodePoints(text), text.ptr());
-            std::vector<RecognizerResult> raw = ResultsFromPython(raw_results);
+            std::vector<RecognizerResult> raw = ToResults(raw_results);
             std::vector<std::shared_ptr<EntityRecognizer>> owned;
             std::vector<const EntityRecognizer*> rs;
             if (!recognizers.is_none()) {
@@ -488,7 +470,7 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
               }
             }
             const std::vector<std::string> words =
-                OptionalStrings(context).value_or(std::vector<std::string>{});
+                ToOptionalStrings(context).value_or(std::vector<std::string>{});
             const NlpArtifacts empty;
             const NlpArtifacts& artifacts =
                 nlp_artifacts.is_none() ? empty : FromPyArtifacts(nlp_artifacts);
@@ -639,12 +621,12 @@ void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
              py::handle nlp_artifacts, py::kwargs) {
             analysis::AnalyzeRequest request;
             request.language = language;
-            request.entities = OptionalStrings(entities);
+            request.entities = ToOptionalStrings(entities);
             request.score_threshold = score_threshold;
-            request.allow_list = OptionalStrings(allow_list);
+            request.allow_list = ToOptionalStrings(allow_list);
             request.allow_list_match = allow_list_match.value_or("exact");
             request.regex_flags = regex_flags.value_or(regex::kDefaultRecognizerFlags);
-            request.context = OptionalStrings(context).value_or(std::vector<std::string>{});
+            request.context = ToOptionalStrings(context).value_or(std::vector<std::string>{});
             Subject subject(ToCodePoints(text), text.ptr());
             const NlpArtifacts* given =
                 nlp_artifacts.is_none() ? nullptr : &FromPyArtifacts(nlp_artifacts);

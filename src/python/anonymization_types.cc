@@ -125,13 +125,6 @@ an::OperatorTable ToOperatorTable(py::handle operators) {
   return table;
 }
 
-std::vector<RecognizerResult> ToResults(py::handle list) {
-  std::vector<RecognizerResult> out;
-  if (list.is_none()) return out;
-  for (auto item : list) out.push_back(item.cast<RecognizerResult>());
-  return out;
-}
-
 an::ConflictResolution ToStrategy(py::handle strategy) {
   if (strategy.is_none()) return an::ConflictResolution::kMergeSimilarOrContained;
   return strategy.cast<an::ConflictResolution>();

@@ -67,4 +67,25 @@ analysis::RecognitionMetadata ToMetadata(py::handle mapping) {
   return out;
 }
 
+std::optional<std::vector<std::string>> ToOptionalStrings(py::handle list) {
+  if (list.is_none()) return std::nullopt;
+  std::vector<std::string> out;
+  for (auto item : list) {
+    if (!PyUnicode_Check(item.ptr())) throw py::type_error("expected a list of str");
+    out.push_back(item.cast<std::string>());
+  }
+  return out;
+}
+
+std::vector<std::string> ToStrings(py::handle list) {
+  return ToOptionalStrings(list).value_or(std::vector<std::string>{});
+}
+
+std::vector<analysis::RecognizerResult> ToResults(py::handle list) {
+  std::vector<analysis::RecognizerResult> out;
+  if (list.is_none()) return out;
+  for (auto item : list) out.push_back(item.cast<analysis::RecognizerResult>());
+  return out;
+}
+
 }  // namespace zp::python

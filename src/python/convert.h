@@ -5,10 +5,13 @@
 
 #include <pybind11/pybind11.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/recognition_metadata.h"
+#include "analysis/recognizer_result.h"
 
 namespace zp::python {
 
@@ -30,6 +33,15 @@ py::object FromMetadataValue(const analysis::MetadataValue& value);
 // Fills `out` from a mapping (a dict or a RecognitionMetadata); None leaves it
 // empty.
 analysis::RecognitionMetadata ToMetadata(py::handle mapping);
+
+// Returns the strings of a list of str (None gives an empty list); throws
+// TypeError for any other item.
+std::vector<std::string> ToStrings(py::handle list);
+// The same, with None kept as "not given".
+std::optional<std::vector<std::string>> ToOptionalStrings(py::handle list);
+
+// Returns copies of the RecognizerResult objects of a list (None gives none).
+std::vector<analysis::RecognizerResult> ToResults(py::handle list);
 
 }  // namespace zp::python
 

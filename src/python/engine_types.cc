@@ -59,23 +59,6 @@ py::object PyMethod(const T* self, const char* name) {
   return py::cast(self, py::return_value_policy::reference).attr(name);
 }
 
-std::vector<RecognizerResult> ToResults(py::handle list) {
-  std::vector<RecognizerResult> out;
-  if (list.is_none()) return out;
-  for (auto item : list) out.push_back(item.cast<RecognizerResult>());
-  return out;
-}
-
-std::vector<std::string> ToStrings(py::handle list) {
-  if (list.is_none()) return {};
-  std::vector<std::string> out;
-  for (auto item : list) {
-    if (!PyUnicode_Check(item.ptr())) throw py::type_error("expected a list of str");
-    out.push_back(item.cast<std::string>());
-  }
-  return out;
-}
-
 std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Subject& subject,
                                                   std::vector<RecognizerResult> raw,
                                                   const std::vector<RecognizerResult>& others,

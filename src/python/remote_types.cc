@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis_types.h"
+#include "convert.h"
 #include "engine_types.h"
 #include "remote/remote_recognizer.h"
 
@@ -23,23 +24,6 @@ using analysis::RecognizerResult;
 using analysis::Subject;
 using remote::RemoteRecognizer;
 using namespace pybind11::literals;
-
-std::vector<std::string> ToStrings(py::handle list) {
-  std::vector<std::string> out;
-  if (list.is_none()) return out;
-  for (auto item : list) {
-    if (!PyUnicode_Check(item.ptr())) throw py::type_error("expected a list of str");
-    out.push_back(item.cast<std::string>());
-  }
-  return out;
-}
-
-std::vector<RecognizerResult> ToResults(py::handle list) {
-  std::vector<RecognizerResult> out;
-  if (list.is_none()) return out;
-  for (auto item : list) out.push_back(item.cast<RecognizerResult>());
-  return out;
-}
 
 // The engine reaches a subclass's `analyze` (and its own
 // `enhance_using_context`, when it has one) through Python.
