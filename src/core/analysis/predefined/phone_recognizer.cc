@@ -68,7 +68,13 @@ PhoneRecognizer::PhoneRecognizer(PhoneOptions options)
     : EntityRecognizer({std::move(options.supported_entity)}, std::move(options.name),
                        std::move(options.supported_language), kDefaultVersion,
                        options.context ? std::move(*options.context) : DefaultContext()),
-      supported_regions_(std::move(options.supported_regions)) {}
+      supported_regions_(options.supported_regions ? std::move(*options.supported_regions)
+                                                   : DefaultRegions(supported_language())) {}
+
+std::vector<std::string> DefaultRegions(const std::string& language) {
+  if (language == "id") return {"ID"};
+  return {"US", "GB", "DE", "FR", "IN", "CA", "BR", "AU", "SG", "ID"};
+}
 
 std::vector<std::string> PhoneRecognizer::DefaultContext() {
   return {"phone", "number",    "telephone", "tel",      "cell", "cellphone", "mobile",

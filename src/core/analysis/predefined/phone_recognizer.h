@@ -24,10 +24,14 @@ struct PhoneOptions {
   std::string supported_entity = std::string(kPhoneEntity);
   std::string name = "PhoneRecognizer";
   // ISO 3166-1 alpha-2 codes; numbers written in the national format of one of
-  // these regions are found, numbers with a leading + everywhere.
-  std::vector<std::string> supported_regions = {"US", "GB", "DE", "FR", "IN",
-                                                "CA", "BR", "AU", "SG", "ID"};
+  // these regions are found, numbers with a leading + everywhere. Unset means
+  // DefaultRegions of the language.
+  std::optional<std::vector<std::string>> supported_regions;
 };
+
+// Returns the regions whose national formats a text in `language` is read
+// in: Indonesia for Indonesian text, a set of common regions otherwise.
+std::vector<std::string> DefaultRegions(const std::string& language);
 
 class PhoneRecognizer : public EntityRecognizer {
  public:

@@ -80,7 +80,10 @@ TEST(PhoneRecognizerTest, OptionsAreKept) {
   EXPECT_EQ(r.supported_language(), "id");
   EXPECT_EQ(r.context(), std::vector<std::string>{"telp"});
   EXPECT_EQ(r.supported_entities(), std::vector<std::string>{"PHONE_NUMBER"});
-  EXPECT_EQ(r.supported_regions().size(), 10u);
+  // Indonesian text is read in Indonesia's national format; other text in
+  // the common regions.
+  EXPECT_EQ(r.supported_regions(), std::vector<std::string>{"ID"});
+  EXPECT_EQ(PhoneRecognizer().supported_regions().size(), 10u);
   EXPECT_FALSE(PhoneRecognizer().context().empty());
 }
 
