@@ -41,7 +41,7 @@ std::vector<int64_t> CodePointOfByte(const std::string& utf8) {
 
 // Text either side of a run of digits that a window keeps, so that the
 // matcher sees the same neighbourhood of every candidate as in the whole text.
-constexpr int64_t kWindowMargin = 64;
+constexpr int64_t kWindowMargin = 16;
 
 // Returns the stretches of `text` that can hold a phone number: every run of
 // decimal digits widened by the margin, overlapping stretches merged. The
