@@ -22,6 +22,7 @@ import time
 sys.dont_write_bytecode = True  # keep bench/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from timing import best_of  # noqa: E402
 from corpus import make_texts  # noqa: E402
 
 from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer  # noqa: E402
@@ -32,17 +33,6 @@ FLAGS = re.DOTALL | re.MULTILINE | re.IGNORECASE
 SIZES = [("200 ch", 200, 300), ("2 KB", 2_000, 60), ("100 KB", 100_000, 2)]
 LANGUAGES = ["id", "en"]
 THREADS = 4
-
-
-def best_of(reps: int, fn):
-    """Returns (best seconds, last result) of `reps` calls of `fn`."""
-    best = float("inf")
-    result = None
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        result = fn()
-        best = min(best, time.perf_counter() - t0)
-    return best, result
 
 
 def utf8_bytes(texts: list[str]) -> int:

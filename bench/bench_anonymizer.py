@@ -21,6 +21,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from timing import best_of  # noqa: E402
 from corpus import make_texts  # noqa: E402
 
 from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer  # noqa: E402
@@ -50,15 +51,6 @@ def run(t: TextAnonymizer, texts: list[str]) -> list[str]:
     return outs
 
 
-def best_of(reps, fn):
-    best = float("inf")
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - t0)
-    return best
-
-
 def main() -> None:
     parser = argparse.ArgumentParser()
     parser.add_argument("--reps", type=int, default=3)
@@ -77,8 +69,8 @@ def main() -> None:
                 t0 = time.perf_counter()
                 outs = run(t, texts)
                 first = min(first, time.perf_counter() - t0)
-            repeat = best_of(args.reps, lambda: run(t, texts))
-            restore = best_of(args.reps, lambda: [t.deanonymize(o) for o in outs])
+            repeat, _ = best_of(args.reps, lambda: run(t, texts))
+            restore, _ = best_of(args.reps, lambda: [t.deanonymize(o) for o in outs])
             total = sum(len(v) for v in t.deanonymizer_mapping.values())
             row = (len(texts) / first, len(texts) / repeat, len(texts) / restore)
             base = base or row

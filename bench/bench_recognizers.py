@@ -13,28 +13,17 @@ import argparse
 import os
 import re
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep bench/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from timing import best_of  # noqa: E402
 from corpus import make_corpus  # noqa: E402
 
 import zuvo_privacy.pii_detector.recognizer as recognizer_module  # noqa: E402
 from zuvo_privacy.pii_detector.utils.url_detection import URL_PATTERN  # noqa: E402
 
 FLAGS = re.DOTALL | re.MULTILINE | re.IGNORECASE
-
-
-def best_of(reps: int, fn):
-    """Returns (best seconds, last result) of `reps` calls of `fn`."""
-    best = float("inf")
-    result = None
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        result = fn()
-        best = min(best, time.perf_counter() - t0)
-    return best, result
 
 
 def deny_list_expression(words: list[str]) -> str:

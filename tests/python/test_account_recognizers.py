@@ -1,8 +1,8 @@
 """Bank-account, telephone and social-profile recognizers."""
 
-import re
 
 import pytest
+from re_oracle import assert_recognizers_match_re
 
 from zuvo_privacy.pii_detector.recognizer import (
     BankAccountNumberRecognizer,
@@ -254,12 +254,4 @@ ALL_TEXTS = sorted(
 
 @pytest.mark.parametrize("text", ALL_TEXTS)
 def test_every_recognizer_matches_as_python_re_does(text):
-    # The expressions are written for the host's re module; it is the reference.
-    flags = re.IGNORECASE | re.MULTILINE | re.DOTALL
-    for cls in [s[0] for s in SHAPES]:
-        recognizer = cls()
-        got = sorted((r.start, r.end) for r in recognizer.analyze(text, None))
-        want = sorted(
-            m.span() for p in recognizer.patterns for m in re.finditer(p.regex, text, flags)
-        )
-        assert got == want, cls.__name__
+    assert_recognizers_match_re([s[0] for s in SHAPES], text)

@@ -15,6 +15,7 @@
 #include "analysis/lemma_context_enhancer.h"
 #include "analysis/nlp_engine.h"
 #include "analysis/recognizer_registry.h"
+#include "blank_tokens.h"
 #include "nlp/lower_case.h"
 #include "text/code_points.h"
 
@@ -27,25 +28,11 @@ class BlankNlpEngine : public NlpEngine {
  public:
   NlpArtifacts Process(std::u32string_view text, const std::string& language) const override {
     ++calls;
-    NlpArtifacts a;
+    NlpArtifacts a = test_support::BlankTokens(text);
     a.language = language;
-    size_t i = 0;
-    while (i < text.size()) {
-      while (i < text.size() && text[i] == U' ') ++i;
-      size_t j = i;
-      while (j < text.size() && text[j] != U' ') ++j;
-      if (j > i) {
-        Token t;
-        t.idx = static_cast<int64_t>(i);
-        t.length = static_cast<int64_t>(j - i);
-        t.lemma = nlp::ToLower(text.substr(i, j - i));
-        a.tokens.push_back(t);
-        a.tokens_indices.push_back(t.idx);
-        a.lemmas.push_back(t.lemma);
-        a.keywords.push_back(t.lemma);
-      }
-      i = j;
-    }
+    for (auto& t : a.tokens) t.lemma = nlp::ToLower(t.lemma);
+    for (auto& l : a.lemmas) l = nlp::ToLower(l);
+    a.keywords = a.lemmas;
     a.keyword_set.insert(a.keywords.begin(), a.keywords.end());
     return a;
   }

@@ -12,6 +12,7 @@
 #include "analysis/nlp_artifacts.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
+#include "blank_tokens.h"
 
 namespace zp::analysis {
 namespace {
@@ -21,23 +22,7 @@ using Words = std::vector<std::u32string>;
 // Tokens are the blank-separated runs of `text`; each lemma is its token's
 // text unless `lemmas` says otherwise.
 NlpArtifacts Artifacts(std::u32string_view text, Words keywords, Words lemmas = {}) {
-  NlpArtifacts a;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == U' ') ++i;
-    size_t j = i;
-    while (j < text.size() && text[j] != U' ') ++j;
-    if (j > i) {
-      Token t;
-      t.idx = static_cast<int64_t>(i);
-      t.length = static_cast<int64_t>(j - i);
-      t.lemma = std::u32string(text.substr(i, j - i));
-      a.tokens.push_back(t);
-      a.tokens_indices.push_back(t.idx);
-      a.lemmas.push_back(t.lemma);
-    }
-    i = j;
-  }
+  NlpArtifacts a = test_support::BlankTokens(text);
   if (!lemmas.empty()) {
     a.lemmas = lemmas;
     for (size_t k = 0; k < a.tokens.size() && k < lemmas.size(); ++k) a.tokens[k].lemma = lemmas[k];
