@@ -19,10 +19,4 @@ cmake --build build/sanitize -j "$jobs"
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --test-dir build/sanitize \
   --output-on-failure -j "$jobs"
 
-set +e
-python -m pytest tests/python
-status=$?
-set -e
-# pytest exits 5 when it collected nothing; that is no failure.
-if [ "$status" -eq 5 ]; then status=0; fi
-exit "$status"
+bash scripts/run_pytest.sh
