@@ -11,6 +11,7 @@ from zuvo_privacy.pii_detector import text_analyzer as ta
 from zuvo_privacy.pii_detector.analyzer import BaseTextAnalyzer
 from zuvo_privacy.pii_detector.constants import RecognizerResult
 from zuvo_privacy.pii_detector.recognizer.ktp_recognizer import PatternRecognizer
+from zuvo_privacy.pii_detector.text_analyzer import EntityRecognizer
 from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer
 
 TEXT_MESSAGE = "The input kwargs for analyzer must include a non-empty `text` key of type `str`."
@@ -211,6 +212,80 @@ def test_indonesian_findings(analyzer, text, expected):
     # Only the types the case is about; a bare number is also other things.
     assert sorted(set(g for g in got if g in expected or g[0] in {e[0] for e in expected})) == \
         sorted(set(expected))
+
+
+@pytest.mark.parametrize(
+    "text, language, entity, expected",
+    [
+        ("Hubungi 0812-3456-7890 ya", "id", "PHONE_NUMBER", [("0812-3456-7890", 0.85)]),
+        ("Harganya Rp346.000 saja", "id", "MONEY", [("Rp346.000", 0.7)]),
+        ("It was $822.", "en", "MONEY", [("$822", 0.7)]),
+    ],
+    ids=["phone_twice", "money_with_thousands", "money_with_symbol"],
+)
+def test_a_finding_within_a_stronger_one_of_its_type_is_dropped(analyzer, text, language,
+                                                                entity, expected):
+    results = analyzer.analyze(text, language=language, score_threshold=0.0)
+    got = [(text[r.start : r.end], round(r.score, 2)) for r in results if r.entity_type == entity]
+    assert got == expected
+
+
+def test_findings_of_different_types_on_one_span_are_kept(analyzer):
+    # A bare 16-digit number is both an identity number and a family card number.
+    text = "kk nik 3201014101900001"
+    results = analyzer.analyze(text, score_threshold=0.0)
+    on_number = {r.entity_type for r in results if text[r.start : r.end] == "3201014101900001"}
+    assert {"ID_KTP", "FAMILY_CARD_NUMBER"} <= on_number
+
+
+def test_no_finding_lies_within_a_stronger_one_of_its_type(analyzer):
+    text = ("NIK saya 3201014101900001, rekening 1234567890, gaji Rp 7.500.000 atau Rp346.000, "
+            "hubungi 0812-3456-7890 atau +62 812 3456 7890, email budi@example.com")
+    results = analyzer.analyze(text, score_threshold=0.0)
+    for a in results:
+        for b in results:
+            if a is not b and a.entity_type == b.entity_type:
+                assert not (b.start <= a.start and a.end <= b.end and b.score >= a.score), (
+                    a, b)
+
+
+def test_empty_entities_means_every_entity(analyzer):
+    text = "NIK saya 3201014101900001, rekening 1234567890, gaji Rp 7.500.000"
+    everything = found(analyzer.analyze(text), text)
+    assert everything
+    assert found(analyzer.analyze(text, entities=[]), text) == everything
+
+
+class CallerRecognizer(EntityRecognizer):
+    """Reports "budi" at 0.3 without naming itself in the finding's metadata."""
+
+    def __init__(self):
+        super().__init__(supported_entities=["CALLER"], supported_language="id",
+                         context=["kontak"])
+
+    def analyze(self, text, entities, nlp_artifacts=None):
+        start = text.find("budi")
+        return [RecognizerResult("CALLER", start, start + 4, 0.3)] if start >= 0 else []
+
+
+class AsyncCallerRecognizer(CallerRecognizer):
+    async def analyze(self, text, entities, nlp_artifacts=None):
+        return CallerRecognizer.analyze(self, text, entities, nlp_artifacts)
+
+
+@pytest.mark.parametrize("recognizer_type", [CallerRecognizer, AsyncCallerRecognizer],
+                         ids=["sync", "async"])
+def test_caller_recognizer_without_identifier_gets_context_support(recognizer_type):
+    a = TextAnalyzer(additional_recognizers=[recognizer_type()])
+    called = a._additional_recognizers[0]
+    text = "kontak budi sekarang"
+    results = [r for r in a.analyze(text) if r.entity_type == "CALLER"]
+    assert found(results, text) == [("CALLER", "budi", 0.75)]
+    assert results[0].recognition_metadata[RecognizerResult.RECOGNIZER_IDENTIFIER_KEY] == \
+        called.id
+    assert results[0].analysis_explanation.supportive_context_word == "kontak"
+    # Without the context word the score stays below the threshold.
+    assert [r for r in a.analyze("panggil budi sekarang") if r.entity_type == "CALLER"] == []
 
 
 def test_sixteen_digit_number_in_id_card_form(analyzer):

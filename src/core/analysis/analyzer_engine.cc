@@ -8,6 +8,48 @@
 
 namespace zp::analysis {
 
+void RemoveDuplicates(std::vector<RecognizerResult>& results) {
+  if (results.size() < 2) return;
+  // Sorted by type, then start, then longest and highest-scored first: every
+  // finding that can hold another comes before it.
+  std::vector<size_t> order(results.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const RecognizerResult& x = results[a];
+    const RecognizerResult& y = results[b];
+    if (x.entity_type != y.entity_type) return x.entity_type < y.entity_type;
+    if (x.start != y.start) return x.start < y.start;
+    if (x.end != y.end) return x.end > y.end;
+    if (x.score != y.score) return x.score > y.score;
+    return a < b;
+  });
+  std::vector<bool> dropped(results.size(), false);
+  // Kept findings of the current type that may still hold a later one. A
+  // dropped finding need not stay: the one that holds it holds what it holds.
+  std::vector<size_t> open;
+  const std::string* type = nullptr;
+  for (size_t i : order) {
+    const RecognizerResult& r = results[i];
+    if (!type || *type != r.entity_type) {
+      open.clear();
+      type = &r.entity_type;
+    }
+    std::erase_if(open, [&](size_t j) { return results[j].end < r.start; });
+    dropped[i] = std::any_of(open.begin(), open.end(), [&](size_t j) {
+      return results[j].end >= r.end && results[j].score >= r.score;
+    });
+    if (!dropped[i]) open.push_back(i);
+  }
+  size_t next = 0;
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (!dropped[i]) {
+      if (next != i) results[next] = std::move(results[i]);
+      ++next;
+    }
+  }
+  results.resize(next);
+}
+
 AnalyzerEngine::AnalyzerEngine(std::shared_ptr<RecognizerRegistry> registry,
                                std::shared_ptr<const NlpEngine> nlp_engine,
                                std::vector<std::string> supported_languages,
@@ -43,19 +85,30 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
     own = Process(subject, request.language);
     artifacts = &own;
   }
-  const auto recognizers = registry_->GetRecognizers(request.language, request.entities);
+  // An empty list asks for nothing in particular, so for everything.
+  const std::optional<std::vector<std::string>> requested =
+      request.entities && request.entities->empty() ? std::nullopt : request.entities;
+  const auto recognizers = registry_->GetRecognizers(request.language, requested);
   const std::vector<std::string> entities =
-      request.entities ? *request.entities : registry_->GetSupportedEntities(request.language);
+      requested ? *requested : registry_->GetSupportedEntities(request.language);
   const AnalyzeOptions options{request.regex_flags};
 
   std::vector<RecognizerResult> results;
   for (const auto& recognizer : recognizers) {
     auto found = recognizer->Analyze(subject, entities, artifacts, options);
+    // The enhancer finds a finding's recognizer by this identifier; a caller's
+    // recognizer rarely sets it.
+    std::string id;
+    for (auto& r : found) {
+      if (r.recognition_metadata.Find(kRecognizerIdentifierKey)) continue;
+      if (id.empty()) id = recognizer->id();
+      r.recognition_metadata.Set(std::string(kRecognizerIdentifierKey), id);
+    }
     found = recognizer->EnhanceUsingContext(subject, std::move(found), results, artifacts,
                                             request.context);
     for (auto& r : found) results.push_back(std::move(r));
   }
-  if (request.entities) {
+  if (requested) {
     std::erase_if(results, [&](const RecognizerResult& r) {
       return std::find(entities.begin(), entities.end(), r.entity_type) == entities.end();
     });
@@ -67,6 +120,8 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
     results = enhancer_->EnhanceUsingContext(subject, std::move(results), *artifacts, raw,
                                              request.context);
   }
+  // After the enhancer, so that the final scores decide which finding stays.
+  RemoveDuplicates(results);
   const double threshold = request.score_threshold.value_or(default_score_threshold_);
   std::erase_if(results, [&](const RecognizerResult& r) { return r.score < threshold; });
 

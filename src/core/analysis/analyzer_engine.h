@@ -33,6 +33,12 @@ struct AnalyzeRequest {
   std::vector<std::string> context;
 };
 
+// Removes, in place and keeping the order of the rest, every finding that lies
+// within another finding of the same entity type whose score is at least its
+// own. Of findings of one type on one span only the highest-scored (the first
+// of equals) stays. Findings of different types never affect each other.
+void RemoveDuplicates(std::vector<RecognizerResult>& results);
+
 class AnalyzerEngine {
  public:
   AnalyzerEngine(std::shared_ptr<RecognizerRegistry> registry,
@@ -42,7 +48,9 @@ class AnalyzerEngine {
                  double default_score_threshold = 0.0);
 
   // Returns the findings in `subject`. `artifacts`, when given, replaces the
-  // pipeline's run. Throws std::invalid_argument for a language the engine
+  // pipeline's run. An empty `entities` list asks for every type, as an unset
+  // one does. A finding whose metadata names no recognizer identifier gets the
+  // identifier of the recognizer that made it. Throws std::invalid_argument for a language the engine
   // does not serve and for an unknown allow-list strategy.
   std::vector<RecognizerResult> Analyze(const Subject& subject, const AnalyzeRequest& request,
                                         const NlpArtifacts* artifacts = nullptr) const;

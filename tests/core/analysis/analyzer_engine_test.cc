@@ -66,13 +66,17 @@ class FixedRecognizer : public EntityRecognizer {
       r.end = s.end;
       r.score = s.score;
       r.analysis_explanation = std::make_shared<AnalysisExplanation>(name(), s.score);
-      r.recognition_metadata.Set(std::string(kRecognizerNameKey), name());
-      r.recognition_metadata.Set(std::string(kRecognizerIdentifierKey), id());
+      if (stamps_id) {
+        r.recognition_metadata.Set(std::string(kRecognizerNameKey), name());
+        r.recognition_metadata.Set(std::string(kRecognizerIdentifierKey), id());
+      }
       out.push_back(std::move(r));
     }
     return out;
   }
   int calls = 0;
+  // Whether findings name their recognizer, as the engine's own do.
+  bool stamps_id = true;
 
  private:
   std::vector<Span> spans_;
@@ -219,7 +223,14 @@ TEST_F(AnalyzerEngineTest, EntitiesFilter) {
        1,
        1},
       {"a type nobody finds", std::vector<std::string>{"EMAIL"}, {}, 0, 0},
-      {"empty list", std::vector<std::string>{}, {}, 0, 0},
+      {"empty list: every entity, as unset",
+       std::vector<std::string>{},
+       {{"CODE", "ABC", 0.5},
+        {"CODE", "ABCD", 0.4},
+        {"WORD", "kode", 0.2},
+        {"ACCOUNT", "1234567890", 0.3}},
+       1,
+       1},
   };
   const auto engine = Engine();
   for (const auto& c : cases) {
@@ -382,6 +393,108 @@ TEST_F(AnalyzerEngineTest, GivenArtifactsReplaceThePipeline) {
   EXPECT_EQ(Describe(engine.Analyze(subject, request), kText),
             (std::vector<Found>{{"ACCOUNT", "1234567890", 0.75}}));
   EXPECT_EQ(nlp_->calls, 1);
+}
+
+TEST_F(AnalyzerEngineTest, FindingsWithoutIdentifierGetTheirRecognizers) {
+  struct Case {
+    const char* name;
+    bool stamps_id;
+    std::vector<std::string> context;
+    std::vector<Found> expected;
+  };
+  const Case cases[] = {
+      {"no identifier, context word near: raised", false, {"rekening"},
+       {{"ACCOUNT", "1234567890", 0.75}}},
+      {"own identifier kept, context word near: raised", true, {"rekening"},
+       {{"ACCOUNT", "1234567890", 0.75}}},
+      {"no identifier, no context words: unchanged", false, {}, {{"ACCOUNT", "1234567890", 0.3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto caller = std::make_shared<FixedRecognizer>(
+        "CallerRecognizer", std::vector<std::string>{"ACCOUNT"},
+        std::vector<Span>{{"ACCOUNT", 23, 33, 0.3}}, c.context);
+    caller->stamps_id = c.stamps_id;
+    registry_->RemoveRecognizer("AccountRecognizer");
+    registry_->RemoveRecognizer("CallerRecognizer");
+    registry_->AddRecognizer(caller);
+    AnalyzeRequest request = Request();
+    request.entities = std::vector<std::string>{"ACCOUNT"};
+    Subject subject{std::u32string(kText)};
+    const auto results = Engine(0.0, TextAnalyzerEnhancer()).Analyze(subject, request);
+    EXPECT_EQ(Describe(results, kText), c.expected);
+    ASSERT_EQ(results.size(), 1u);
+    const MetadataValue* id = results[0].recognition_metadata.Find(kRecognizerIdentifierKey);
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(std::get<std::string>(*id), caller->id());
+  }
+}
+
+TEST_F(AnalyzerEngineTest, FindingsAgainstAnotherOfTheirTypeAreMerged) {
+  // "Rp346.000 0812-3456-7890": offsets 0-9 and 10-24.
+  const std::u32string text = U"Rp346.000 0812-3456-7890";
+  struct Case {
+    const char* name;
+    std::vector<Span> spans;
+    std::vector<Found> expected;
+  };
+  const Case cases[] = {
+      {"same span twice: the higher score stays, wherever it stands",
+       {{"PHONE", 10, 24, 0.7}, {"PHONE", 10, 24, 0.85}},
+       {{"PHONE", "0812-3456-7890", 0.85}}},
+      {"same span and score: one stays",
+       {{"PHONE", 10, 24, 0.7}, {"PHONE", 10, 24, 0.7}},
+       {{"PHONE", "0812-3456-7890", 0.7}}},
+      {"contained, lower score: dropped",
+       {{"MONEY", 0, 9, 0.7}, {"MONEY", 6, 9, 0.01}},
+       {{"MONEY", "Rp346.000", 0.7}}},
+      {"contained, equal score: dropped",
+       {{"MONEY", 6, 9, 0.7}, {"MONEY", 0, 9, 0.7}},
+       {{"MONEY", "Rp346.000", 0.7}}},
+      {"sharing the start, contained: dropped",
+       {{"MONEY", 0, 5, 0.5}, {"MONEY", 0, 9, 0.7}},
+       {{"MONEY", "Rp346.000", 0.7}}},
+      {"contained with a higher score: both stay",
+       {{"MONEY", 0, 9, 0.4}, {"MONEY", 6, 9, 0.7}},
+       {{"MONEY", "Rp346.000", 0.4}, {"MONEY", "000", 0.7}}},
+      {"partial overlap: both stay",
+       {{"MONEY", 0, 6, 0.7}, {"MONEY", 2, 9, 0.5}},
+       {{"MONEY", "Rp346.", 0.7}, {"MONEY", "346.000", 0.5}}},
+      {"contained in another type: both stay",
+       {{"MONEY", 0, 9, 0.7}, {"NUMBER", 6, 9, 0.3}, {"PHONE", 10, 24, 0.7},
+        {"NUMBER", 10, 24, 0.7}},
+       {{"MONEY", "Rp346.000", 0.7}, {"NUMBER", "000", 0.3}, {"PHONE", "0812-3456-7890", 0.7},
+        {"NUMBER", "0812-3456-7890", 0.7}}},
+      {"nested three deep: the outer one stays",
+       {{"MONEY", 6, 9, 0.2}, {"MONEY", 2, 9, 0.5}, {"MONEY", 0, 9, 0.7}},
+       {{"MONEY", "Rp346.000", 0.7}}},
+      {"a dropped middle one does not save the inner one",
+       {{"MONEY", 0, 9, 0.9}, {"MONEY", 2, 9, 0.3}, {"MONEY", 6, 9, 0.5}},
+       {{"MONEY", "Rp346.000", 0.9}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    registry_->RemoveRecognizer("CodeRecognizer");
+    registry_->RemoveRecognizer("AccountRecognizer");
+    registry_->RemoveRecognizer("PairRecognizer");
+    registry_->AddRecognizer(std::make_shared<FixedRecognizer>(
+        "PairRecognizer", std::vector<std::string>{"MONEY", "PHONE", "NUMBER"}, c.spans));
+    EXPECT_EQ(Run(Engine(), Request(), text), c.expected);
+  }
+}
+
+TEST_F(AnalyzerEngineTest, MergingWeighsScoresAfterTheContextRaise) {
+  // The outer finding's recognizer has no context words; the inner one's
+  // context word "rekening" raises it from 0.3 to 0.75, past the outer 0.5.
+  registry_->RemoveRecognizer("CodeRecognizer");
+  registry_->AddRecognizer(std::make_shared<FixedRecognizer>(
+      "OuterRecognizer", std::vector<std::string>{"ACCOUNT"},
+      std::vector<Span>{{"ACCOUNT", 14, 33, 0.5}}));
+  EXPECT_EQ(Run(Engine(), Request()),
+            (std::vector<Found>{{"ACCOUNT", "rekening 1234567890", 0.5}}));
+  EXPECT_EQ(Run(Engine(0.0, TextAnalyzerEnhancer()), Request()),
+            (std::vector<Found>{{"ACCOUNT", "1234567890", 0.75},
+                                {"ACCOUNT", "rekening 1234567890", 0.5}}));
 }
 
 }  // namespace
