@@ -39,6 +39,14 @@ if ! stamp_ok requirements "$h"; then
   echo "$h" > .venv/.stamp-requirements
 fi
 
+h=$(tree_hash scripts/requirements-models.txt)
+if ! stamp_ok models "$h"; then
+  echo "setup: installing the model libraries"
+  .venv/bin/python -m pip install -q --disable-pip-version-check -r scripts/requirements-models.txt
+  .venv/bin/python -m pip check
+  echo "$h" > .venv/.stamp-models
+fi
+
 h=$(tree_hash stand_ins/zuvo_core/pyproject.toml stand_ins/zuvo_core/zuvo_core)
 if ! stamp_ok zuvo_core "$h"; then
   echo "setup: installing the zuvo_core stand-in"

@@ -5,6 +5,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
 export PATH="$root/.venv/bin:$PATH"
+# Nothing is fetched from a model hub; tests build their models locally.
+export HF_HUB_OFFLINE=1 TRANSFORMERS_OFFLINE=1
 
 jobs=$(nproc)
 cmake -S . -B build/core -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZP_BUILD_TESTS=ON \
