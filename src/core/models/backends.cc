@@ -1,0 +1,79 @@
+#include "models/backends.h"
+
+namespace zp::models {
+namespace {
+
+bool Is(const std::optional<std::string>& name, std::string_view value) {
+  return name && *name == value;
+}
+
+}  // namespace
+
+BackendChoice ChooseBackend(const std::optional<std::string>& preference, const Capabilities& caps,
+                            const HardwareProbes& probes) {
+  if (Is(preference, kBackendAuto)) {
+    if (caps.onnx_cuda && probes.cuda_available()) {
+      return {std::string(kBackendCuda), "Using ONNX Runtime backend with CUDA provider", false};
+    }
+    if (caps.onnx_cpu) {
+      return {std::string(kBackendOnnx),
+              "Using ONNX Runtime backend with CPU provider for optimal NER performance", false};
+    }
+    if (probes.mps_available()) {
+      return {std::string(kBackendMps), "Using Apple Silicon MPS backend for GPU acceleration",
+              false};
+    }
+    return {std::string(kBackendTransformers), "Using standard transformers backend", false};
+  }
+  if ((Is(preference, kBackendOnnx) || Is(preference, kBackendCuda)) && !caps.onnx_cpu) {
+    return {std::string(kBackendTransformers),
+            "ONNX backend requested but optimum-onnxruntime not available, falling back to "
+            "transformers",
+            true};
+  }
+  if (Is(preference, kBackendCuda) && !probes.cuda_available()) {
+    return {std::string(kBackendOnnx),
+            "CUDA backend requested but CUDA not available, falling back to ONNX CPU", true};
+  }
+  if (Is(preference, kBackendOpenVino) && !caps.openvino) {
+    return {std::string(caps.onnx_cpu ? kBackendOnnx : kBackendTransformers),
+            "OpenVINO backend requested but optimum-intel[openvino] not available, falling back "
+            "to ONNX",
+            true};
+  }
+  return {std::nullopt, "", false};
+}
+
+DeviceChoice ChooseDevice(bool device_is_auto, const std::optional<std::string>& backend,
+                          const HardwareProbes& probes) {
+  if (!device_is_auto) return {DeviceChoice::Kind::kConfigured, "", 0};
+  if (Is(backend, kBackendCuda) && probes.cuda_available()) {
+    return {DeviceChoice::Kind::kText, std::string(kDeviceCuda), 0};
+  }
+  if (Is(backend, kBackendOnnx)) return {DeviceChoice::Kind::kText, std::string(kDeviceCpu), 0};
+  if (Is(backend, kBackendMps) && probes.mps_available()) {
+    return {DeviceChoice::Kind::kText, std::string(kDeviceMps), 0};
+  }
+  return {DeviceChoice::Kind::kIndex, "", probes.cuda_available() ? 0 : -1};
+}
+
+Creator ChooseCreator(const std::optional<std::string>& backend, const Capabilities& caps,
+                      const HardwareProbes& probes) {
+  if (Is(backend, kBackendCuda) && caps.onnx_cuda) return Creator::kCuda;
+  if (Is(backend, kBackendOnnx) && caps.onnx_cpu) return Creator::kOnnx;
+  if (Is(backend, kBackendOpenVino) && caps.openvino) return Creator::kOpenVino;
+  if (Is(backend, kBackendMps)) {
+    return probes.mps_available() ? Creator::kMps : Creator::kMpsUnavailable;
+  }
+  return Creator::kStandard;
+}
+
+OptimizationFlags OptimizationsFor(const std::optional<std::string>& backend, bool fp16_model) {
+  OptimizationFlags flags;
+  flags.fp16 = fp16_model;
+  flags.onnx_optimization = Is(backend, kBackendOnnx);
+  flags.mps_acceleration = Is(backend, kBackendMps);
+  return flags;
+}
+
+}  // namespace zp::models

@@ -1,0 +1,87 @@
+// The decision tables of the inference back-ends: which back-end a preference
+// leads to on this machine, which device the pipeline gets, which creator
+// builds the pipeline, and which optimisation flags are reported. Hardware
+// tests are callbacks, asked only where a table row needs them and afresh on
+// every decision.
+#ifndef ZP_CORE_MODELS_BACKENDS_H_
+#define ZP_CORE_MODELS_BACKENDS_H_
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zp::models {
+
+inline constexpr std::string_view kBackendAuto = "auto";
+inline constexpr std::string_view kBackendCuda = "cuda";
+inline constexpr std::string_view kBackendOnnx = "onnx";
+inline constexpr std::string_view kBackendOpenVino = "openvino";
+inline constexpr std::string_view kBackendMps = "mps";
+inline constexpr std::string_view kBackendTransformers = "transformers";
+inline constexpr std::string_view kDeviceAuto = "auto";
+inline constexpr std::string_view kDeviceCuda = "cuda";
+inline constexpr std::string_view kDeviceCpu = "cpu";
+inline constexpr std::string_view kDeviceMps = "mps";
+
+// What the installed packages offer.
+struct Capabilities {
+  bool transformers = false;
+  bool onnx_cpu = false;
+  bool onnx_cuda = false;
+  bool openvino = false;
+};
+
+struct HardwareProbes {
+  std::function<bool()> cuda_available;
+  std::function<bool()> mps_available;
+};
+
+struct BackendChoice {
+  // nullopt: the preference itself becomes the back-end name, unchanged
+  // (also when it is no text at all).
+  std::optional<std::string> backend;
+  std::string message;  // empty: nothing to log
+  bool warning = false;
+};
+
+// `preference` is nullopt when the setting is not a text.
+BackendChoice ChooseBackend(const std::optional<std::string>& preference, const Capabilities& caps,
+                            const HardwareProbes& probes);
+
+struct DeviceChoice {
+  enum class Kind { kText, kIndex, kConfigured } kind = Kind::kIndex;
+  std::string text;   // kText
+  int64_t index = 0;  // kIndex: 0 is the first CUDA device, -1 the CPU
+};
+
+// The device for `backend` under the automatic device setting, or kConfigured
+// (the setting itself) when `device_is_auto` is false.
+DeviceChoice ChooseDevice(bool device_is_auto, const std::optional<std::string>& backend,
+                          const HardwareProbes& probes);
+
+enum class Creator {
+  kCuda,
+  kOnnx,
+  kOpenVino,
+  kMps,
+  kMpsUnavailable,  // MPS asked for but absent: standard on the CPU, with a warning
+  kStandard,        // on the device ChooseDevice gives
+};
+
+Creator ChooseCreator(const std::optional<std::string>& backend, const Capabilities& caps,
+                      const HardwareProbes& probes);
+
+struct OptimizationFlags {
+  bool fp16 = false;
+  bool quantization = false;
+  bool onnx_optimization = false;
+  bool mps_acceleration = false;
+};
+
+OptimizationFlags OptimizationsFor(const std::optional<std::string>& backend, bool fp16_model);
+
+}  // namespace zp::models
+
+#endif  // ZP_CORE_MODELS_BACKENDS_H_

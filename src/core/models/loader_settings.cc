@@ -1,0 +1,29 @@
+#include "models/loader_settings.h"
+
+#include <algorithm>
+
+namespace zp::models {
+
+IdScoreSource IdScoreSourceFor(bool has_reduction, bool has_multiplier) {
+  if (has_reduction) return IdScoreSource::kReduction;
+  return has_multiplier ? IdScoreSource::kMultiplier : IdScoreSource::kDefault;
+}
+
+std::optional<int64_t> ModelInputLimit(std::optional<int64_t> position_count,
+                                       std::optional<int64_t> declared_length) {
+  std::optional<int64_t> limit;
+  for (const auto& value : {position_count, declared_length}) {
+    if (!value || *value <= 0 || *value > kMaxDeclaredLength) continue;
+    limit = limit ? std::min(*limit, *value) : *value;
+  }
+  return limit;
+}
+
+std::optional<int64_t> EffectiveChunkSize(std::optional<int64_t> chunk_size,
+                                          std::optional<int64_t> model_limit) {
+  if (!model_limit) return chunk_size;
+  if (!chunk_size || *chunk_size == 0) return chunk_size;
+  return std::min(*chunk_size, *model_limit);
+}
+
+}  // namespace zp::models

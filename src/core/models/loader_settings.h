@@ -1,0 +1,57 @@
+// What loading a token-classification model takes from its settings beyond
+// plain look-ups: the back-end settings with their fall-backs, where the ID
+// score multiplier comes from, and the chunk limit a model can really take.
+#ifndef ZP_CORE_MODELS_LOADER_SETTINGS_H_
+#define ZP_CORE_MODELS_LOADER_SETTINGS_H_
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace zp::models {
+
+// A back-end setting and the value it takes when neither the loader's
+// arguments nor the configuration hold it, in the order the back-end manager
+// receives them.
+struct BackendSetting {
+  std::string_view key;
+  std::variant<std::string_view, int64_t> fallback;
+};
+
+inline constexpr std::array<BackendSetting, 7> kBackendSettings = {{
+    {"OPTIMUM_BACKEND", std::string_view("auto")},
+    {"OPTIMUM_DEVICE", std::string_view("auto")},
+    {"ONNX_INTRA_OP_THREADS", int64_t{0}},
+    {"ONNX_INTER_OP_THREADS", int64_t{0}},
+    {"OPENVINO_PERFORMANCE_HINT", std::string_view("THROUGHPUT")},
+    {"OPENVINO_NUM_STREAMS", std::string_view("AUTO")},
+    {"OPENVINO_INFERENCE_NUM_THREADS", int64_t{0}},
+}};
+
+inline constexpr std::string_view kIdScoreReductionKey = "ID_SCORE_REDUCTION";
+inline constexpr std::string_view kIdScoreMultiplierKey = "ID_SCORE_MULTIPLIER";
+inline constexpr double kDefaultIdScoreReduction = 0.5;
+
+enum class IdScoreSource { kReduction, kMultiplier, kDefault };
+
+// An explicit reduction wins; the configuration's multiplier comes next, so
+// that passing the configuration whole applies its value.
+IdScoreSource IdScoreSourceFor(bool has_reduction, bool has_multiplier);
+
+// Returns the most tokens the model takes in one call, from its position count
+// and the limit its tokenizer declares; a value that is missing, not positive
+// or above `kMaxDeclaredLength` (a "no limit" marker) says nothing.
+inline constexpr int64_t kMaxDeclaredLength = 1'000'000;
+std::optional<int64_t> ModelInputLimit(std::optional<int64_t> position_count,
+                                       std::optional<int64_t> declared_length);
+
+// The chunk size in force: never above what the model takes in one call. A
+// chunk size of None or 0 (no explicit limit) stays as it is.
+std::optional<int64_t> EffectiveChunkSize(std::optional<int64_t> chunk_size,
+                                          std::optional<int64_t> model_limit);
+
+}  // namespace zp::models
+
+#endif  // ZP_CORE_MODELS_LOADER_SETTINGS_H_

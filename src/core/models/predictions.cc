@@ -1,0 +1,108 @@
+#include "models/predictions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "nlp/char_class.h"
+#include "regex/regex.h"
+#include "text/code_points.h"
+
+namespace zp::models {
+namespace {
+
+// Python's `\w`: alphanumeric for `str.isalnum`, or "_".
+bool IsWordCharacter(char32_t c) {
+  static const std::shared_ptr<const regex::Regex> word = regex::Regex::Compile(U"\\w", 0);
+  if (c < 128) return nlp::IsAsciiAlnum(c) || c == U'_';
+  if (text::IsSurrogate(c) || c > 0x10FFFF) return false;
+  return word->MatchAt(std::u32string_view(&c, 1), 0).has_value();
+}
+
+}  // namespace
+
+std::vector<Prediction> MergeAdjacent(const std::vector<Prediction>& predictions) {
+  std::vector<Prediction> out;
+  if (predictions.empty()) return out;
+  Prediction current = predictions.front();
+  for (size_t i = 1; i < predictions.size(); ++i) {
+    const Prediction& next = predictions[i];
+    if (current.end == next.start && current.entity_group == next.entity_group) {
+      current.score = std::max(current.score, next.score);
+      current.word += next.word;
+      current.end = next.end;
+    } else {
+      out.push_back(std::move(current));
+      current = next;
+    }
+  }
+  out.push_back(std::move(current));
+  return out;
+}
+
+std::optional<text::Span> NarrowBoundaries(std::u32string_view text, int64_t raw_start,
+                                           int64_t raw_end) {
+  if (raw_start < 0 || raw_end > static_cast<int64_t>(text.size()) || raw_start >= raw_end) {
+    return std::nullopt;
+  }
+  int64_t start = raw_start;
+  int64_t end = raw_end;
+  while (start < end && nlp::IsSpace(text[start])) ++start;
+  while (end > start && nlp::IsSpace(text[end - 1])) --end;
+  if (start == end) return std::nullopt;
+  return text::Span{start, end};
+}
+
+bool IsCompleteWord(std::u32string_view text, int64_t start, int64_t end) {
+  const auto n = static_cast<int64_t>(text.size());
+  if (start < 0 || end > n || start >= end) {
+    throw std::invalid_argument("Invalid start or end indices");
+  }
+  const bool word_before = start > 0 && IsWordCharacter(text[start - 1]);
+  const bool word_after = end < n && IsWordCharacter(text[end]);
+  return !word_before && !word_after;
+}
+
+std::vector<Prediction> PostProcess(std::u32string_view text,
+                                    const std::vector<Prediction>& predictions) {
+  std::vector<Prediction> kept;
+  for (Prediction& p : MergeAdjacent(predictions)) {
+    const std::optional<text::Span> span = NarrowBoundaries(text, p.start, p.end);
+    if (!span || !IsCompleteWord(text, span->start, span->end)) continue;
+    p.start = span->start;
+    p.end = span->end;
+    kept.push_back(std::move(p));
+  }
+  return kept;
+}
+
+std::vector<Prediction> AlignChunk(const std::vector<Prediction>& predictions,
+                                   int64_t chunk_start) {
+  std::vector<Prediction> out = predictions;
+  for (Prediction& p : out) {
+    p.start += chunk_start;
+    p.end += chunk_start;
+  }
+  return out;
+}
+
+std::vector<Prediction> RemoveDuplicates(std::vector<Prediction> predictions) {
+  std::vector<Prediction> out;
+  out.reserve(predictions.size());
+  for (Prediction& p : predictions) {
+    // Chunks rarely share records, so a linear look-back stays cheap.
+    if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(std::move(p));
+  }
+  return out;
+}
+
+double RoundScore(double score) {
+  // printf rounds the exact binary value, an exact half to even: Python's round.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", score);
+  return std::strtod(buffer, nullptr);
+}
+
+}  // namespace zp::models

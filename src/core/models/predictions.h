@@ -1,0 +1,68 @@
+// Entity records of a token-classification model and their clean-up: merging
+// touching records of one label, narrowing offsets past white space, dropping
+// records that cover part of a word, shifting chunk records back into the
+// caller's text, and removing duplicates across chunks. Offsets are code
+// points, end exclusive; white space and word characters are Python's.
+#ifndef ZP_CORE_MODELS_PREDICTIONS_H_
+#define ZP_CORE_MODELS_PREDICTIONS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/span.h"
+
+namespace zp::models {
+
+// One entity record: the model's label, the covered word as the model reports
+// it, the offsets into the text given to the model, and its confidence.
+struct Prediction {
+  std::string entity_group;
+  std::u32string word;
+  int64_t start = 0;
+  int64_t end = 0;
+  double score = 0.0;
+
+  friend bool operator==(const Prediction&, const Prediction&) = default;
+};
+
+// Merges each run of consecutive records where one ends exactly where the
+// next starts and both carry the same label: the merged record keeps the first
+// start and label, takes the last end, the words run together and the highest
+// score. The list is not sorted first.
+std::vector<Prediction> MergeAdjacent(const std::vector<Prediction>& predictions);
+
+// Returns the span narrowed past white space at both ends, or nothing when the
+// raw span lies outside `text`, is empty, or holds only white space.
+std::optional<text::Span> NarrowBoundaries(std::u32string_view text, int64_t raw_start,
+                                           int64_t raw_end);
+
+// Returns whether the span is not part of a longer word: neither the character
+// before nor the one after is a letter, a digit or "_". Throws
+// std::invalid_argument ("Invalid start or end indices") for a span outside
+// `text` or an empty one.
+bool IsCompleteWord(std::u32string_view text, int64_t start, int64_t end);
+
+// Merges, narrows, and keeps the records that cover whole words, with their
+// offsets narrowed; `text` is the text the model saw.
+std::vector<Prediction> PostProcess(std::u32string_view text,
+                                    const std::vector<Prediction>& predictions);
+
+// Returns copies of `predictions` shifted by `chunk_start`.
+std::vector<Prediction> AlignChunk(const std::vector<Prediction>& predictions,
+                                   int64_t chunk_start);
+
+// Removes records equal in all fields to an earlier one, keeping first
+// occurrences in order.
+std::vector<Prediction> RemoveDuplicates(std::vector<Prediction> predictions);
+
+// Rounds `score` to two decimals as Python's round(score, 2) does: on the
+// exact binary value, an exact half to the even neighbour.
+double RoundScore(double score);
+
+}  // namespace zp::models
+
+#endif  // ZP_CORE_MODELS_PREDICTIONS_H_

@@ -1,0 +1,8 @@
+# Tests of the model-recognizer core: zp_add_test(name sources...)
+zp_add_test(models_test
+  tests/core/models/backends_test.cc
+  tests/core/models/chunker_test.cc
+  tests/core/models/labels_test.cc
+  tests/core/models/loader_settings_test.cc
+  tests/core/models/predictions_test.cc
+)
