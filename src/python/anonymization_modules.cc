@@ -111,17 +111,16 @@ py::object TextAnonymize(py::object self, py::object text, py::object entities, 
   const std::u32string code_points = ToCodePoints(text);
   py::list merged_list(merged);
   Pairing pairing = ReadPairing(merged_list, engine_result);
-  an::Mapping mapping = CreateMapping(code_points, pairing, true, skip);
   std::vector<an::MappingStore::Finding> findings;
   for (size_t i = 0; i < pairing.findings.size(); ++i) {
-    findings.push_back({pairing.findings[i].start, pairing.findings[i].end,
-                        pairing.finding_types[i], pairing.items[i].text});
+    findings.push_back(
+        {pairing.findings[i].start, pairing.findings[i].end, pairing.finding_types[i]});
   }
   std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
   std::u32string out;
   {
     py::gil_scoped_release release;
-    out = store->UpdateAndAnonymize(mapping, code_points, std::move(findings));
+    out = store->Anonymize(code_points, findings, pairing.items, skip);
   }
   return ToPyStr(out);
 }

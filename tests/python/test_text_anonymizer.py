@@ -107,6 +107,54 @@ def test_shared_replacement_keeps_every_original_replaced():
         "2222227890") == "******7890"
 
 
+# Findings of different types that overlap, given explicitly: every character
+# of every finding is replaced once and the restored text is the original.
+OVERLAPS = {
+    "partial": ("Budi Santoso Group", [("PERSON", 0, 12), ("ORGANIZATION", 5, 18)],
+                "<PERSON_1><ORGANIZATION_1>",
+                {"PERSON": {"<PERSON_1>": "Budi Santoso"}, "ORGANIZATION": {"<ORGANIZATION_1>": " Group"}}),
+    "partial_listed_later_first": ("Budi Santoso Group", [("ORGANIZATION", 5, 18), ("PERSON", 0, 12)],
+                                   "<PERSON_1><ORGANIZATION_1>",
+                                   {"PERSON": {"<PERSON_1>": "Budi Santoso"},
+                                    "ORGANIZATION": {"<ORGANIZATION_1>": " Group"}}),
+    "account_over_phone": ("no 081234567890123 ya", [("PHONE_NUMBER", 3, 15), ("BANK_ACCOUNT", 6, 18)],
+                           "no <PHONE_NUMBER_1><BANK_ACCOUNT_1> ya",
+                           {"PHONE_NUMBER": {"<PHONE_NUMBER_1>": "081234567890"},
+                            "BANK_ACCOUNT": {"<BANK_ACCOUNT_1>": "123"}}),
+    "contained": ("Budi Santoso Group", [("ORGANIZATION", 0, 18), ("PERSON", 5, 12)],
+                  "<ORGANIZATION_1>", {"ORGANIZATION": {"<ORGANIZATION_1>": "Budi Santoso Group"}}),
+    "touching": ("BudiSantoso", [("PERSON", 0, 4), ("ORGANIZATION", 4, 11)],
+                 "<PERSON_1><ORGANIZATION_1>",
+                 {"PERSON": {"<PERSON_1>": "Budi"}, "ORGANIZATION": {"<ORGANIZATION_1>": "Santoso"}}),
+    "chain_of_three": ("aaaa bbbb cccc", [("A", 0, 7), ("B", 5, 12), ("C", 10, 14)],
+                       "<A_1><B_1><C_1>",
+                       {"A": {"<A_1>": "aaaa bb"}, "B": {"<B_1>": "bb cc"}, "C": {"<C_1>": "cc"}}),
+}
+
+
+@pytest.mark.parametrize("name", OVERLAPS)
+def test_overlapping_findings_restore_exactly(name):
+    text, spans, expected, mapping = OVERLAPS[name]
+    t = TextAnonymizer(SpanAnalyzer(spans))
+    out = t.anonymize(text)
+    assert out == expected
+    assert t.deanonymizer_mapping == mapping
+    assert t.deanonymize(out) == text
+
+
+@pytest.mark.parametrize("text,hidden", [
+    ("Hubungi https://facebook.com/budi.santoso@example.com ya", ["budi.santoso", "example.com"]),
+    ("Budi Santoso, rekening BCA 1234567890, hp 081234567890", ["Santoso", "1234567890", "4567890"]),
+])
+def test_analyzer_output_restores_exactly(analyzer, text, hidden):
+    t = TextAnonymizer(WordAnalyzer([("PERSON", "Budi Santoso"), ("ORGANIZATION", "Santoso, rekening")],
+                                    inner=analyzer))
+    out = t.anonymize(text)
+    for value in hidden:
+        assert value not in out
+    assert t.deanonymize(out) == text
+
+
 def test_finding_glued_to_a_word_is_replaced():
     t = TextAnonymizer(SpanAnalyzer([("ID_KTP", 3, 19)]))
     out = t.anonymize("NIK3201014101900001.")

@@ -248,35 +248,51 @@ void MappingStore::Update(const Mapping& new_mapping) {
   UpdateLocked(new_mapping);
 }
 
-std::u32string MappingStore::UpdateAndAnonymize(const Mapping& new_mapping,
-                                                std::u32string_view text,
-                                                std::vector<Finding> findings) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  UpdateLocked(new_mapping);
-  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-    return a.start != b.start ? a.start < b.start : a.end > b.end;
-  });
+std::u32string MappingStore::Anonymize(std::u32string_view text,
+                                      const std::vector<Finding>& findings,
+                                      const std::vector<ReplacementItem>& items,
+                                      bool skip_format_duplicates) {
+  if (findings.size() != items.size()) throw std::invalid_argument(kItemCountMismatch);
+  const int64_t n = static_cast<int64_t>(text.size());
   std::vector<text::Span> urls;
   for (const auto& f : findings) {
-    if (IsUrlPreserved(f.entity_type)) {
+    if (f.start < 0 || f.end < f.start || f.end > n) throw std::invalid_argument(kFindingOutOfText);
+    if (urls.empty() && IsUrlPreserved(f.entity_type)) {
       std::u32string clean(text);
       text::ReplaceInvalidCodePoints(clean);
       urls = text::FindUrlSpans(clean);
-      break;
     }
   }
-  std::vector<Replacer::Fixed> fixed;
+  // The part of each finding that it replaces; a part left whole but not
+  // replaced (kept in a URL) still records its original.
+  std::vector<size_t> order(findings.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return findings[a].start < findings[b].start; });
+  std::vector<FindingSpan> parts(findings.size());
+  std::vector<bool> replaced(findings.size(), false);
   int64_t cursor = 0;
-  for (const auto& f : findings) {
-    if (f.start < 0 || f.end > static_cast<int64_t>(text.size())) {
-      throw std::invalid_argument(kFindingOutOfText);
+  for (size_t i : order) {
+    const Finding& f = findings[i];
+    if (IsUrlPreserved(f.entity_type) && text::OverlapsAny(urls, f.start, f.end)) {
+      parts[i] = {f.start, f.end};
+      continue;
     }
     const int64_t start = std::max(cursor, f.start);
-    if (start >= f.end) continue;
-    if (IsUrlPreserved(f.entity_type) && text::OverlapsAny(urls, f.start, f.end)) continue;
-    const std::u32string* recorded = forward_.Find(text.substr(f.start, f.end - f.start));
-    fixed.push_back({start, f.end, recorded ? *recorded : f.fallback});
-    cursor = f.end;
+    parts[i] = {start, std::max(start, f.end)};
+    replaced[i] = start < f.end;
+    cursor = std::max(cursor, f.end);
+  }
+  const Mapping new_mapping =
+      CreateAnonymizerMapping(text, parts, items, true, skip_format_duplicates);
+  std::lock_guard<std::mutex> lock(mutex_);
+  UpdateLocked(new_mapping);
+  std::vector<Replacer::Fixed> fixed;
+  for (size_t i : order) {
+    if (!replaced[i]) continue;
+    const FindingSpan& p = parts[i];
+    const std::u32string* recorded = forward_.Find(text.substr(p.start, p.end - p.start));
+    fixed.push_back({p.start, p.end, recorded ? *recorded : items[i].text});
   }
   return forward_.Apply(text, fixed);
 }

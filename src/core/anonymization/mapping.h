@@ -120,16 +120,22 @@ class MappingStore {
   // holder's replacement, and restoration gives the holder.
   void Update(const Mapping& new_mapping);
 
-  // Update, then the text rebuilt: each finding at its span by its original's
-  // recorded replacement (or `fallback`), every recorded original elsewhere.
+  // One anonymization of `text`: `findings` (ordered by start) paired in
+  // order with the engine's `items`. Each finding is recorded and replaced
+  // only for the part that no earlier finding replaces, so findings that
+  // overlap restore exactly; one covered whole records nothing. Findings of
+  // URL-preserved types that overlap a URL stay in place and replace nothing.
+  // Then the pairs are merged as by Update and the text is rebuilt: each part
+  // by its original's recorded replacement (or the item's text), every
+  // recorded original elsewhere. Throws std::invalid_argument as
+  // CreateAnonymizerMapping does.
   struct Finding {
     int64_t start = 0;
     int64_t end = 0;
     std::string entity_type;
-    std::u32string fallback;
   };
-  std::u32string UpdateAndAnonymize(const Mapping& new_mapping, std::u32string_view text,
-                                    std::vector<Finding> findings);
+  std::u32string Anonymize(std::u32string_view text, const std::vector<Finding>& findings,
+                           const std::vector<ReplacementItem>& items, bool skip_format_duplicates);
 
   // Returns `text` with every recorded replacement turned back into its
   // original, in one pass.

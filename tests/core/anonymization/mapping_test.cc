@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include "text/code_points.h"
 
@@ -159,7 +161,7 @@ TEST(MappingStoreTest, SharedReplacementKeepsBothOriginalsReplaced) {
   MappingStore store(true);
   store.Update(Unflatten({{"ACCOUNT", {{"****", "1234"}, {"****", "5678"}}}}));
   EXPECT_EQ(Flatten(store.Data()), (Flat{{"ACCOUNT", {{"****", "1234"}}}}));
-  EXPECT_EQ(U8(store.UpdateAndAnonymize({}, U"1234 and 5678", {})), "**** and ****");
+  EXPECT_EQ(U8(store.Anonymize(U"1234 and 5678", {}, {}, true)), "**** and ****");
   EXPECT_EQ(U8(store.Deanonymize(U"****")), "1234");  // the first recorded
 }
 
@@ -214,18 +216,107 @@ TEST(ReplacerTest, Table) {
 TEST(MappingStoreTest, FindingsReplacedAtTheirSpans) {
   MappingStore store;
   const std::u32string text = U"NIK3201014101900001 and Budi";
-  const Mapping pairs = Unflatten(
-      {{"ID_KTP", {{"<ID_KTP>", "3201014101900001"}}}, {"PERSON", {{"<PERSON>", "Budi"}}}});
-  const std::u32string out = store.UpdateAndAnonymize(
-      pairs, text, {{3, 19, "ID_KTP", U"<ID_KTP>"}, {24, 28, "PERSON", U"<PERSON>"}});
+  const std::u32string out = store.Anonymize(
+      text, {{3, 19, "ID_KTP"}, {24, 28, "PERSON"}},
+      {{3, "ID_KTP", U"<ID_KTP>"}, {24, "PERSON", U"<PERSON>"}}, false);
   EXPECT_EQ(U8(out), "NIK<ID_KTP_1> and <PERSON_1>");
   EXPECT_EQ(U8(store.Deanonymize(out)), U8(text));
   // A later text without findings: recorded originals as whole words only.
-  EXPECT_EQ(U8(store.UpdateAndAnonymize({}, U"budi; NIK3201014101900001", {})),
+  EXPECT_EQ(U8(store.Anonymize(U"budi; NIK3201014101900001", {}, {}, false)),
             "<PERSON_1>; NIK3201014101900001");
   // A redacted finding is removed at its span and never recorded.
-  EXPECT_EQ(U8(store.UpdateAndAnonymize({}, U"pin 4321.", {{4, 8, "PIN", U""}})), "pin .");
+  EXPECT_EQ(U8(store.Anonymize(U"pin 4321.", {{4, 8, "PIN"}}, {{4, "PIN", U""}}, false)),
+            "pin .");
   EXPECT_EQ(Flatten(store.Data()).size(), 2u);
+}
+
+TEST(MappingStoreTest, OverlappingFindingsReplaceEachCharacterOnceAndRestoreExactly) {
+  // Each finding's item is its type in angle brackets, as the default
+  // operator gives; findings are listed by start as the engine orders them.
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<std::tuple<const char*, int64_t, int64_t>> findings;  // type, start, end
+    const char* out;
+    Flat data;
+  } cases[] = {
+      {"partial_overlap",
+       "Budi Santoso Group",
+       {{"PERSON", 0, 12}, {"ORGANIZATION", 5, 18}},
+       "<PERSON_1><ORGANIZATION_1>",
+       {{"PERSON", {{"<PERSON_1>", "Budi Santoso"}}},
+        {"ORGANIZATION", {{"<ORGANIZATION_1>", " Group"}}}}},
+      {"contained_records_nothing",
+       "Budi Santoso Group",
+       {{"ORGANIZATION", 0, 18}, {"PERSON", 5, 12}},
+       "<ORGANIZATION_1>",
+       {{"ORGANIZATION", {{"<ORGANIZATION_1>", "Budi Santoso Group"}}}}},
+      {"same_start_shorter_first",
+       "Budi Santoso ya",
+       {{"PERSON", 0, 4}, {"ORGANIZATION", 0, 12}},
+       "<PERSON_1><ORGANIZATION_1> ya",
+       {{"PERSON", {{"<PERSON_1>", "Budi"}}}, {"ORGANIZATION", {{"<ORGANIZATION_1>", " Santoso"}}}}},
+      {"same_span_two_types",
+       "Budi ya",
+       {{"PERSON", 0, 4}, {"ORGANIZATION", 0, 4}},
+       "<PERSON_1> ya",
+       {{"PERSON", {{"<PERSON_1>", "Budi"}}}}},
+      {"touching",
+       "0812345678901234",
+       {{"PHONE_NUMBER", 0, 12}, {"BANK_ACCOUNT", 12, 16}},
+       "<PHONE_NUMBER_1><BANK_ACCOUNT_1>",
+       {{"PHONE_NUMBER", {{"<PHONE_NUMBER_1>", "081234567890"}}},
+        {"BANK_ACCOUNT", {{"<BANK_ACCOUNT_1>", "1234"}}}}},
+      {"chain_of_three",
+       "aaaa bbbb cccc",
+       {{"A", 0, 7}, {"B", 5, 12}, {"C", 10, 14}},
+       "<A_1><B_1><C_1>",
+       {{"A", {{"<A_1>", "aaaa bb"}}}, {"B", {{"<B_1>", "bb cc"}}}, {"C", {{"<C_1>", "cc"}}}}},
+      {"later_one_inside_first_and_past_second",
+       "aaaa bbbb cccc dd",
+       {{"A", 0, 14}, {"B", 5, 9}, {"C", 10, 17}},
+       "<A_1><C_1>",
+       {{"A", {{"<A_1>", "aaaa bbbb cccc"}}}, {"C", {{"<C_1>", " dd"}}}}},
+      {"organisation_kept_in_url_then_person_over_it",
+       "lihat www.maju.com/budi ok",
+       {{"ORGANIZATION", 6, 18}, {"PERSON", 15, 23}},
+       "lihat www.maju.<PERSON_1> ok",
+       {{"ORGANIZATION", {{"<ORGANIZATION_1>", "www.maju.com"}}},
+        {"PERSON", {{"<PERSON_1>", "com/budi"}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MappingStore store;
+    const std::u32string text = U32(c.text);
+    std::vector<MappingStore::Finding> findings;
+    std::vector<ReplacementItem> items;
+    for (const auto& [type, start, end] : c.findings) {
+      findings.push_back({start, end, type});
+      items.push_back({start, type, U"<" + U32(type) + U">"});
+    }
+    const std::u32string out = store.Anonymize(text, findings, items, false);
+    EXPECT_EQ(U8(out), c.out);
+    EXPECT_EQ(Flatten(store.Data()), c.data);
+    EXPECT_EQ(U8(store.Deanonymize(out)), c.text);
+  }
+}
+
+TEST(MappingStoreTest, FindingsOutOfOrderAreStillEachReplaced) {
+  MappingStore store;
+  const std::u32string text = U"Budi Santoso Group";
+  const std::u32string out = store.Anonymize(
+      text, {{5, 18, "ORGANIZATION"}, {0, 12, "PERSON"}},
+      {{5, "ORGANIZATION", U"<ORGANIZATION>"}, {0, "PERSON", U"<PERSON>"}}, false);
+  EXPECT_EQ(U8(out), "<PERSON_1><ORGANIZATION_1>");
+  EXPECT_EQ(U8(store.Deanonymize(out)), U8(text));
+}
+
+TEST(MappingStoreTest, MismatchedOrOutOfTextFindingsAreRejected) {
+  MappingStore store;
+  EXPECT_THROW(store.Anonymize(U"Budi", {{0, 4, "PERSON"}}, {}, false), std::invalid_argument);
+  EXPECT_THROW(store.Anonymize(U"Budi", {{2, 5, "PERSON"}}, {{2, "PERSON", U"<PERSON>"}}, false),
+               std::invalid_argument);
+  EXPECT_TRUE(store.Empty());
 }
 
 TEST(MappingStoreTest, ConcurrentUpdatesLoseNoPairs) {
@@ -236,7 +327,9 @@ TEST(MappingStoreTest, ConcurrentUpdatesLoseNoPairs) {
     threads.emplace_back([&store, t] {
       for (int i = 0; i < kEach; ++i) {
         const std::string original = "name" + std::to_string(t) + "x" + std::to_string(i);
-        store.UpdateAndAnonymize(Unflatten({{"PERSON", {{"<PERSON>", original}}}}), U"", {});
+        const std::u32string text = U32(original);
+        const int64_t n = static_cast<int64_t>(text.size());
+        store.Anonymize(text, {{0, n, "PERSON"}}, {{0, "PERSON", U"<PERSON>"}}, false);
       }
     });
   }
