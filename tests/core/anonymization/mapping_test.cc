@@ -232,7 +232,7 @@ TEST(MappingStoreTest, FindingsReplacedAtTheirSpans) {
 
 TEST(MappingStoreTest, OverlappingFindingsReplaceEachCharacterOnceAndRestoreExactly) {
   // Each finding's item is its type in angle brackets, as the default
-  // operator gives; findings are listed by start as the engine orders them.
+  // operator gives.
   const struct {
     const char* name;
     const char* text;
@@ -246,6 +246,12 @@ TEST(MappingStoreTest, OverlappingFindingsReplaceEachCharacterOnceAndRestoreExac
        "<PERSON_1><ORGANIZATION_1>",
        {{"PERSON", {{"<PERSON_1>", "Budi Santoso"}}},
         {"ORGANIZATION", {{"<ORGANIZATION_1>", " Group"}}}}},
+      {"partial_listed_later_first",
+       "Budi Santoso Group",
+       {{"ORGANIZATION", 5, 18}, {"PERSON", 0, 12}},
+       "<PERSON_1><ORGANIZATION_1>",
+       {{"ORGANIZATION", {{"<ORGANIZATION_1>", " Group"}}},
+        {"PERSON", {{"<PERSON_1>", "Budi Santoso"}}}}},
       {"contained_records_nothing",
        "Budi Santoso Group",
        {{"ORGANIZATION", 0, 18}, {"PERSON", 5, 12}},
@@ -299,16 +305,6 @@ TEST(MappingStoreTest, OverlappingFindingsReplaceEachCharacterOnceAndRestoreExac
     EXPECT_EQ(Flatten(store.Data()), c.data);
     EXPECT_EQ(U8(store.Deanonymize(out)), c.text);
   }
-}
-
-TEST(MappingStoreTest, FindingsOutOfOrderAreStillEachReplaced) {
-  MappingStore store;
-  const std::u32string text = U"Budi Santoso Group";
-  const std::u32string out = store.Anonymize(
-      text, {{5, 18, "ORGANIZATION"}, {0, 12, "PERSON"}},
-      {{5, "ORGANIZATION", U"<ORGANIZATION>"}, {0, "PERSON", U"<PERSON>"}}, false);
-  EXPECT_EQ(U8(out), "<PERSON_1><ORGANIZATION_1>");
-  EXPECT_EQ(U8(store.Deanonymize(out)), U8(text));
 }
 
 TEST(MappingStoreTest, MismatchedOrOutOfTextFindingsAreRejected) {
