@@ -19,33 +19,6 @@ size_t Slot(uint64_t key, size_t mask) {
 
 }  // namespace
 
-char32_t FoldCase(char32_t c) {
-  if (c < 0x80) return (c >= U'A' && c <= U'Z') ? c + 0x20 : c;
-  switch (c) {
-    case 0x0130:
-    case 0x0131:
-      return U'i';
-    case 0x017F:
-      return U's';
-    case 0x212A:
-      return U'k';
-    case 0x212B:
-      return 0x00E5;
-    case 0x00B5:
-      return 0x03BC;
-    case 0x03C2:
-      return 0x03C3;
-    case 0x1E9E:
-      return 0x00DF;
-    default:
-      break;
-  }
-  thread_local std::u32string buffer;
-  buffer.clear();
-  nlp::AppendLower(std::u32string_view(&c, 1), buffer);
-  return buffer.size() == 1 ? buffer[0] : c;
-}
-
 std::vector<uint8_t> WordFlags(std::u32string_view text) {
   static const std::shared_ptr<const regex::Regex> word = regex::Regex::Compile(U"\\w+", 0);
   std::u32string clean(text);
@@ -102,7 +75,7 @@ uint32_t LiteralIndex::AddChild(uint32_t node, char32_t c) {
 void LiteralIndex::Add(std::u32string_view literal, int32_t value, bool preserved) {
   if (literal.empty()) return;
   uint32_t node = 0;
-  for (char32_t c : literal) node = AddChild(node, FoldCase(c));
+  for (char32_t c : literal) node = AddChild(node, nlp::FoldCase(c));
   Node& n = nodes_[node];
   if (n.first == kNone) {
     n.first = value;
@@ -115,7 +88,7 @@ int32_t LiteralIndex::Find(std::u32string_view literal) const {
   if (literal.empty()) return kNone;
   uint32_t node = 0;
   for (char32_t c : literal) {
-    const int32_t next = Child(node, FoldCase(c));
+    const int32_t next = Child(node, nlp::FoldCase(c));
     if (next == kNone) return kNone;
     node = static_cast<uint32_t>(next);
   }

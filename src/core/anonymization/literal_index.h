@@ -1,7 +1,7 @@
 // An index of literal texts for finding them in a text as whole words without
 // regard to letter case, in one pass over the text whatever their number: a
-// trie over case-folded code points. Word characters are those of `\w` in
-// Python's `re`, taken from the regular-expression engine.
+// trie over case-folded code points (`nlp::FoldCase`). Word characters are
+// those of `\w` in Python's `re`, taken from the regular-expression engine.
 #ifndef ZP_CORE_ANONYMIZATION_LITERAL_INDEX_H_
 #define ZP_CORE_ANONYMIZATION_LITERAL_INDEX_H_
 
@@ -10,12 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zp::anonymization {
+#include "nlp/lower_case.h"
 
-// Returns the code point that `c` is compared as: its simple lower case, with
-// the pairs that Python's case-insensitive matching adds (dotted and dotless
-// I with i, long s with s, Kelvin and Angstrom signs, final sigma, micro).
-char32_t FoldCase(char32_t c);
+namespace zp::anonymization {
 
 // Returns one flag per code point of `text`: whether it is a word character.
 std::vector<uint8_t> WordFlags(std::u32string_view text);
@@ -64,7 +61,7 @@ template <typename F>
 void LiteralIndex::Walk(std::u32string_view text, size_t start, size_t limit, F&& on_end) const {
   uint32_t node = 0;
   for (size_t j = start; j < limit; ++j) {
-    const int32_t next = Child(node, FoldCase(text[j]));
+    const int32_t next = Child(node, nlp::FoldCase(text[j]));
     if (next == kNone) return;
     node = static_cast<uint32_t>(next);
     const Node& n = nodes_[node];

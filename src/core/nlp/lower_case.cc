@@ -1,48 +1,82 @@
 #include "nlp/lower_case.h"
 
+#include <unicode/uchar.h>
+
 namespace zp::nlp {
 namespace {
 
 constexpr char32_t kDottedCapitalI = 0x0130;
+constexpr char32_t kDotlessSmallI = 0x0131;
 constexpr char32_t kCombiningDotAbove = 0x0307;
+constexpr char32_t kCapitalSigma = 0x03A3;
+constexpr char32_t kSmallSigma = 0x03C3;
+constexpr char32_t kFinalSigma = 0x03C2;
 constexpr char32_t kRightSingleQuote = 0x2019;
 
-// Returns the simple lower-case mapping of `c` (not the dotted capital I).
+char32_t LowerAscii(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 0x20 : c; }
+
+// Python 3.11's tables are Unicode 14.0: what was assigned later has no case
+// there. ICU reports 0.0 for unassigned code points, which have none either.
+bool KnownToPython(char32_t c) {
+  UVersionInfo age;
+  u_charAge(static_cast<UChar32>(c), age);
+  return age[0] < 14 || (age[0] == 14 && age[1] == 0 && age[2] == 0);
+}
+
+bool IsCased(char32_t c) {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED) && KnownToPython(c);
+}
+
+bool IsCaseIgnorable(char32_t c) {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASE_IGNORABLE) && KnownToPython(c);
+}
+
+// Returns the lower case of one code point other than U+0130 and U+03A3. Of
+// the full mappings outside Turkish and Lithuanian, only U+0130 has more than
+// one code point, so the simple mapping is the full one here.
 char32_t LowerOne(char32_t c) {
-  if (c < 0x80) return (c >= U'A' && c <= U'Z') ? c + 0x20 : c;
-  if (c < 0x100) return (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c;
-  if (c < 0x180) {
-    // Latin Extended-A pairs capitals with the next code point, in three runs
-    // of different parity; U+0178 maps back into Latin-1.
-    if (c <= 0x0137 || (c >= 0x014A && c <= 0x0177)) return (c % 2 == 0) ? c + 1 : c;
-    if ((c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E)) {
-      return (c % 2 == 1) ? c + 1 : c;
-    }
-    return c == 0x0178 ? 0x00FF : c;
-  }
-  if (c >= 0x0391 && c <= 0x03AB && c != 0x03A2) return c + 0x20;
-  if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
-  if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
-  return c;
+  if (c < 0x80) return LowerAscii(c);
+  const char32_t lower = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+  return lower != c && KnownToPython(c) ? lower : c;
+}
+
+// Returns the lower case of the capital sigma at `i`: final after a cased
+// letter that no cased letter follows, case-ignorable code points skipped.
+char32_t LowerSigma(std::u32string_view text, size_t i) {
+  size_t before = i;
+  while (before > 0 && IsCaseIgnorable(text[before - 1])) --before;
+  if (before == 0 || !IsCased(text[before - 1])) return kSmallSigma;
+  size_t after = i + 1;
+  while (after < text.size() && IsCaseIgnorable(text[after])) ++after;
+  return after == text.size() || !IsCased(text[after]) ? kFinalSigma : kSmallSigma;
 }
 
 }  // namespace
 
 void AppendLower(std::u32string_view text, std::u32string& out) {
   const size_t start = out.size();
-  if (text.find(kDottedCapitalI) == std::u32string_view::npos) {
-    // One code point per code point: size once, then write in place.
-    out.resize(start + text.size());
-    for (size_t i = 0; i < text.size(); ++i) out[start + i] = LowerOne(text[i]);
-    return;
+  // One code point per code point until a U+0130: write in place.
+  out.resize(start + text.size());
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (c < 0x80) {
+      out[start + i] = LowerAscii(c);
+    } else if (c == kDottedCapitalI) {
+      break;
+    } else {
+      out[start + i] = c == kCapitalSigma ? LowerSigma(text, i) : LowerOne(c);
+    }
   }
-  out.reserve(start + text.size() + 1);
-  for (char32_t c : text) {
+  if (i == text.size()) return;
+  out.resize(start + i);
+  for (; i < text.size(); ++i) {
+    const char32_t c = text[i];
     if (c == kDottedCapitalI) {
       out.push_back(U'i');
       out.push_back(kCombiningDotAbove);
     } else {
-      out.push_back(LowerOne(c));
+      out.push_back(c == kCapitalSigma ? LowerSigma(text, i) : LowerOne(c));
     }
   }
 }
@@ -53,6 +87,28 @@ std::u32string ToLower(std::u32string_view text) {
   return out;
 }
 
+char32_t FoldCase(char32_t c) {
+  if (c < 0x80) return LowerAscii(c);
+  switch (c) {
+    // Python pairs the dotted and dotless I with i; ICU folds neither.
+    case kDottedCapitalI:
+    case kDotlessSmallI:
+      return U'i';
+    // Pairs that Python matches and that ICU 72's simple folding leaves apart.
+    case 0x1FD3:
+      return 0x0390;
+    case 0x1FE3:
+      return 0x03B0;
+    case 0xFB05:
+      return 0xFB06;
+    default:
+      break;
+  }
+  const char32_t folded =
+      static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+  return folded != c && KnownToPython(c) ? folded : c;
+}
+
 std::optional<std::string_view> LowerAsciiWord(std::u32string_view word, char* buffer,
                                                size_t capacity) {
   if (word.size() > capacity) return std::nullopt;
@@ -60,7 +116,7 @@ std::optional<std::string_view> LowerAsciiWord(std::u32string_view word, char* b
     char32_t c = word[i];
     if (c == kRightSingleQuote) c = U'\'';
     if (c >= 0x80) return std::nullopt;
-    buffer[i] = static_cast<char>((c >= U'A' && c <= U'Z') ? c + 0x20 : c);
+    buffer[i] = static_cast<char>(LowerAscii(c));
   }
   return std::string_view(buffer, word.size());
 }

@@ -1,8 +1,8 @@
-// Lower-casing for keywords and for word-list look-ups. Keywords follow
-// Python's `str.lower` for the scripts the pipeline meets in practice (ASCII,
-// Latin-1, Latin Extended-A, unaccented Greek and basic Cyrillic capitals, and the dotted
-// capital I, which becomes "i" and a combining dot as in Python); other code
-// points are kept as they are.
+// Lower-casing and case folding that agree with Python 3.11 over the whole
+// code-point range. `ToLower` is `str.lower` (full mapping, final sigma);
+// `FoldCase` is what a character is compared as under `re.IGNORECASE`. The
+// case data come from ICU; code points that ICU knows but Python's tables
+// (Unicode 14) do not are treated as Python treats them: uncased.
 #ifndef ZP_CORE_NLP_LOWER_CASE_H_
 #define ZP_CORE_NLP_LOWER_CASE_H_
 
@@ -13,11 +13,18 @@
 
 namespace zp::nlp {
 
-// Appends the lower-case form of `text` to `out`.
+// Appends `str.lower` of `text` to `out`. The result may be longer than
+// `text` (U+0130 becomes "i" and a combining dot): callers that need offsets
+// keep those of `text`.
 void AppendLower(std::u32string_view text, std::u32string& out);
 
-// Returns the lower-case form of `text`.
+// Returns `str.lower` of `text`.
 std::u32string ToLower(std::u32string_view text);
+
+// Returns the code point that `c` is compared as when letter case is ignored:
+// two code points match under Python's `re.IGNORECASE` exactly when their
+// folds are equal. One code point for one, so offsets never move.
+char32_t FoldCase(char32_t c);
 
 // Writes the ASCII lower-case form of `word` into `buffer` (of `capacity`
 // bytes) and returns a view of it, the typographic apostrophe U+2019 written as

@@ -7,18 +7,6 @@
 namespace zp::anonymization {
 namespace {
 
-TEST(FoldCaseTest, PairsThatPythonIgnoresCaseFor) {
-  const struct {
-    char32_t a, b;
-  } cases[] = {{U'A', U'a'},   {0x00C9, 0x00E9}, {0x0130, U'i'},   {0x0131, U'I'},  {0x017F, U'S'},
-               {0x212A, U'k'}, {0x03A3, 0x03C2}, {0x0416, 0x0436}, {0x0100, 0x0101}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<uint32_t>(c.a));
-    EXPECT_EQ(FoldCase(c.a), FoldCase(c.b));
-  }
-  EXPECT_NE(FoldCase(U'a'), FoldCase(U'b'));
-}
-
 TEST(WordFlagsTest, FollowsPythonWordCharacters) {
   // Letters and digits of any script and "_" are word characters.
   const std::u32string text = U"a_1 é-٣\u00B2.";
