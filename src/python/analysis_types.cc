@@ -28,6 +28,7 @@
 #include "nlp_types.h"
 #include "regex/python_flags.h"
 #include "text/code_points.h"
+#include "type_scope.h"
 
 namespace zp::python {
 namespace {
@@ -648,7 +649,7 @@ void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
 
 AnalysisTypes Create() {
   Engine();  // the recognizer and result types come first
-  py::module_ scope = py::reinterpret_steal<py::module_>(PyModule_New("zuvo_privacy._engine"));
+  py::module_ scope = TypeScope("zuvo_privacy._engine");
   AnalysisTypes t;
   BindArtifacts(scope, t);
   BindNlpEngine(scope, t);

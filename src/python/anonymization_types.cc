@@ -14,6 +14,7 @@
 #include "anonymization/operators.h"
 #include "convert.h"
 #include "text/code_points.h"
+#include "type_scope.h"
 
 namespace zp::python {
 namespace {
@@ -147,8 +148,7 @@ py::object DefaultingMapping(const an::Mapping& mapping) {
 
 AnonymizationTypes Create() {
   AnonymizationTypes t;
-  py::module_ scope =
-      py::reinterpret_steal<py::module_>(PyModule_New("zuvo_privacy._anonymization"));
+  py::module_ scope = TypeScope("zuvo_privacy._anonymization");
 
   py::class_<PyOperatorConfig> config(scope, "OperatorConfig",
                                       "Which operator replaces findings of a type, and how.");

@@ -22,6 +22,7 @@
 #include "analysis/subject.h"
 #include "analysis_types.h"
 #include "convert.h"
+#include "type_scope.h"
 
 namespace zp::python {
 namespace {
@@ -232,7 +233,7 @@ py::dict MetadataToDict(const RecognitionMetadata& m) {
 }
 
 EngineTypes Create() {
-  py::module_ scope = py::reinterpret_steal<py::module_>(PyModule_New("zuvo_privacy._engine"));
+  py::module_ scope = TypeScope("zuvo_privacy._engine");
   EngineTypes t;
 
   py::class_<RecognitionMetadata> metadata(scope, "RecognitionMetadata",

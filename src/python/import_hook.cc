@@ -7,6 +7,7 @@
 #include <string>
 
 #include "modules.h"
+#include "type_scope.h"
 
 namespace zp::python {
 namespace {
@@ -58,8 +59,7 @@ py::object ImporterType() {
   PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<py::object> storage;
   return storage
       .call_once_and_store_result([] {
-        py::module_ scope =
-            py::reinterpret_steal<py::module_>(PyModule_New("zuvo_privacy._import"));
+        py::module_ scope = TypeScope("zuvo_privacy._import");
         py::class_<ModuleTreeImporter> cls(scope, "ModuleTreeImporter",
                                            "Finds and loads the modules of zuvo_privacy.");
         cls.def(

@@ -13,6 +13,7 @@
 #include "convert.h"
 #include "engine_types.h"
 #include "remote/remote_recognizer.h"
+#include "type_scope.h"
 
 namespace zp::python {
 namespace {
@@ -64,7 +65,7 @@ class PyRemoteRecognizer : public RemoteRecognizer, public py::trampoline_self_l
 
 RemoteTypes Create() {
   const EngineTypes& engine = Engine();
-  py::module_ scope = py::reinterpret_steal<py::module_>(PyModule_New("zuvo_privacy._engine"));
+  py::module_ scope = TypeScope("zuvo_privacy._engine");
   RemoteTypes t;
   py::classh<RemoteRecognizer, EntityRecognizer, PyRemoteRecognizer> remote(
       scope, "RemoteRecognizer",

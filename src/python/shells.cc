@@ -2,6 +2,8 @@
 
 #include <pybind11/eval.h>
 
+#include "type_scope.h"
+
 namespace zp::python {
 
 py::dict CompileShell(const char* source, py::dict globals, const std::string& module_name) {
@@ -16,6 +18,7 @@ py::object MakeClass(py::module_& m, std::string_view name, py::tuple bases, py:
   ns["__module__"] = m.attr("__name__");
   ns["__qualname__"] = class_name;
   py::object cls = py::type::of(bases[0])(class_name, bases, ns);
+  KeepForProcess(cls);
   m.attr(class_name) = cls;
   return cls;
 }
