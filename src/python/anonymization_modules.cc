@@ -289,6 +289,7 @@ std::string TwoDigits(int64_t n, int width) {
 }  // namespace
 
 void PiiDetectorPackageBody(py::module_& m) {
+  m.doc() = "A package to handle the detection of PII in text.";
   py::object logging = py::module_::import("logging");
   m.attr("logging") = logging;
   py::object analyzer =
@@ -299,7 +300,7 @@ void PiiDetectorPackageBody(py::module_& m) {
   m.attr("TextAnonymizer") = anonymizer;
   logging.attr("getLogger")("presidio-analyzer").attr("setLevel")(logging.attr("CRITICAL"));
   logging.attr("getLogger")("presidio-anonymizer").attr("setLevel")(logging.attr("CRITICAL"));
-  m.attr("__all__") = py::make_tuple("TextAnalyzer", "TextAnonymizer");
+  m.attr("__all__") = py::list(py::make_tuple("TextAnalyzer", "TextAnonymizer"));
 }
 
 void AnonymizerBody(py::module_& m) {
@@ -535,7 +536,7 @@ void FakerProviderPackageBody(py::module_& m) {
           .attr("CompanyProvider");
   m.attr("KTPProvider") =
       py::module_::import((std::string(prefix) + "faker_ktp_provider").c_str()).attr("KTPProvider");
-  m.attr("__all__") = py::make_tuple("CompanyProvider", "KTPProvider");
+  m.attr("__all__") = py::list(py::make_tuple("CompanyProvider", "KTPProvider"));
 }
 
 void FakerCompanyProviderBody(py::module_& m) {

@@ -83,6 +83,7 @@ std::string LastComponent(const std::string& dotted) {
 }  // namespace
 
 void RecognizerPackageBody(py::module_& m) {
+  m.doc() = "A package for PII recognizer.";
   py::object logger_manager = LoggerManagerClass();
   m.attr("LoggerManager") = logger_manager;
   py::list all;

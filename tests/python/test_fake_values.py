@@ -57,7 +57,7 @@ def test_seeded_tables_repeat_and_argument_is_ignored():
 
 
 def test_package_exports():
-    assert faker_provider.__all__ == ("CompanyProvider", "KTPProvider")
+    assert faker_provider.__all__ == ["CompanyProvider", "KTPProvider"]
     assert issubclass(CompanyProvider, BaseProvider) and issubclass(KTPProvider, BaseProvider)
 
 

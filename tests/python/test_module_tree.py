@@ -71,6 +71,26 @@ RECOGNIZER_EXPORTS = [
     ("ProsaRemoteRecognizer", "prosa_remote_recognizer"),
 ]
 
+# The recognizer package's export order, which is its own.
+RECOGNIZER_ALL = [
+    "OrvaneEmployeeIdRecognizer",
+    "KTPRecognizer",
+    "NPWPRecognizer",
+    "OrganizationNameRecognizer",
+    "ProjectNameRecognizer",
+    "MoneyRecognizer",
+    "FamilyCardNumberRecognizer",
+    "IndonesianPhoneNumberRecognizer",
+    "FacebookAccountRecognizer",
+    "LinkedinAccountRecognizer",
+    "BankAccountNumberRecognizer",
+    "BPJSNumberRecognizer",
+    "OrvaneNerApiRemoteRecognizer",
+    "OrvaneNerApiRemoteRecognizerAsync",
+    "ProsaRemoteRecognizer",
+    "CreditCardRecognizer",
+]
+
 
 def run_fresh(code):
     """Runs code in a new interpreter and returns what it prints, so import state starts empty."""
@@ -126,15 +146,86 @@ def test_names_outside_the_tree_do_not_import(name):
         importlib.import_module(name)
 
 
-def test_package_docstrings():
-    import zuvo_privacy
-    import zuvo_privacy.pii_detector.utils as utils
-
-    assert zuvo_privacy.__doc__ == "Main module for zuvo_privacy."
-    assert utils.__doc__ == (
+# (module, docstring, whether the docstring only begins so)
+MODULE_DOCSTRINGS = [
+    ("zuvo_privacy", "Main module for zuvo_privacy.", False),
+    ("zuvo_privacy.pii_detector", "A package to handle the detection of PII in text.", False),
+    ("zuvo_privacy.pii_detector.recognizer", "A package for PII recognizer.", False),
+    (
+        "zuvo_privacy.pii_detector.utils",
         "Package for utility functions.\n\n"
-        "This package contains utility functions for the PII detector.\n"
-    )
+        "This package contains utility functions for the PII detector.\n",
+        False,
+    ),
+    ("zuvo_privacy.pii_detector.utils.faker_provider", "Package for custom faker provider.\n", True),
+    (
+        "zuvo_privacy.pii_detector.analyzer",
+        "BaseTextAnalyzer class to analyze the text and extract the PII entities.",
+        False,
+    ),
+    ("zuvo_privacy.pii_detector.constants", "Constants used in the pii_detector module.", True),
+    (
+        "zuvo_privacy.pii_detector.text_analyzer",
+        "Define the TextAnalyzer class to analyze the text and extract the PII entities.",
+        True,
+    ),
+    (
+        "zuvo_privacy.pii_detector.recognizer.money_recognizer",
+        "A custom recognizer class for money amounts.",
+        True,
+    ),
+    (
+        "zuvo_privacy.pii_detector.utils.spacy_model_loader",
+        "Utility for loading and auto-installing spaCy models.",
+        True,
+    ),
+    ("zuvo_privacy.pii_detector.utils.url_detection", "Utilities for detecting URL spans in text.", False),
+]
+
+
+@pytest.mark.parametrize(
+    ("name", "doc", "prefix"), MODULE_DOCSTRINGS, ids=[n for n, _, _ in MODULE_DOCSTRINGS]
+)
+def test_module_docstrings(name, doc, prefix):
+    module = importlib.import_module(name)
+    assert isinstance(module.__doc__, str)
+    if prefix:
+        assert module.__doc__.startswith(doc)
+    else:
+        assert module.__doc__ == doc
+
+
+# (module, its export list, names that may follow where their libraries load);
+# every other module of the tree has none.
+EXPORT_LISTS = [
+    ("zuvo_privacy.pii_detector", ["TextAnalyzer", "TextAnonymizer"], []),
+    ("zuvo_privacy.pii_detector.utils.faker_provider", ["CompanyProvider", "KTPProvider"], []),
+    (
+        "zuvo_privacy.pii_detector.recognizer",
+        RECOGNIZER_ALL,
+        ["TransformersRecognizer", "FlairRecognizer"],
+    ),
+]
+
+
+@pytest.mark.parametrize(("name", "names", "optional"), EXPORT_LISTS, ids=[e[0] for e in EXPORT_LISTS])
+def test_export_lists_are_lists_of_names(name, names, optional):
+    module = importlib.import_module(name)
+    exported = module.__all__
+    assert type(exported) is list
+    assert exported[: len(names)] == names
+    tail = exported[len(names) :]
+    assert tail == [n for n in optional if n in tail]
+    namespace = {}
+    exec(f"from {name} import *", namespace)
+    namespace.pop("__builtins__")
+    assert set(namespace) == set(exported)
+    assert all(namespace[n] is getattr(module, n) for n in exported)
+
+
+@pytest.mark.parametrize("name", sorted(set(ALL_NAMES) - {e[0] for e in EXPORT_LISTS}))
+def test_other_modules_have_no_export_list(name):
+    assert not hasattr(importlib.import_module(name), "__all__")
 
 
 def test_importing_the_top_package_alone_runs_no_other_body():
