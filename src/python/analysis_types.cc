@@ -27,6 +27,7 @@
 #include "nlp/pipeline.h"
 #include "nlp_types.h"
 #include "regex/python_flags.h"
+#include "routines.h"
 #include "text/code_points.h"
 #include "type_scope.h"
 
@@ -555,19 +556,14 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
   }
   BindEnhancerSettings(lemma);
   // A Python subclass that overrides the enhancement is called through Python.
-  py::object original_init = lemma.attr("__init__");
   py::object lemma_type = lemma;
-  lemma.attr("__init__") = py::cpp_function(
-      [original_init, lemma_type](py::object self, py::args args, py::kwargs kwargs) {
-        original_init(self, *args, **kwargs);
-        self.cast<LemmaContextEnhancer&>().set_log_sink(&EnhancerSink());
-        if (auto* alias =
-                dynamic_cast<PyLemmaContextEnhancer*>(&self.cast<LemmaContextEnhancer&>())) {
-          alias->overrides_enhance = py::type::of(self).attr("enhance_using_context").ptr() !=
-                                     lemma_type.attr("enhance_using_context").ptr();
-        }
-      },
-      py::is_method(lemma));
+  ExtendInit(lemma, [lemma_type](py::object self) {
+    self.cast<LemmaContextEnhancer&>().set_log_sink(&EnhancerSink());
+    if (auto* alias = dynamic_cast<PyLemmaContextEnhancer*>(&self.cast<LemmaContextEnhancer&>())) {
+      alias->overrides_enhance = py::type::of(self).attr("enhance_using_context").ptr() !=
+                                 lemma_type.attr("enhance_using_context").ptr();
+    }
+  });
   t.lemma_context_enhancer = lemma;
 }
 

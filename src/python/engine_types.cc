@@ -22,6 +22,7 @@
 #include "analysis/subject.h"
 #include "analysis_types.h"
 #include "convert.h"
+#include "routines.h"
 #include "type_scope.h"
 
 namespace zp::python {
@@ -201,14 +202,7 @@ void FinishConstruction(py::handle self, py::handle base_type) {
 }
 
 void WrapInit(py::object cls) {
-  py::object original = cls.attr("__init__");
-  py::object base = cls;
-  cls.attr("__init__") = py::cpp_function(
-      [original, base](py::object self, py::args args, py::kwargs kwargs) {
-        original(self, *args, **kwargs);
-        FinishConstruction(self, base);
-      },
-      py::is_method(cls));
+  ExtendInit(cls, [base = cls](py::object self) { FinishConstruction(self, base); });
 }
 
 py::dict ExplanationToDict(const AnalysisExplanation& e) {

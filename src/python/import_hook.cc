@@ -7,6 +7,7 @@
 #include <string>
 
 #include "modules.h"
+#include "routines.h"
 #include "type_scope.h"
 
 namespace zp::python {
@@ -35,6 +36,7 @@ class ModuleTreeImporter {
     const ModuleEntry* entry = FindModule(name);
     if (!entry) throw py::import_error("no such module in zuvo_privacy: " + name);
     entry->body(module);
+    DescribeModule(module);
   }
 
   // A virtual folder per package: nothing needs to exist there.

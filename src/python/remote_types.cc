@@ -13,6 +13,7 @@
 #include "convert.h"
 #include "engine_types.h"
 #include "remote/remote_recognizer.h"
+#include "routines.h"
 #include "type_scope.h"
 
 namespace zp::python {
@@ -80,22 +81,18 @@ RemoteTypes Create() {
              "supported_language"_a = EntityRecognizer::kDefaultLanguage,
              "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none());
   // As for every recognizer: the class name when no name is given, then `load`.
-  py::object original = remote.attr("__init__");
   py::object base = engine.entity_recognizer;
-  remote.attr("__init__") = py::cpp_function(
-      [original, base](py::object self, py::args args, py::kwargs kwargs) {
-        original(self, *args, **kwargs);
-        auto& r = self.cast<RemoteRecognizer&>();
-        py::object type = py::type::of(self);
-        if (r.name().empty()) r.set_name(type.attr("__name__").cast<std::string>());
-        if (auto* side = dynamic_cast<PyRemoteRecognizer*>(&r)) {
-          side->overrides_enhance =
-              type.attr("enhance_using_context").ptr() != base.attr("enhance_using_context").ptr();
-        }
-        self.attr("load")();
-        r.set_is_loaded(true);
-      },
-      py::is_method(remote));
+  ExtendInit(remote, [base](py::object self) {
+    auto& r = self.cast<RemoteRecognizer&>();
+    py::object type = py::type::of(self);
+    if (r.name().empty()) r.set_name(type.attr("__name__").cast<std::string>());
+    if (auto* side = dynamic_cast<PyRemoteRecognizer*>(&r)) {
+      side->overrides_enhance =
+          type.attr("enhance_using_context").ptr() != base.attr("enhance_using_context").ptr();
+    }
+    self.attr("load")();
+    r.set_is_loaded(true);
+  });
   t.remote_recognizer = remote;
   return t;
 }

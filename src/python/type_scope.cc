@@ -5,9 +5,18 @@
 
 namespace zp::python {
 
-py::module_ TypeScope(std::string_view name) {
-  // Strong references that are never released; the GIL guards the table.
+namespace {
+
+// Strong references that are never released; the GIL guards the table.
+std::map<std::string, PyObject*, std::less<>>& Scopes() {
   static auto* scopes = new std::map<std::string, PyObject*, std::less<>>();
+  return *scopes;
+}
+
+}  // namespace
+
+py::module_ TypeScope(std::string_view name) {
+  auto* scopes = &Scopes();
   if (auto it = scopes->find(name); it != scopes->end()) {
     return py::reinterpret_borrow<py::module_>(it->second);
   }
@@ -16,6 +25,10 @@ py::module_ TypeScope(std::string_view name) {
   if (!module) throw py::error_already_set();
   scopes->emplace(key, module);
   return py::reinterpret_borrow<py::module_>(module);
+}
+
+void ForEachTypeScope(const std::function<void(py::handle)>& visit) {
+  for (const auto& [name, module] : Scopes()) visit(module);
 }
 
 void KeepForProcess(py::handle object) {

@@ -7,6 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <functional>
 #include <string_view>
 
 namespace zp::python {
@@ -17,6 +18,9 @@ namespace py = pybind11;
 // the life of the process; types made in it live as long. Not registered in
 // sys.modules. Needs the GIL.
 py::module_ TypeScope(std::string_view name);
+
+// Calls `visit` with each private module made so far. Needs the GIL.
+void ForEachTypeScope(const std::function<void(py::handle)>& visit);
 
 // Holds `object` (a class made at run time) for the life of the process.
 // Needs the GIL.
