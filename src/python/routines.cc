@@ -2,6 +2,9 @@
 
 #include <structmember.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <unordered_set>
 
@@ -73,7 +76,7 @@ PyObject* RoutineRepr(PyObject* self) {
   return out;
 }
 
-const function_record* RecordOf(py::handle f) {
+function_record* RecordOf(py::handle f) {
   py::handle function = py::detail::get_function(f);
   if (!function || !PyCFunction_Check(function.ptr())) return nullptr;
   PyObject* self = PyCFunction_GET_SELF(function.ptr());
@@ -241,6 +244,15 @@ py::object MakeRoutine(py::handle impl, py::handle owner, std::string_view name,
   r->binds_self = PyType_Check(owner.ptr());
   PyObject_GC_Track(r);
   auto routine = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(r));
+  const std::string own_name(name);
+  // A function made without a name would report errors as "(): ...".
+  if (function_record* rec = RecordOf(impl); rec && rec->name && !*rec->name && rec->def) {
+    char* given = strdup(own_name.c_str());
+    if (!given) throw std::bad_alloc();
+    std::free(rec->name);
+    rec->name = given;
+    rec->def->ml_name = given;
+  }
   py::str py_name(name.data(), name.size());
   const bool in_class = PyType_Check(owner.ptr());
   routine.attr("__name__") = py_name;

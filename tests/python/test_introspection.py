@@ -157,6 +157,15 @@ ENTRY_POINTS = [
         ANONYMIZE.format(more=", allow_list=None, allow_list_match='exact', regex_flags=26, **kwargs"),
     ),
     (f"{TEXT_ANONYMIZER}.deanonymize", "(self, text)"),
+    (
+        f"{RECOGNIZER}.prosa_remote_recognizer.ProsaRemoteRecognizer.__init__",
+        "(self, prosa_api_url, prosa_api_key, supported_entities_list=['PERSON', 'ORGANIZATION', "
+        "'LOCATION'])",
+    ),
+    (
+        f"{RECOGNIZER}.orvane_ner_api_remote_recognizer.OrvaneNerApiRemoteRecognizerAsync.analyze",
+        "(self, text, entities=None, nlp_artifacts=None)",
+    ),
     (f"{TEXT_ANONYMIZER}.add_operators", "(self, operators)"),
     (f"{TEXT_ANONYMIZER}.remove_all_operators", "(self)"),
     (f"{TEXT_ANONYMIZER}.reset_deanonymizer_mapping", "(self)"),
@@ -218,7 +227,35 @@ def resolve(path):
 
 @pytest.mark.parametrize(("path", "expected"), ENTRY_POINTS, ids=[p for p, _ in ENTRY_POINTS])
 def test_entry_point_signature(path, expected):
-    assert str(inspect.signature(resolve(path))) == expected
+    signature = inspect.signature(resolve(path))
+    # Enumeration members show as their values, as they compare.
+    shown = signature.replace(
+        parameters=[
+            p.replace(default=[str(v) for v in p.default]) if isinstance(p.default, list) else p
+            for p in signature.parameters.values()
+        ]
+    )
+    assert str(shown) == expected
+
+
+def test_prosa_default_entities_are_the_shared_list():
+    from zuvo_privacy.pii_detector.constants import DEFAULT_PROSA_SUPPORTED_PII_ENTITIES
+    from zuvo_privacy.pii_detector.recognizer import ProsaRemoteRecognizer
+
+    parameter = inspect.signature(ProsaRemoteRecognizer).parameters["supported_entities_list"]
+    assert parameter.default is DEFAULT_PROSA_SUPPORTED_PII_ENTITIES
+
+
+@pytest.mark.parametrize(
+    ("method", "arguments"),
+    [("anonymize", ()), ("deanonymize", (1, 2)), ("add_operators", ()), ("remove_all_operators", (1,))],
+)
+def test_wrong_calls_name_the_method(method, arguments):
+    from zuvo_privacy.pii_detector import TextAnalyzer, TextAnonymizer
+
+    anonymizer = TextAnonymizer(TextAnalyzer())
+    with pytest.raises(TypeError, match=rf"^{method}\(\)"):
+        getattr(anonymizer, method)(*arguments)
 
 
 # (where, its docstring)
