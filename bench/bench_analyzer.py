@@ -1,20 +1,29 @@
-"""Throughput of `TextAnalyzer.analyze` on generated Indonesian and English
-texts of 200 characters, 2 KB and 100 KB, against the same corpus run through
-Python's `re` with every pattern of the recognizers the analyzer runs for that
-language, in one run; plus the per-KB cost by text size and four threads
-sharing one analyzer against one thread.
+"""`TextAnalyzer.analyze` against Python's `re` running the same patterns, per
+text, interleaved in one process: each repetition runs ours on a text and then
+`re` on the same text, and each side keeps its minimum CPU time per text
+(time.thread_time of the calling thread, which is where our analysis runs).
+Indonesian and English texts of 1 KB, 2 KB, 10 KB, 100 KB, 1 MB and 10 MB.
 
-    /work/main/.venv/bin/python bench/bench_analyzer.py [--reps N] [--breakdown]
+Also: where the time goes by stage (2 KB and 100 KB), four threads sharing one
+analyzer against one thread next to four processes running a plain arithmetic
+loop (what the machine allows), peak memory while analysing 10 MB of
+Indonesian text, and the cost of the first call in a fresh process.
 
-MB/s is UTF-8 megabytes (10**6 bytes) per second, a KB is 1000 UTF-8 bytes;
-each figure is the best of N repetitions (time.perf_counter).
+    .venv/bin/python bench/bench_analyzer.py [--reps N] [--sizes 1KB,2KB,...]
+        [--languages id,en] [--no-breakdown] [--no-threads] [--no-memory]
+
+A KB is 1000 UTF-8 bytes, a MB 10**6. The machine is shared: read the ratios,
+which interleaving keeps steady, rather than the absolute times.
 """
 
 from __future__ import annotations
 
 import argparse
+import json
+import multiprocessing
 import os
 import re
+import subprocess
 import sys
 import threading
 import time
@@ -22,16 +31,21 @@ import time
 sys.dont_write_bytecode = True  # keep bench/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from timing import best_of  # noqa: E402
 from corpus import make_texts  # noqa: E402
-
-from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer  # noqa: E402
+from timing import best_of  # noqa: E402
 
 FLAGS = re.DOTALL | re.MULTILINE | re.IGNORECASE
-# (label, characters per text, number of texts): roughly 50-200 KB a set, so
-# one repetition of everything stays a few seconds.
-SIZES = [("200 ch", 200, 300), ("2 KB", 2_000, 60), ("100 KB", 100_000, 2)]
-LANGUAGES = ["id", "en"]
+# label -> (characters per text, texts); about 40-100 KB a set up to 10 KB.
+SIZES = {
+    "1KB": (1_000, 60),
+    "2KB": (2_000, 40),
+    "10KB": (10_000, 10),
+    "100KB": (100_000, 3),
+    "1MB": (1_000_000, 1),
+    "10MB": (10_000_000, 1),
+}
+# The largest texts run fewer repetitions so the whole run stays minutes.
+REPS_CAP = {"1MB": 2, "10MB": 1}
 THREADS = 4
 
 
@@ -44,8 +58,6 @@ def recognizers_for(analyzer, language: str):
 
 
 def compiled_patterns(analyzer, language: str) -> list[re.Pattern]:
-    # The analyzer runs only the recognizers of the requested language; the
-    # "en" and "id" copies carry the same patterns, so re runs one copy.
     out = []
     for r in recognizers_for(analyzer, language):
         for p in getattr(r, "patterns", None) or []:
@@ -53,190 +65,268 @@ def compiled_patterns(analyzer, language: str) -> list[re.Pattern]:
     return out
 
 
-def run_ours(analyzer, texts: list[str], language: str) -> int:
-    return sum(len(analyzer.analyze(t, language=language)) for t in texts)
+def re_count(patterns: list[re.Pattern], text: str) -> int:
+    return sum(1 for rx in patterns for _ in rx.finditer(text))
 
 
-def run_re(patterns: list[re.Pattern], texts: list[str]) -> int:
-    n = 0
-    for t in texts:
-        for rx in patterns:
-            for _ in rx.finditer(t):
-                n += 1
-    return n
+def cpu(fn):
+    """Returns (CPU seconds of this thread, result) of one call."""
+    t0 = time.thread_time()
+    result = fn()
+    return time.thread_time() - t0, result
 
 
-def run_threads(analyzer, texts: list[str], language: str, threads: int) -> tuple[float, list[int]]:
-    """Each of `threads` threads analyzes all `texts`; returns the wall time
-    from a common start to the last thread's end, and each thread's count."""
-    barrier = threading.Barrier(threads + 1)
-    counts = [0] * threads
-    errors: list[BaseException] = []
+def interleaved(analyzer, patterns, texts: list[str], language: str, reps: int):
+    """Sum over texts of the minimum CPU time per text, ours and re."""
+    ours = [float("inf")] * len(texts)
+    theirs = [float("inf")] * len(texts)
+    found = 0
+    for _ in range(reps):
+        for i, text in enumerate(texts):
+            t, res = cpu(lambda: analyzer.analyze(text, language=language))
+            ours[i] = min(ours[i], t)
+            found = len(res) if i == 0 else found
+            t, _ = cpu(lambda: re_count(patterns, text))
+            theirs[i] = min(theirs[i], t)
+    return sum(ours), sum(theirs)
 
-    def work(i: int) -> None:
-        barrier.wait()
-        try:
-            counts[i] = run_ours(analyzer, texts, language)
-        except BaseException as e:  # reported by the main thread
-            errors.append(e)
 
-    workers = [threading.Thread(target=work, args=(i,)) for i in range(threads)]
-    for w in workers:
-        w.start()
-    barrier.wait()
-    t0 = time.perf_counter()
-    for w in workers:
-        w.join()
-    elapsed = time.perf_counter() - t0
-    if errors:
-        raise errors[0]
-    return elapsed, counts
+# --- stages -------------------------------------------------------------------
 
 
 def stage_times(analyzer, texts: list[str], language: str, reps: int) -> dict[str, float]:
-    """Times the stages of an analysis separately through the Python API: the
-    whole analysis, the language pipeline, each recognizer Python can call,
-    the context enhancer on their results. Stages timed apart each pay their
-    own crossing of the Python boundary, so they need not add up exactly."""
+    """The stages of an analysis timed apart through the Python API: the whole
+    analysis, the language pipeline, each recognizer Python can call and the
+    context enhancer on their results. Each pays its own boundary crossing, so
+    they need not add up exactly."""
     engine = analyzer.analyzer
     nlp, enhancer = engine.nlp_engine, engine.context_aware_enhancer
     out: dict[str, float] = {}
-    out["analyze, whole"], _ = best_of(reps, lambda: run_ours(analyzer, texts, language))
+    out["analyze, whole"], _ = best_of(
+        reps, lambda: [analyzer.analyze(t, language=language) for t in texts])
     out["language pipeline"], artifacts = best_of(
         reps, lambda: [nlp.process_text(t, language) for t in texts])
     raw: list[list] = [[] for _ in texts]
     called = []
-    skipped = 0
     for r in recognizers_for(analyzer, language):
         try:
             r.analyze(texts[0], r.supported_entities, artifacts[0])
-        except TypeError:  # a core recognizer with no Python-side analyze
-            skipped += 1
+        except TypeError:  # no Python-side analyze
             continue
         called.append(r)
-        name = r.name if f"recognizer {r.name}" not in out else f"{r.name} ({type(r).__name__} #2)"
-        out[f"recognizer {name}"], found = best_of(
-            reps, lambda r=r: [r.analyze(t, r.supported_entities, a) for t, a in zip(texts, artifacts)])
+        key = f"recognizer {r.name}"
+        if key in out:
+            key += " #2"
+        out[key], found = best_of(
+            reps, lambda r=r: [r.analyze(t, r.supported_entities, a)
+                               for t, a in zip(texts, artifacts)])
         for i, f in enumerate(found):
             raw[i].extend(f)
     out["context enhancer"], _ = best_of(
         reps, lambda: [enhancer.enhance_using_context(t, res, a, called)
                        for t, res, a in zip(texts, raw, artifacts)])
     parts = sum(v for k, v in out.items() if k != "analyze, whole")
-    out[f"rest: {skipped} core-only recognizers, merge, results"] = out["analyze, whole"] - parts
+    out["rest: merging, threshold, results"] = out["analyze, whole"] - parts
     return out
 
 
-def print_breakdown(analyzer, corpora, language: str, reps: int) -> None:
-    small, large = corpora[(language, "2 KB")], corpora[(language, "100 KB")]
+def print_breakdown(analyzer, language: str, reps: int) -> None:
+    small = make_texts(SIZES["2KB"][1], SIZES["2KB"][0], language)
+    large = make_texts(SIZES["100KB"][1], SIZES["100KB"][0], language)
     kb_small, kb_large = utf8_bytes(small) / 1e3, utf8_bytes(large) / 1e3
     a = stage_times(analyzer, small, language, reps)
     b = stage_times(analyzer, large, language, reps)
-    print(f"where the time goes, {language}: {len(small)} texts of 2 KB and {len(large)} of 100 KB,"
-          f" us per KB (best of {reps})")
-    header = (f"{'stage':<52} {'2 KB':>7} {'share':>6} {'100 KB':>7} {'share':>6}"
-              f" {'growth':>7}")
-    print(header)
     whole = "analyze, whole"
-    # Recognizers under 2% of the 2 KB time are summed into one line.
+    print(f"where the time goes, {language}, us per KB (best of {reps}, wall time)")
+    print(f"  {'stage':<50} {'2 KB':>7} {'share':>6} {'100 KB':>7} {'share':>6}")
     minor = [k for k in a if k.startswith("recognizer ") and a[k] < 0.02 * a[whole]]
-    shown = [(k, a[k], b[k]) for k in a if k not in minor]
-    minor_line = (f"{len(minor)} other recognizers, each < 2%",
-                  sum(a[k] for k in minor), sum(b[k] for k in minor))
-    shown.insert(len(shown) - 1, minor_line)
-    for key, ta, tb in shown:
-        ua, ub = ta / kb_small * 1e6, tb / kb_large * 1e6
-        growth = f"{ub / ua:>6.2f}x" if ua > 0 and ub > 0 else f"{'-':>7}"
-        print(f"{key[:52]:<52} {ua:>7,.0f} {ta / a[whole]:>6.0%} {ub:>7,.0f} {tb / b[whole]:>6.0%}"
-              f" {growth}")
+    rows = [(k, a[k], b[k]) for k in a if k not in minor]
+    rows.insert(len(rows) - 1, (f"{len(minor)} other recognizers, each < 2%",
+                                sum(a[k] for k in minor), sum(b[k] for k in minor)))
+    for key, ta, tb in rows:
+        print(f"  {key[:50]:<50} {ta / kb_small * 1e6:>7,.0f} {ta / a[whole]:>6.0%}"
+              f" {tb / kb_large * 1e6:>7,.0f} {tb / b[whole]:>6.0%}")
+
+
+# --- threads ------------------------------------------------------------------
+
+
+def arithmetic(n: int) -> int:
+    x = 0
+    for i in range(n):
+        x = (x * 31 + i) % 1_000_003
+    return x
+
+
+def process_scaling(workers: int, n: int = 3_000_000) -> float:
+    """Throughput of `workers` processes running the arithmetic loop, against
+    one: what the machine gives to CPU-bound work right now."""
+    with multiprocessing.get_context("spawn").Pool(workers) as pool:
+        pool.map(arithmetic, [1000] * workers)  # start the workers
+        t0 = time.perf_counter()
+        pool.map(arithmetic, [n])
+        one = time.perf_counter() - t0
+        t0 = time.perf_counter()
+        pool.map(arithmetic, [n] * workers)
+        many = time.perf_counter() - t0
+    return workers * one / many
+
+
+def thread_scaling(analyzer, texts: list[str], language: str, threads: int) -> float:
+    def run() -> None:
+        for t in texts:
+            analyzer.analyze(t, language=language)
+
+    t0 = time.perf_counter()
+    run()
+    one = time.perf_counter() - t0
+    barrier = threading.Barrier(threads + 1)
+
+    def work() -> None:
+        barrier.wait()
+        run()
+
+    workers = [threading.Thread(target=work) for _ in range(threads)]
+    for w in workers:
+        w.start()
+    barrier.wait()
+    t0 = time.perf_counter()
+    for w in workers:
+        w.join()
+    many = time.perf_counter() - t0
+    return threads * one / many
+
+
+# --- fresh processes ----------------------------------------------------------
+
+
+def status_kb(field: str) -> int:
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise KeyError(field)
+
+
+def child_memory(chars: int) -> dict:
+    from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer
+
+    text = make_texts(1, chars, "id")[0]
+    analyzer = TextAnalyzer()
+    analyzer.analyze("halo", language="id")
+    # Reset the high-water mark, so the peak is that of the analysis alone.
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")
+    before = status_kb("VmRSS") * 1024
+    results = analyzer.analyze(text, language="id")
+    after = status_kb("VmHWM") * 1024
+    return {"chars": len(text), "peak_growth": after - before, "found": len(results)}
+
+
+def child_first_call() -> dict:
+    t0 = time.perf_counter()
+    from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer
+
+    t1 = time.perf_counter()
+    analyzer = TextAnalyzer()
+    t2 = time.perf_counter()
+    texts = make_texts(2, 2_000, "id")
+    analyzer.analyze(texts[0], language="id")
+    t3 = time.perf_counter()
+    analyzer.analyze(texts[1], language="id")
+    t4 = time.perf_counter()
+    analyzer.analyze(make_texts(1, 2_000, "en")[0], language="en")
+    t5 = time.perf_counter()
+    return {"import": t1 - t0, "construct": t2 - t1, "first id": t3 - t2,
+            "second id": t4 - t3, "first en": t5 - t4}
+
+
+def in_fresh_process(*args: str) -> dict:
+    out = subprocess.run([sys.executable, os.path.abspath(__file__), *args],
+                         check=True, capture_output=True, text=True)
+    return json.loads(out.stdout.strip().splitlines()[-1])
+
+
+# --- main ---------------------------------------------------------------------
 
 
 def main() -> None:
     parser = argparse.ArgumentParser()
-    parser.add_argument("--reps", type=int, default=3)
-    parser.add_argument("--breakdown", action="store_true",
-                        help="also time the pipeline, each recognizer and the enhancer apart")
+    parser.add_argument("--reps", type=int, default=5)
+    parser.add_argument("--sizes", default=",".join(SIZES))
+    parser.add_argument("--languages", default="id,en")
+    parser.add_argument("--no-breakdown", action="store_true")
+    parser.add_argument("--no-threads", action="store_true")
+    parser.add_argument("--no-memory", action="store_true")
+    parser.add_argument("--child", help=argparse.SUPPRESS)
     args = parser.parse_args()
+    if args.child == "first-call":
+        print(json.dumps(child_first_call()))
+        return
+    if args.child:
+        print(json.dumps(child_memory(int(args.child))))
+        return
+
+    from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer
+
     started = time.perf_counter()
-
     analyzer = TextAnalyzer()
-    corpora = {(lang, label): make_texts(count, size, lang)
-               for lang in LANGUAGES for label, size, count in SIZES}
-    patterns = {lang: compiled_patterns(analyzer, lang) for lang in LANGUAGES}
+    languages = args.languages.split(",")
+    sizes = args.sizes.split(",")
+    patterns = {lang: compiled_patterns(analyzer, lang) for lang in languages}
+    for lang in languages:  # warm-up outside the timings
+        warm = make_texts(1, 2_000, lang)[0]
+        analyzer.analyze(warm, language=lang)
+        re_count(patterns[lang], warm)
 
-    # Warm up both engines (lazy loading, pattern compilation) outside the timings.
-    for lang in LANGUAGES:
-        analyzer.analyze(corpora[(lang, "2 KB")][0], language=lang)
-        run_re(patterns[lang], corpora[(lang, "2 KB")][:1])
-
-    rows = []
-    for lang in LANGUAGES:
-        for label, _, _ in SIZES:
-            texts = corpora[(lang, label)]
-            t_ours, n_ours = best_of(args.reps, lambda: run_ours(analyzer, texts, lang))
-            t_re, n_re = best_of(args.reps, lambda: run_re(patterns[lang], texts))
-            rows.append((lang, label, texts, t_ours, n_ours, t_re, n_re))
-
-    # Threads: 2 KB Indonesian texts, default language.
-    texts_2k = corpora[("id", "2 KB")]
-    t_one, n_one = best_of(args.reps, lambda: run_ours(analyzer, texts_2k, "id"))
-    # The wall time from the common start, so thread creation is not counted.
-    inner = [run_threads(analyzer, texts_2k, "id", THREADS) for _ in range(args.reps)]
-    t_many = min(t for t, _ in inner)
-    counts = inner[-1][1]
-
-    print(f"zuvo_privacy TextAnalyzer.analyze vs Python re; best of {args.reps};"
-          f" MB/s = 10**6 UTF-8 bytes/s; KB = 1000 UTF-8 bytes")
-    print(f"re: every pattern of the analyzed language's recognizers"
-          f" ({len(patterns['id'])} expressions for id, {len(patterns['en'])} for en),"
-          f" DOTALL|MULTILINE|IGNORECASE, finditer per text")
-    print("texts of at most 200, 2,000 and 100,000 characters, each ending at a sentence")
-    print()
-    header = (f"{'lang':<4} {'size':>6} {'texts':>5} {'KB':>6} {'ms':>8} {'texts/s':>8}"
-              f" {'MB/s':>6} {'us/text':>8} {'us/KB':>7} {'found':>6}"
-              f" {'re ms':>7} {'re MB/s':>7} {'ours/re':>8}")
+    print(f"TextAnalyzer.analyze vs Python re ({', '.join(f'{len(p)} expressions for {lang}' for lang, p in patterns.items())},"
+          f" DOTALL|MULTILINE|IGNORECASE, finditer), per text interleaved, minimum CPU time")
+    header = (f"{'lang':<4} {'size':>6} {'texts':>5} {'ours ms':>9} {'ours MB/s':>9}"
+              f" {'us/KB':>7} {'re ms':>9} {'ours/re':>8}")
     print(header)
-    print("-" * len(header))
-    for lang, label, texts, t_ours, n_ours, t_re, n_re in rows:
-        nbytes = utf8_bytes(texts)
-        print(f"{lang:<4} {label:>6} {len(texts):>5} {nbytes / 1e3:>6.0f} {t_ours * 1e3:>8.1f}"
-              f" {len(texts) / t_ours:>8.1f} {nbytes / 1e6 / t_ours:>6.3f}"
-              f" {t_ours / len(texts) * 1e6:>8.0f} {t_ours / nbytes * 1e9:>7.0f} {n_ours:>6,}"
-              f" {t_re * 1e3:>7.1f} {nbytes / 1e6 / t_re:>7.2f} {t_re / t_ours:>7.3f}x")
-    print("-" * len(header))
-    print("ours/re is throughput ours / throughput re (>1: ours faster). re only matches;"
-          " ours also runs the language pipeline, validation, phone numbers, context and results.")
+    per_kb: dict[tuple[str, str], float] = {}
+    for lang in languages:
+        for label in sizes:
+            chars, count = SIZES[label]
+            texts = make_texts(count, chars, lang)
+            reps = min(args.reps, REPS_CAP.get(label, args.reps))
+            ours, theirs = interleaved(analyzer, patterns[lang], texts, lang, reps)
+            nbytes = utf8_bytes(texts)
+            per_kb[(lang, label)] = ours / nbytes * 1e9
+            print(f"{lang:<4} {label:>6} {count:>5} {ours * 1e3:>9.1f} {nbytes / 1e6 / ours:>9.2f}"
+                  f" {per_kb[(lang, label)]:>7.0f} {theirs * 1e3:>9.1f} {theirs / ours:>7.2f}x",
+                  flush=True)
+    print("ours/re > 1: ours faster. re only matches; ours also runs the language pipeline,"
+          " validation, phone numbers, context and results.")
+    for lang in languages:
+        if (lang, "1MB") in per_kb and (lang, "10MB") in per_kb:
+            print(f"  {lang}: cost per KB at 10 MB / at 1 MB ="
+                  f" {per_kb[(lang, '10MB')] / per_kb[(lang, '1MB')]:.2f}x")
     print()
 
-    print("cost per KB by text size (us/KB; flat means linear in the text size)")
-    for lang in LANGUAGES:
-        per_kb = {label: t / utf8_bytes(texts) * 1e9
-                  for l2, label, texts, t, _, _, _ in rows if l2 == lang}
-        base = per_kb["2 KB"]
-        print(f"  {lang}: " + "   ".join(f"{label} {v:,.0f} ({v / base:.2f}x)"
-                                         for label, v in per_kb.items()) + "   (x: of 2 KB)")
-    for lang in LANGUAGES:
-        t, n = next((t, len(texts)) for l2, label, texts, t, _, _, _ in rows
-                    if l2 == lang and label == "2 KB")
-        print(f"  {lang}: {t / n * 1e6:,.0f} us per 2 KB text")
-    print()
-
-    n = len(texts_2k)
-    one = n / t_one
-    many = THREADS * n / t_many
-    print(f"threads: one analyzer, 2 KB id texts; os.cpu_count() = {os.cpu_count()},"
-          f" usable CPUs = {len(os.sched_getaffinity(0))}")
-    print(f"  1 thread : {one:8.1f} texts/s")
-    print(f"  {THREADS} threads: {many:8.1f} texts/s   ratio {many / one:.2f}x"
-          f"   (findings per thread {sorted(set(counts))}, one thread {n_one})")
-
-    if args.breakdown:
-        for lang in LANGUAGES:
+    if not args.no_breakdown:
+        for lang in languages:
+            print_breakdown(analyzer, lang, min(args.reps, 3))
             print()
-            print_breakdown(analyzer, corpora, lang, args.reps)
 
-    print()
-    print(f"whole run: {time.perf_counter() - started:.1f} s")
+    if not args.no_threads:
+        texts = make_texts(SIZES["2KB"][1], SIZES["2KB"][0], "id")
+        print(f"threads: {THREADS} threads sharing one analyzer vs 1 thread, 2 KB id texts;"
+              f" usable CPUs {len(os.sched_getaffinity(0))}")
+        for _ in range(2):
+            print(f"  analyzer {thread_scaling(analyzer, texts, 'id', THREADS):.2f}x"
+                  f"   arithmetic loop in {THREADS} processes {process_scaling(THREADS):.2f}x",
+                  flush=True)
+        print()
+
+    if not args.no_memory:
+        m = in_fresh_process("--child", str(SIZES["10MB"][0]))
+        print(f"peak memory analysing {m['chars'] / 1e6:.0f} M characters of Indonesian text:"
+              f" +{m['peak_growth'] / 1e6:,.0f} MB ({m['peak_growth'] / m['chars']:.0f} bytes per"
+              f" character; {m['found']:,} findings)")
+    f = in_fresh_process("--child", "first-call")
+    print("first call in a fresh process: " + ", ".join(f"{k} {v * 1e3:,.0f} ms" for k, v in f.items()))
+    print(f"whole run: {time.perf_counter() - started:.0f} s")
 
 
 if __name__ == "__main__":

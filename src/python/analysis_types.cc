@@ -221,31 +221,30 @@ void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
                        py::handle keywords) {
              (void)entities;
              (void)nlp_engine;
-             auto core = std::make_shared<NlpArtifacts>();
-             if (!language.is_none()) core->language = language.cast<std::string>();
-             if (!tokens_indices.is_none()) {
-               core->tokens_indices = tokens_indices.cast<std::vector<int64_t>>();
-             }
-             core->lemmas = ToCodePointList(lemmas);
-             size_t i = 0;
+             std::vector<int64_t> indices;
+             if (!tokens_indices.is_none()) indices = tokens_indices.cast<std::vector<int64_t>>();
+             const std::vector<std::u32string> lemma_list = ToCodePointList(lemmas);
+             std::vector<analysis::Token> token_list;
              if (!tokens.is_none()) {
                for (auto tok : tokens) {
                  analysis::Token t;
-                 t.idx = i < core->tokens_indices.size() ? core->tokens_indices[i] : 0;
+                 const size_t i = token_list.size();
+                 t.idx = i < indices.size() ? indices[i] : 0;
                  t.length = static_cast<int64_t>(py::len(tok));
-                 if (i < core->lemmas.size()) t.lemma = core->lemmas[i];
-                 core->tokens.push_back(std::move(t));
-                 ++i;
+                 token_list.push_back(t);
                }
              }
+             std::vector<std::u32string> keyword_list;
              if (!keywords.is_none()) {
-               core->keywords = ToCodePointList(keywords);
+               keyword_list = ToCodePointList(keywords);
              } else {
-               for (const auto& lemma : core->lemmas) {
-                 if (!lemma.empty()) core->keywords.push_back(nlp::ToLower(lemma));
+               for (const auto& lemma : lemma_list) {
+                 if (!lemma.empty()) keyword_list.push_back(nlp::ToLower(lemma));
                }
              }
-             core->keyword_set.insert(core->keywords.begin(), core->keywords.end());
+             auto core = std::make_shared<NlpArtifacts>(NlpArtifacts::FromLists(
+                 std::move(token_list), std::move(indices), lemma_list, keyword_list));
+             if (!language.is_none()) core->language = language.cast<std::string>();
              return PyNlpArtifacts{std::move(core), py::none()};
            }),
            "entities"_a = py::none(), "tokens"_a = py::none(), "tokens_indices"_a = py::none(),
@@ -257,22 +256,29 @@ void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
             py::list out;
             std::u32string code_points;
             if (!a.text.is_none()) code_points = ToCodePoints(a.text);
-            for (const auto& t : a.core->tokens) {
+            for (size_t i = 0; i < a.core->tokens.size(); ++i) {
+              const auto& t = a.core->tokens[i];
+              std::u32string lemma(i < a.core->lemma_count() ? a.core->Lemma(i) : U"");
               py::object token_text =
                   a.text.is_none() ? py::object(py::none())
                                    : py::object(ToPyStr(
                                          std::u32string_view(code_points).substr(t.idx, t.length)));
               out.append(
-                  PyToken{token_text, t.idx, t.length, t.lemma, t.is_stop, t.is_punct, t.is_space});
+                  PyToken{token_text, t.idx, t.length, std::move(lemma), t.is_stop, t.is_punct,
+                          t.is_space});
             }
             return out;
           })
       .def_property_readonly("tokens_indices",
-                             [](const PyNlpArtifacts& a) { return a.core->tokens_indices; })
+                             [](const PyNlpArtifacts& a) { return a.core->TokensIndices(); })
       .def_property_readonly("lemmas",
-                             [](const PyNlpArtifacts& a) { return ToStrList(a.core->lemmas); })
+                             [](const PyNlpArtifacts& a) {
+                               return ToStrList(a.core->LemmaStrings());
+                             })
       .def_property_readonly("keywords",
-                             [](const PyNlpArtifacts& a) { return ToStrList(a.core->keywords); })
+                             [](const PyNlpArtifacts& a) {
+                               return ToStrList(a.core->KeywordStrings());
+                             })
       .def_property_readonly("entities", [](const PyNlpArtifacts&) { return py::list(); })
       .def_property_readonly("language", [](const PyNlpArtifacts& a) { return a.core->language; })
       .def_property_readonly("nlp_engine", [](const PyNlpArtifacts&) { return py::none(); });

@@ -15,6 +15,7 @@ EntityRecognizer::EntityRecognizer(std::vector<std::string> supported_entities, 
       supported_language_(std::move(supported_language)),
       version_(std::move(version)),
       context_(std::move(context)),
+      prepared_context_(PrepareContext(context_)),
       serial_(next_serial.fetch_add(1, std::memory_order_relaxed)) {}
 
 std::vector<RecognizerResult> EntityRecognizer::EnhanceUsingContext(

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/context_words.h"
 #include "analysis/nlp_artifacts.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
@@ -60,7 +61,12 @@ class EntityRecognizer {
   const std::string& version() const { return version_; }
   void set_version(std::string v) { version_ = std::move(v); }
   const std::vector<std::string>& context() const { return context_; }
-  void set_context(std::vector<std::string> v) { context_ = std::move(v); }
+  void set_context(std::vector<std::string> v) {
+    context_ = std::move(v);
+    prepared_context_ = PrepareContext(context_);
+  }
+  // The context words as the context enhancer compares them.
+  const PreparedContext& prepared_context() const { return prepared_context_; }
   bool is_loaded() const { return is_loaded_; }
   void set_is_loaded(bool v) { is_loaded_ = v; }
 
@@ -73,6 +79,7 @@ class EntityRecognizer {
   std::string supported_language_;
   std::string version_;
   std::vector<std::string> context_;
+  PreparedContext prepared_context_;
   bool is_loaded_ = false;
   uint64_t serial_;
 };

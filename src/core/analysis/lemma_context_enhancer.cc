@@ -1,29 +1,16 @@
 #include "analysis/lemma_context_enhancer.h"
 
 #include <algorithm>
-#include <map>
+#include <bit>
+#include <functional>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "analysis/context_words.h"
 #include "nlp/lower_case.h"
 #include "text/code_points.h"
 
 namespace zp::analysis {
 namespace {
-
-// Splits at white space (ASCII is enough: context words are configuration).
-std::vector<std::u32string_view> Words(std::u32string_view s) {
-  std::vector<std::u32string_view> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == U' ' || (s[i] >= U'\t' && s[i] <= U'\r'))) ++i;
-    size_t j = i;
-    while (j < s.size() && !(s[j] == U' ' || (s[j] >= U'\t' && s[j] <= U'\r'))) ++j;
-    if (j > i) out.push_back(s.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
 
 const std::string* MetadataString(const RecognitionMetadata& m, std::string_view key) {
   const MetadataValue* v = m.Find(key);
@@ -39,79 +26,67 @@ bool MetadataTrue(const RecognitionMetadata& m, std::string_view key) {
   return !std::get<std::string>(*v).empty();
 }
 
-// What the walks read of the lemmas: each one lower-cased, and whether it is
-// a keyword. Either worked out on the fly, or once per call for many findings.
-class LemmaSource {
- public:
-  virtual ~LemmaSource() = default;
-  virtual int64_t size() const = 0;
-  virtual const std::u32string& Lower(int64_t i, std::u32string& buffer) const = 0;
-  virtual bool IsKeyword(int64_t i) const = 0;
-};
+void Log(const LogSink* log, LogSink::Level level, const std::string& message) {
+  if (log && log->Enabled(level)) log->Write(level, message);
+}
 
-class OnTheFly : public LemmaSource {
+// The walks and windows report lemma positions [lo, hi); a source says which
+// positions hold keywords and what their lower-cased text is.
+
+// Lemmas of the text's artifacts, read through their interned ids.
+class IdSource {
  public:
-  OnTheFly(const std::vector<std::u32string>& lemmas,
-           const LemmaContextEnhancer::KeywordSet& keywords)
-      : lemmas_(lemmas), keywords_(keywords) {}
-  int64_t size() const override { return static_cast<int64_t>(lemmas_.size()); }
-  const std::u32string& Lower(int64_t i, std::u32string& buffer) const override {
-    buffer = nlp::ToLower(lemmas_[i]);
-    return buffer;
-  }
-  bool IsKeyword(int64_t i) const override {
-    std::u32string buffer;
-    return keywords_.count(Lower(i, buffer)) != 0;
-  }
+  explicit IdSource(const NlpArtifacts& a) : a_(a) {}
+  int64_t size() const { return static_cast<int64_t>(a_.lemma_count()); }
+  uint32_t Id(int64_t i) const { return a_.LowerId(a_.LemmaId(i)); }
+  bool IsKeyword(int64_t i) const { return a_.IsKeywordId(Id(i)); }
+  std::u32string_view Lower(int64_t i) const { return a_.String(Id(i)); }
+  uint64_t Mask(int64_t i) const { return a_.Mask(Id(i)); }
 
  private:
-  const std::vector<std::u32string>& lemmas_;
-  const LemmaContextEnhancer::KeywordSet& keywords_;
+  const NlpArtifacts& a_;
 };
 
-class Prepared : public LemmaSource {
+// Lemmas and keywords given as lists of strings.
+class StringSource {
  public:
-  Prepared(const std::vector<std::u32string>& lemmas,
-           const LemmaContextEnhancer::KeywordSet& keywords) {
-    lowered_.reserve(lemmas.size());
-    is_keyword_.reserve(lemmas.size());
+  StringSource(const std::vector<std::u32string>& lemmas,
+               const LemmaContextEnhancer::KeywordSet& keywords) {
     for (const auto& l : lemmas) {
       lowered_.push_back(nlp::ToLower(l));
-      is_keyword_.push_back(keywords.count(lowered_.back()) != 0);
+      keyword_.push_back(keywords.count(lowered_.back()) != 0);
     }
   }
-  int64_t size() const override { return static_cast<int64_t>(lowered_.size()); }
-  const std::u32string& Lower(int64_t i, std::u32string&) const override { return lowered_[i]; }
-  bool IsKeyword(int64_t i) const override { return is_keyword_[i]; }
+  int64_t size() const { return static_cast<int64_t>(lowered_.size()); }
+  bool IsKeyword(int64_t i) const { return keyword_[i]; }
+  std::u32string_view Lower(int64_t i) const { return lowered_[i]; }
 
  private:
   std::vector<std::u32string> lowered_;
-  std::vector<bool> is_keyword_;
+  std::vector<bool> keyword_;
 };
 
-std::vector<std::u32string> Walk(int64_t index, int64_t n_words, const LemmaSource& lemmas,
-                                 bool is_backward) {
-  std::vector<std::u32string> out;
+// Up to n_words + 1 keyword lemmas, from `index` outward.
+template <typename Source, typename Emit>
+void Walk(int64_t index, int64_t n_words, const Source& lemmas, bool is_backward, Emit&& emit) {
   int64_t budget = n_words + 1;
-  std::u32string buffer;
   for (int64_t i = index; i >= 0 && i < lemmas.size() && budget > 0; i += is_backward ? -1 : 1) {
     if (lemmas.IsKeyword(i)) {
-      out.push_back(lemmas.Lower(i, buffer));
+      emit(i, i + 1);
       --budget;
     }
   }
-  return out;
 }
 
-std::vector<std::u32string> Phrases(int64_t index, int64_t n_words, int64_t max_phrase_words,
-                                    const LemmaSource& lemmas, bool is_backward) {
-  std::vector<std::u32string> out;
+// Windows of 2 to max_phrase_words keyword lemmas around `index`.
+template <typename Source, typename Emit>
+void Phrases(int64_t index, int64_t n_words, int64_t max_phrase_words, const Source& lemmas,
+             bool is_backward, Emit&& emit) {
   const int64_t reach = n_words + 1;
   const int64_t count = lemmas.size();
   const int64_t first = is_backward ? std::max<int64_t>(0, index - reach) : index;
   const int64_t last = is_backward ? index + 1 : std::min(count, index + reach);
   const int64_t longest = std::min<int64_t>(max_phrase_words, reach);
-  std::u32string buffer;
   for (int64_t p = first; p < last; ++p) {
     for (int64_t len = 2; len <= longest; ++len) {
       const int64_t lo = is_backward ? std::max<int64_t>(0, p - len + 1) : p;
@@ -119,132 +94,53 @@ std::vector<std::u32string> Phrases(int64_t index, int64_t n_words, int64_t max_
       if (hi - lo < len || lo < 0 || hi > count) continue;
       bool all_keywords = true;
       for (int64_t k = lo; k < hi && all_keywords; ++k) all_keywords = lemmas.IsKeyword(k);
-      if (!all_keywords) continue;
-      std::u32string phrase;
-      for (int64_t k = lo; k < hi; ++k) {
-        if (k > lo) phrase.push_back(U' ');
-        phrase += lemmas.Lower(k, buffer);
-      }
-      out.push_back(std::move(phrase));
+      if (all_keywords) emit(lo, hi);
     }
+  }
+}
+
+// Every item around the token at `index`: the two walks, then the two sets of
+// windows.
+template <typename Source, typename Emit>
+void Surrounding(const LemmaContextEnhancer& enhancer, const Source& lemmas, int64_t index,
+                 Emit&& emit) {
+  const auto& s = enhancer.settings();
+  const int64_t longest = enhancer.max_phrase_words();
+  Walk(index, s.context_prefix_count, lemmas, /*is_backward=*/true, emit);
+  Walk(index, s.context_suffix_count, lemmas, /*is_backward=*/false, emit);
+  Phrases(index, s.context_prefix_count, longest, lemmas, /*is_backward=*/true, emit);
+  Phrases(index, s.context_suffix_count, longest, lemmas, /*is_backward=*/false, emit);
+}
+
+template <typename Source>
+std::u32string Join(const Source& lemmas, int64_t lo, int64_t hi) {
+  std::u32string out;
+  for (int64_t k = lo; k < hi; ++k) {
+    if (k > lo) out.push_back(U' ');
+    out += lemmas.Lower(k);
   }
   return out;
 }
 
-void Log(const LogSink* log, LogSink::Level level, const std::string& message) {
-  if (log && log->Enabled(level)) log->Write(level, message);
-}
-
-}  // namespace
-
-std::optional<size_t> LemmaContextEnhancer::FindIndexOfMatchToken(
-    int64_t start, const std::vector<int64_t>& tokens_indices,
-    const std::vector<int64_t>& token_lengths) {
-  for (size_t i = 0; i < tokens_indices.size(); ++i) {
-    if (tokens_indices[i] == start || tokens_indices[i] + token_lengths[i] > start) return i;
+template <typename Source>
+std::vector<std::u32string> Collect(const LemmaContextEnhancer& enhancer, const Source& lemmas,
+                                    int64_t index, bool phrases, bool is_backward, int64_t n) {
+  std::vector<std::u32string> out;
+  auto emit = [&](int64_t lo, int64_t hi) { out.push_back(Join(lemmas, lo, hi)); };
+  if (phrases) {
+    Phrases(index, n, enhancer.max_phrase_words(), lemmas, is_backward, emit);
+  } else {
+    Walk(index, n, lemmas, is_backward, emit);
   }
-  return std::nullopt;
+  return out;
 }
 
-std::vector<std::u32string> LemmaContextEnhancer::AddNWords(
-    int64_t index, int64_t n_words, const std::vector<std::u32string>& lemmas,
-    const KeywordSet& keywords, bool is_backward) {
-  return Walk(index, n_words, OnTheFly(lemmas, keywords), is_backward);
-}
-
-std::vector<std::u32string> LemmaContextEnhancer::ExtractPhrases(
-    int64_t index, int64_t n_words, const std::vector<std::u32string>& lemmas,
-    const KeywordSet& keywords, bool is_backward) const {
-  return Phrases(index, n_words, max_phrase_words_, OnTheFly(lemmas, keywords), is_backward);
-}
-
-std::optional<int64_t> LemmaContextEnhancer::TokenIndex(const NlpArtifacts& artifacts,
-                                                        int64_t start) {
-  // Tokens are ordered and do not overlap, so their ends rise: the first
-  // token that ends after `start` holds it or follows it.
-  const auto& tokens = artifacts.tokens;
-  auto it = std::partition_point(tokens.begin(), tokens.end(),
-                                 [&](const Token& t) { return t.idx + t.length <= start; });
-  if (it == tokens.end()) return std::nullopt;
-  return it - tokens.begin();
-}
-
-namespace {
-
-// The distinct keyword lemmas and phrases around the finding that starts at
-// `start`; {""} when there are no tokens, nullopt after the last token.
-std::optional<std::vector<std::u32string>> Gather(const LemmaContextEnhancer& enhancer,
-                                                  const NlpArtifacts& artifacts,
-                                                  const LemmaSource& lemmas, int64_t start,
-                                                  const LogSink* log) {
-  if (artifacts.tokens.empty()) {
-    Log(log, LogSink::Level::kInfo, "Skipping context extraction due to lack of NLP artifacts");
-    return std::vector<std::u32string>{U""};
-  }
-  const auto index = LemmaContextEnhancer::TokenIndex(artifacts, start);
-  if (!index) return std::nullopt;
-  const int64_t i = *index;
-  const auto& s = enhancer.settings();
-  const int64_t longest = enhancer.max_phrase_words();
-  std::vector<std::u32string> items;
-  auto add = [&](std::vector<std::u32string> v) {
-    for (auto& x : v) items.push_back(std::move(x));
-  };
-  add(Walk(i, s.context_prefix_count, lemmas, /*is_backward=*/true));
-  add(Walk(i, s.context_suffix_count, lemmas, /*is_backward=*/false));
-  add(Phrases(i, s.context_prefix_count, longest, lemmas, /*is_backward=*/true));
-  add(Phrases(i, s.context_suffix_count, longest, lemmas, /*is_backward=*/false));
-  std::vector<std::u32string> distinct;
-  for (auto& item : items) {
-    // A handful of items: a linear test is cheaper than hashing them.
-    if (std::find(distinct.begin(), distinct.end(), item) == distinct.end()) {
-      distinct.push_back(std::move(item));
-    }
-  }
+void LogGathered(const LogSink* log, size_t count) {
   // The gathered words may hold personal data: only their number is logged.
   if (log && log->Enabled(LogSink::Level::kDebug)) {
     log->Write(LogSink::Level::kDebug,
-               "Context list gathered: " + std::to_string(distinct.size()) + " items");
+               "Context list gathered: " + std::to_string(count) + " items");
   }
-  return distinct;
-}
-
-}  // namespace
-
-std::optional<std::vector<std::u32string>> LemmaContextEnhancer::ExtractSurroundingWords(
-    const NlpArtifacts& artifacts, int64_t start) const {
-  return Gather(*this, artifacts, OnTheFly(artifacts.lemmas, artifacts.keyword_set), start, log_);
-}
-
-namespace {
-
-// Which characters a string holds, folded into 64 bits: a string holds
-// another only if its mask covers the other's, which rules most pairs out
-// before any search.
-uint64_t CharMask(std::u32string_view s) {
-  uint64_t mask = 0;
-  for (char32_t c : s) mask |= uint64_t{1} << (c % 64);
-  return mask;
-}
-
-// A recognizer's context words, lower-cased and split once per call.
-struct PreparedContext {
-  std::vector<std::u32string> words;
-  std::vector<std::vector<std::u32string_view>> parts;  // views into `words`
-  std::vector<uint64_t> masks;                          // of all parts of a word
-};
-
-PreparedContext Prepare(const std::vector<std::u32string>& recognizer_context) {
-  PreparedContext p;
-  p.words.reserve(recognizer_context.size());
-  for (const auto& w : recognizer_context) p.words.push_back(nlp::ToLower(w));
-  for (const auto& w : p.words) {
-    p.parts.push_back(Words(w));
-    uint64_t mask = 0;
-    for (auto part : p.parts.back()) mask |= CharMask(part);
-    p.masks.push_back(mask);
-  }
-  return p;
 }
 
 // FindSupportiveWord on items that are lower-cased already.
@@ -260,32 +156,202 @@ std::u32string Supportive(const std::vector<std::u32string>& items, const Prepar
   item_masks.reserve(items.size());
   for (const auto& item : items) item_masks.push_back(CharMask(item));
   for (size_t k = 0; k < context.words.size(); ++k) {
-    const auto& w = context.words[k];
     const auto& parts = context.parts[k];
     for (size_t n = 0; n < items.size(); ++n) {
       if (context.masks[k] & ~item_masks[n]) continue;
       const auto& item = items[n];
-      const bool all = std::all_of(parts.begin(), parts.end(), [&](std::u32string_view part) {
+      const bool all = std::all_of(parts.begin(), parts.end(), [&](const std::u32string& part) {
         return item.find(part) != std::u32string::npos;
       });
       if (all) {
         // The matching item is the text's own: it is not logged.
-        Log(log, LogSink::Level::kDebug, "Found partial context match '" + text::ToUtf8(w) + "'");
-        return w;
+        Log(log, LogSink::Level::kDebug,
+            "Found partial context match '" + context.utf8[k] + "'");
+        return context.words[k];
       }
     }
   }
   return U"";
 }
 
+// One gathered item of the hot path: lemma positions [lo, hi).
+struct Item {
+  int64_t lo, hi;
+};
+
+bool ItemEquals(const IdSource& lemmas, Item item, std::u32string_view word) {
+  size_t pos = 0;
+  for (int64_t k = item.lo; k < item.hi; ++k) {
+    if (k > item.lo) {
+      if (pos >= word.size() || word[pos] != U' ') return false;
+      ++pos;
+    }
+    const std::u32string_view lemma = lemmas.Lower(k);
+    if (word.substr(pos, lemma.size()) != lemma) return false;
+    pos += lemma.size();
+  }
+  return pos == word.size();
+}
+
+// Whether every part occurs in the item's text. Parts hold no blank, so a part
+// occurs in the joined lemmas only inside one of them.
+bool ItemHoldsAll(const IdSource& lemmas, Item item, const std::vector<std::u32string>& parts,
+                  uint64_t mask) {
+  uint64_t item_mask = 0;
+  for (int64_t k = item.lo; k < item.hi; ++k) item_mask |= lemmas.Mask(k);
+  if (mask & ~item_mask) return false;
+  return std::all_of(parts.begin(), parts.end(), [&](const std::u32string& part) {
+    for (int64_t k = item.lo; k < item.hi; ++k) {
+      if (lemmas.Lower(k).find(part) != std::u32string_view::npos) return true;
+    }
+    return false;
+  });
+}
+
+// How the caller's context words answer each context word of a recognizer:
+// the same for every finding of a call, so worked out once.
+struct CallerAnswers {
+  std::vector<bool> exact, partial;
+};
+
+CallerAnswers AnswerFromCaller(const std::vector<std::u32string>& caller,
+                               const PreparedContext& context) {
+  CallerAnswers a;
+  for (size_t k = 0; k < context.words.size(); ++k) {
+    const auto& w = context.words[k];
+    const auto& parts = context.parts[k];
+    a.exact.push_back(std::find(caller.begin(), caller.end(), w) != caller.end());
+    a.partial.push_back(std::any_of(caller.begin(), caller.end(), [&](const std::u32string& item) {
+      return std::all_of(parts.begin(), parts.end(), [&](const std::u32string& part) {
+        return item.find(part) != std::u32string::npos;
+      });
+    }));
+  }
+  return a;
+}
+
+// Which context word (its position, or -1) the gathered items and the
+// caller's words support: exact matches over all words first, then partial.
+// `empty_item` stands for the one item "" of artifacts without tokens.
+int FindSupported(const IdSource& lemmas, const std::vector<Item>& items, bool empty_item,
+                  const PreparedContext& context, const CallerAnswers* caller,
+                  const LogSink* log) {
+  const size_t n = context.words.size();
+  for (size_t k = 0; k < n; ++k) {
+    const auto& w = context.words[k];
+    bool found = (caller && caller->exact[k]) || (empty_item && w.empty());
+    for (size_t i = 0; !found && i < items.size(); ++i) found = ItemEquals(lemmas, items[i], w);
+    if (found) {
+      Log(log, LogSink::Level::kDebug, "Found exact context match '" + context.utf8[k] + "'");
+      return static_cast<int>(k);
+    }
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const auto& parts = context.parts[k];
+    bool found = (empty_item && parts.empty());
+    for (size_t i = 0; !found && i < items.size(); ++i) {
+      found = ItemHoldsAll(lemmas, items[i], parts, context.masks[k]);
+    }
+    found = found || (caller && caller->partial[k]);
+    if (found) {
+      // The matching item is the text's own: it is not logged.
+      Log(log, LogSink::Level::kDebug, "Found partial context match '" + context.utf8[k] + "'");
+      return static_cast<int>(k);
+    }
+  }
+  return -1;
+}
+
+// A fixed-size open-addressing map from 64-bit keys to answers, sized once per
+// call for the findings it will see.
+class Memo {
+ public:
+  explicit Memo(size_t inserts)
+      : slots_(std::bit_ceil(2 * inserts + 2), {kEmpty, 0}),
+        shift_(64 - std::countr_zero(slots_.size())) {}
+  // Returns the value of `key`, inserting `fallback` when absent; `inserted`
+  // tells which.
+  int32_t& At(uint64_t key, int32_t fallback, bool& inserted) {
+    const size_t mask = slots_.size() - 1;
+    // Fibonacci hashing: the high bits of the product mix every bit of the key.
+    size_t i = shift_ == 64 ? 0 : static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+    while (slots_[i].first != kEmpty && slots_[i].first != key) i = (i + 1) & mask;
+    inserted = slots_[i].first == kEmpty;
+    if (inserted) slots_[i] = {key, fallback};
+    return slots_[i].second;
+  }
+
+ private:
+  static constexpr uint64_t kEmpty = UINT64_MAX;
+  std::vector<std::pair<uint64_t, int32_t>> slots_;
+  int shift_;
+};
+
 }  // namespace
+
+std::optional<size_t> LemmaContextEnhancer::FindIndexOfMatchToken(
+    int64_t start, const std::vector<int64_t>& tokens_indices,
+    const std::vector<int64_t>& token_lengths) {
+  for (size_t i = 0; i < tokens_indices.size(); ++i) {
+    if (tokens_indices[i] == start || tokens_indices[i] + token_lengths[i] > start) return i;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::u32string> LemmaContextEnhancer::AddNWords(
+    int64_t index, int64_t n_words, const std::vector<std::u32string>& lemmas,
+    const KeywordSet& keywords, bool is_backward) {
+  const StringSource source(lemmas, keywords);
+  std::vector<std::u32string> out;
+  Walk(index, n_words, source, is_backward,
+       [&](int64_t lo, int64_t) { out.emplace_back(source.Lower(lo)); });
+  return out;
+}
+
+std::vector<std::u32string> LemmaContextEnhancer::ExtractPhrases(
+    int64_t index, int64_t n_words, const std::vector<std::u32string>& lemmas,
+    const KeywordSet& keywords, bool is_backward) const {
+  return Collect(*this, StringSource(lemmas, keywords), index, /*phrases=*/true, is_backward,
+                 n_words);
+}
+
+std::optional<int64_t> LemmaContextEnhancer::TokenIndex(const NlpArtifacts& artifacts,
+                                                        int64_t start) {
+  // Tokens are ordered and do not overlap, so their ends rise: the first
+  // token that ends after `start` holds it or follows it.
+  const auto& tokens = artifacts.tokens;
+  auto it = std::partition_point(tokens.begin(), tokens.end(),
+                                 [&](const Token& t) { return t.idx + t.length <= start; });
+  if (it == tokens.end()) return std::nullopt;
+  return it - tokens.begin();
+}
+
+std::optional<std::vector<std::u32string>> LemmaContextEnhancer::ExtractSurroundingWords(
+    const NlpArtifacts& artifacts, int64_t start) const {
+  if (artifacts.tokens.empty()) {
+    Log(log_, LogSink::Level::kInfo, "Skipping context extraction due to lack of NLP artifacts");
+    return std::vector<std::u32string>{U""};
+  }
+  const auto index = TokenIndex(artifacts, start);
+  if (!index) return std::nullopt;
+  const IdSource lemmas(artifacts);
+  std::vector<std::u32string> distinct;
+  Surrounding(*this, lemmas, *index, [&](int64_t lo, int64_t hi) {
+    std::u32string item = Join(lemmas, lo, hi);
+    if (std::find(distinct.begin(), distinct.end(), item) == distinct.end()) {
+      distinct.push_back(std::move(item));
+    }
+  });
+  LogGathered(log_, distinct.size());
+  return distinct;
+}
 
 std::u32string LemmaContextEnhancer::FindSupportiveWord(
     const std::vector<std::u32string>& context_list,
     const std::vector<std::u32string>& recognizer_context, const LogSink* log) {
   std::vector<std::u32string> items;
   for (const auto& c : context_list) items.push_back(nlp::ToLower(c));
-  return Supportive(items, Prepare(recognizer_context), log);
+  return Supportive(items, PrepareContext(recognizer_context), log);
 }
 
 std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
@@ -293,19 +359,25 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
     const std::vector<const EntityRecognizer*>& recognizers,
     const std::vector<std::string>& context) const {
   std::vector<RecognizerResult> results = std::move(raw_results);
-  std::unordered_map<std::string, const EntityRecognizer*> by_id;
-  for (const auto* r : recognizers) by_id[r->id()] = r;
+  if (results.empty()) return results;
+  // Of two recognizers with one identifier the later wins; its position in
+  // `recognizers` names it in the memo.
+  std::unordered_map<std::string, size_t> by_id;
+  for (size_t i = 0; i < recognizers.size(); ++i) by_id[recognizers[i]->id()] = i;
   std::vector<std::u32string> caller_context;
   for (const auto& c : context) caller_context.push_back(nlp::ToLower(text::FromUtf8(c)));
+  std::vector<std::optional<CallerAnswers>> caller_answers(recognizers.size());
 
-  // Work shared by findings: lemmas lower-cased once, each recognizer's words
-  // prepared once, the words around a token gathered once, and the answer
-  // for a (token, recognizer) pair found once: findings often share a token.
-  std::optional<Prepared> lemmas;
-  std::unordered_map<const EntityRecognizer*, PreparedContext> prepared;
-  std::unordered_map<int64_t, std::vector<std::u32string>> gathered_at;
-  std::map<std::pair<int64_t, const EntityRecognizer*>, std::u32string> supportive_at;
+  // Work shared by findings: lemmas are compared by their ids, each
+  // recognizer's words were prepared when they were set, and the answer for
+  // a (token, recognizer) pair is found once: findings often share a token.
+  const IdSource lemmas(nlp_artifacts);
+  const bool no_tokens = nlp_artifacts.tokens.empty();
   const auto& s = settings();
+  Memo memo(results.size() * 2);
+  constexpr uint64_t kGathered = (uint64_t{1} << 24) - 1;  // marks a token already gathered
+  std::vector<Item> items;
+  int64_t items_token = -2;  // the token `items` holds
   for (auto& result : results) {
     const std::string* id = MetadataString(result.recognition_metadata, kRecognizerIdentifierKey);
     auto it = id ? by_id.find(*id) : by_id.end();
@@ -315,7 +387,8 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
           "RecognizerResult.");
       continue;
     }
-    const EntityRecognizer* recognizer = it->second;
+    const size_t which = it->second;
+    const EntityRecognizer* recognizer = recognizers[which];
     if (recognizer->context().empty()) {
       Log(log_, LogSink::Level::kDebug,
           "recognizer '" + recognizer->name() + "' does not support context enhancement");
@@ -325,49 +398,65 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
       Log(log_, LogSink::Level::kDebug, "result score already boosted, skipping");
       continue;
     }
-
-    auto [context_it, inserted] = prepared.try_emplace(recognizer);
-    if (inserted) {
-      std::vector<std::u32string> words;
-      for (const auto& w : recognizer->context()) words.push_back(text::FromUtf8(w));
-      context_it->second = Prepare(words);
-    }
-    if (!lemmas) lemmas.emplace(nlp_artifacts.lemmas, nlp_artifacts.keyword_set);
     // A finding past the last token (index -1) gets no support from the text;
     // the caller's words still count.
     const int64_t token = TokenIndex(nlp_artifacts, result.start).value_or(-1);
-    auto gathered = gathered_at.find(token);
-    if (gathered == gathered_at.end()) {
-      std::vector<std::u32string> items;
-      if (token >= 0 || nlp_artifacts.tokens.empty()) {
-        items = Gather(*this, nlp_artifacts, *lemmas, result.start, log_)
-                    .value_or(std::vector<std::u32string>{});
+    const uint64_t token_key = static_cast<uint64_t>(token + 1) << 24;
+    bool inserted = false;
+    int32_t& answer = memo.At(token_key | which, -1, inserted);
+    if (inserted) {
+      if (items_token != token) {
+        items.clear();
+        if (token >= 0) {
+          Surrounding(*this, lemmas, token,
+                      [&](int64_t lo, int64_t hi) { items.push_back({lo, hi}); });
+        }
+        items_token = token;
       }
-      items.insert(items.end(), caller_context.begin(), caller_context.end());
-      gathered = gathered_at.emplace(token, std::move(items)).first;
+      bool first_time = false;
+      memo.At(token_key | kGathered, 0, first_time);
+      if (first_time) {
+        if (no_tokens) {
+          Log(log_, LogSink::Level::kInfo,
+              "Skipping context extraction due to lack of NLP artifacts");
+        } else if (token >= 0 && log_ && log_->Enabled(LogSink::Level::kDebug)) {
+          size_t distinct = 0;
+          for (size_t i = 0; i < items.size(); ++i) {
+            const std::u32string item = Join(lemmas, items[i].lo, items[i].hi);
+            bool seen = false;
+            for (size_t j = 0; j < i && !seen; ++j) {
+              seen = Join(lemmas, items[j].lo, items[j].hi) == item;
+            }
+            distinct += !seen;
+          }
+          LogGathered(log_, distinct);
+        }
+      }
+      const PreparedContext& words = recognizer->prepared_context();
+      if (!caller_context.empty() && !caller_answers[which]) {
+        caller_answers[which] = AnswerFromCaller(caller_context, words);
+      }
+      answer = FindSupported(lemmas, items, no_tokens, words,
+                             caller_answers[which] ? &*caller_answers[which] : nullptr, log_);
     }
-    auto answer = supportive_at.find({token, recognizer});
-    if (answer == supportive_at.end()) {
-      answer = supportive_at
-                   .emplace(std::make_pair(token, recognizer),
-                            Supportive(gathered->second, context_it->second, log_))
-                   .first;
-    }
-    const std::u32string& supportive = answer->second;
-    if (supportive.empty()) continue;
+    if (answer < 0) continue;
 
     const double original = result.score;
     double score = original + s.context_similarity_factor;
     score = std::max(score, s.min_score_with_context_similarity);
     score = std::min(score, kMaxScore);
     result.score = score;
-    // The copy gets an explanation of its own, never the caller's; findings
-    // made without one get one, so the raise is recorded.
-    result.analysis_explanation =
-        result.analysis_explanation
-            ? std::make_shared<AnalysisExplanation>(*result.analysis_explanation)
-            : std::make_shared<AnalysisExplanation>(recognizer->name(), original);
-    result.analysis_explanation->SetSupportiveContextWord(text::ToUtf8(supportive));
+    // The copy gets an explanation of its own, never one another record
+    // shares; findings made without one get one, so the raise is recorded.
+    if (!result.analysis_explanation) {
+      result.analysis_explanation = std::make_shared<AnalysisExplanation>(recognizer->name(),
+                                                                          original);
+    } else if (result.analysis_explanation.use_count() > 1) {
+      result.analysis_explanation =
+          std::make_shared<AnalysisExplanation>(*result.analysis_explanation);
+    }
+    result.analysis_explanation->SetSupportiveContextWord(
+        recognizer->prepared_context().utf8[answer]);
     result.analysis_explanation->SetImprovedScore(score);
   }
   return results;

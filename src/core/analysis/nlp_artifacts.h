@@ -1,35 +1,77 @@
 // What the language pipeline learnt about a text: its tokens with their
-// offsets and lemmas, and the keywords (lower-cased lemmas that are not stop
-// words, punctuation or blanks), handed to every recognizer of an analysis.
+// offsets, the lemma of each token, and the keywords (lower-cased lemmas that
+// are not stop words, punctuation or blanks), handed to every recognizer of an
+// analysis. Tokens are spans of the text; lemmas and keywords are ids of the
+// text's distinct strings, so a text costs a few integers per token.
 #ifndef ZP_CORE_ANALYSIS_NLP_ARTIFACTS_H_
 #define ZP_CORE_ANALYSIS_NLP_ARTIFACTS_H_
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
+
+#include "nlp/interner.h"
 
 namespace zp::analysis {
 
 struct Token {
   int64_t idx = 0;     // code-point offset of the token's first character
   int64_t length = 0;  // in code points
-  std::u32string lemma;
   bool is_stop = false;
   bool is_punct = false;
   bool is_space = false;
 };
 
-struct NlpArtifacts {
+class NlpArtifacts {
+ public:
+  // Builds artifacts from lists, as a caller gives them: `tokens_indices`
+  // beside the tokens' own offsets, lemmas and keywords as strings.
+  static NlpArtifacts FromLists(std::vector<Token> tokens, std::vector<int64_t> tokens_indices,
+                                const std::vector<std::u32string>& lemmas,
+                                const std::vector<std::u32string>& keywords);
+
   std::string language;
   std::vector<Token> tokens;
-  std::vector<int64_t> tokens_indices;   // tokens[i].idx, in order
-  std::vector<std::u32string> lemmas;    // tokens[i].lemma, in order
-  std::vector<std::u32string> keywords;  // in text order, repeats kept
-  std::unordered_set<std::u32string> keyword_set;
 
+  // Appends a lemma (in token order) and returns its id.
+  uint32_t AddLemma(std::u32string_view lemma);
+  // Appends a keyword (in text order), already lower-cased.
+  void AddKeyword(std::u32string_view keyword);
+  void AddKeywordId(uint32_t id);
+
+  size_t lemma_count() const { return lemmas_.size(); }
+  // The lemma of position `i`, as written.
+  std::u32string_view Lemma(size_t i) const { return strings_.View(lemmas_[i]); }
+  uint32_t LemmaId(size_t i) const { return lemmas_[i]; }
+  // The id of the lower-cased form of string `id`.
+  uint32_t LowerId(uint32_t id) const { return lower_[id]; }
+  // Returns whether string `id` is one of the keywords.
+  bool IsKeywordId(uint32_t id) const { return keyword_[id] != 0; }
   // Returns whether `lemma` (already lower-cased) is a keyword of the text.
-  bool IsKeyword(const std::u32string& lemma) const { return keyword_set.count(lemma) != 0; }
+  bool IsKeyword(std::u32string_view lemma) const;
+  std::u32string_view String(uint32_t id) const { return strings_.View(id); }
+  // CharMask of string `id`.
+  uint64_t Mask(uint32_t id) const { return masks_[id]; }
+
+  // The offsets of the tokens, or those a caller gave.
+  std::vector<int64_t> TokensIndices() const;
+  std::vector<std::u32string> LemmaStrings() const;
+  std::vector<std::u32string> KeywordStrings() const;
+  const std::vector<uint32_t>& keyword_ids() const { return keywords_; }
+
+ private:
+  uint32_t Intern(std::u32string_view s);
+
+  nlp::Interner strings_;         // lemmas, their lower-cased forms, keywords
+  std::vector<uint32_t> lower_;   // by string id
+  std::vector<uint8_t> keyword_;  // by string id
+  std::vector<uint64_t> masks_;   // by string id
+  std::vector<uint32_t> lemmas_;  // by position
+  std::vector<uint32_t> keywords_;
+  std::vector<int64_t> tokens_indices_;  // a caller's
+  bool given_indices_ = false;
+  std::u32string scratch_;
 };
 
 }  // namespace zp::analysis

@@ -146,27 +146,34 @@ std::optional<std::string_view> ApplyRules(std::string_view word, Candidate& can
   return std::nullopt;
 }
 
-std::u32string FromAscii(std::string_view ascii) {
-  return std::u32string(ascii.begin(), ascii.end());
+std::u32string_view FromAscii(std::string_view ascii, std::u32string& buffer) {
+  buffer.assign(ascii.begin(), ascii.end());
+  return buffer;
 }
 
 }  // namespace
 
-std::u32string Lemmatize(std::u32string_view word) {
-  std::array<char, kMaxWordLength> buffer;
-  const std::optional<std::string_view> lower = LowerAsciiWord(word, buffer.data(), buffer.size());
-  if (!lower || !MayBeEnglish(*lower)) return std::u32string(word);
+std::u32string_view Lemmatize(std::u32string_view word, std::u32string& buffer) {
+  std::array<char, kMaxWordLength> lower_buffer;
+  const std::optional<std::string_view> lower =
+      LowerAsciiWord(word, lower_buffer.data(), lower_buffer.size());
+  if (!lower || !MayBeEnglish(*lower)) return word;
   const Tables& tables = GetTables();
-  if (tables.foreign.count(*lower) != 0) return std::u32string(word);
+  if (tables.foreign.count(*lower) != 0) return word;
   if (auto it = tables.irregular.find(*lower); it != tables.irregular.end()) {
-    return FromAscii(it->second);
+    return FromAscii(it->second, buffer);
   }
-  if (IsKnownBaseWord(*lower)) return std::u32string(word);
+  if (IsKnownBaseWord(*lower)) return word;
   Candidate candidate;
   if (const std::optional<std::string_view> base = ApplyRules(*lower, candidate)) {
-    return FromAscii(*base);
+    return FromAscii(*base, buffer);
   }
-  return std::u32string(word);
+  return word;
+}
+
+std::u32string Lemmatize(std::u32string_view word) {
+  std::u32string buffer;
+  return std::u32string(Lemmatize(word, buffer));
 }
 
 }  // namespace zp::nlp

@@ -18,6 +18,10 @@ namespace zp::nlp {
 // exactly as written (case kept).
 std::u32string Lemmatize(std::u32string_view word);
 
+// The same lemma without allocating for words that keep their text: returns
+// `word` itself, or a view of `buffer`, which holds a base word.
+std::u32string_view Lemmatize(std::u32string_view word, std::u32string& buffer);
+
 }  // namespace zp::nlp
 
 #endif  // ZP_CORE_NLP_LEMMATIZER_H_

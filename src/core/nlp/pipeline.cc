@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "nlp/lemmatizer.h"
-#include "nlp/lower_case.h"
 #include "nlp/stop_words.h"
 #include "nlp/tokenizer.h"
 
@@ -29,38 +28,31 @@ analysis::NlpArtifacts Pipeline::Process(std::u32string_view text, std::string l
   analysis::NlpArtifacts artifacts;
   artifacts.language = std::move(language);
   artifacts.tokens.reserve(spans.size());
-  artifacts.tokens_indices.reserve(spans.size());
-  artifacts.lemmas.reserve(spans.size());
-  artifacts.keywords.reserve(spans.size());
+  std::u32string buffer;  // a base word the lemmatizer writes
   for (const TokenSpan& span : spans) {
     const std::u32string_view token_text =
         text.substr(static_cast<size_t>(span.start), static_cast<size_t>(span.length));
     analysis::Token token;
     token.idx = span.start;
     token.length = span.length;
+    std::u32string_view lemma = token_text;
     switch (span.kind) {
       case TokenKind::kWord:
-        token.lemma = Lemmatize(token_text);
+        lemma = Lemmatize(token_text, buffer);
         token.is_stop = IsStopWord(token_text);
         break;
       case TokenKind::kPunct:
-        token.lemma.assign(token_text);
         token.is_punct = true;
         break;
       case TokenKind::kSpace:
-        token.lemma.assign(token_text);
         token.is_space = true;
         break;
     }
-    artifacts.tokens_indices.push_back(token.idx);
-    artifacts.lemmas.push_back(token.lemma);
+    const uint32_t id = artifacts.AddLemma(lemma);
     if (span.kind == TokenKind::kWord && !token.is_stop) {
-      std::u32string keyword;
-      AppendLower(token.lemma, keyword);
-      artifacts.keyword_set.insert(keyword);
-      artifacts.keywords.push_back(std::move(keyword));
+      artifacts.AddKeywordId(artifacts.LowerId(id));
     }
-    artifacts.tokens.push_back(std::move(token));
+    artifacts.tokens.push_back(token);
   }
   return artifacts;
 }

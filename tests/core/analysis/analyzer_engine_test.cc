@@ -28,12 +28,10 @@ class BlankNlpEngine : public NlpEngine {
  public:
   NlpArtifacts Process(std::u32string_view text, const std::string& language) const override {
     ++calls;
-    NlpArtifacts a = test_support::BlankTokens(text);
+    std::vector<std::u32string> lemmas = test_support::BlankTokens(text).LemmaStrings();
+    for (auto& l : lemmas) l = nlp::ToLower(l);
+    NlpArtifacts a = test_support::BlankTokens(text, lemmas, lemmas);
     a.language = language;
-    for (auto& t : a.tokens) t.lemma = nlp::ToLower(t.lemma);
-    for (auto& l : a.lemmas) l = nlp::ToLower(l);
-    a.keywords = a.lemmas;
-    a.keyword_set.insert(a.keywords.begin(), a.keywords.end());
     return a;
   }
   bool ServesLanguage(const std::string&) const override { return true; }

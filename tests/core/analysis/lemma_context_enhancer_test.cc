@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
 #include "blank_tokens.h"
+#include "nlp/lower_case.h"
+#include "nlp/pipeline.h"
+#include "text/code_points.h"
+#include "../nlp/generated_text.h"
 
 namespace zp::analysis {
 namespace {
@@ -22,14 +27,7 @@ using Words = std::vector<std::u32string>;
 // Tokens are the blank-separated runs of `text`; each lemma is its token's
 // text unless `lemmas` says otherwise.
 NlpArtifacts Artifacts(std::u32string_view text, Words keywords, Words lemmas = {}) {
-  NlpArtifacts a = test_support::BlankTokens(text);
-  if (!lemmas.empty()) {
-    a.lemmas = lemmas;
-    for (size_t k = 0; k < a.tokens.size() && k < lemmas.size(); ++k) a.tokens[k].lemma = lemmas[k];
-  }
-  a.keywords = keywords;
-  a.keyword_set.insert(keywords.begin(), keywords.end());
-  return a;
+  return test_support::BlankTokens(text, keywords, std::move(lemmas));
 }
 
 Words Sorted(Words w) {
@@ -88,15 +86,16 @@ std::vector<RecognizerResult> Enhance(const LemmaContextEnhancer& e, std::u32str
 TEST(LemmaContextEnhancerTest, WorkedAccountExample) {
   const NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
   const auto index =
-      LemmaContextEnhancer::FindIndexOfMatchToken(20, a.tokens_indices, {5, 8, 4, 10, 2});
+      LemmaContextEnhancer::FindIndexOfMatchToken(20, a.TokensIndices(), {5, 8, 4, 10, 2});
   ASSERT_EQ(index, std::optional<size_t>(3));
   const auto keys = Keys(kAccountKeywords);
-  EXPECT_EQ(LemmaContextEnhancer::AddNWords(3, 5, a.lemmas, keys, true),
+  EXPECT_EQ(LemmaContextEnhancer::AddNWords(3, 5, a.LemmaStrings(), keys, true),
             (Words{U"1234567890", U"rekening", U"nomor"}));
-  EXPECT_EQ(LemmaContextEnhancer::AddNWords(3, 0, a.lemmas, keys, false), (Words{U"1234567890"}));
+  EXPECT_EQ(LemmaContextEnhancer::AddNWords(3, 0, a.LemmaStrings(), keys, false),
+            (Words{U"1234567890"}));
   const auto e = Enhancer();
-  EXPECT_EQ(e.ExtractPhrases(3, 5, a.lemmas, keys, true), (Words{U"nomor rekening"}));
-  EXPECT_EQ(e.ExtractPhrases(3, 0, a.lemmas, keys, false), Words{});
+  EXPECT_EQ(e.ExtractPhrases(3, 5, a.LemmaStrings(), keys, true), (Words{U"nomor rekening"}));
+  EXPECT_EQ(e.ExtractPhrases(3, 0, a.LemmaStrings(), keys, false), Words{});
   const auto words = e.ExtractSurroundingWords(a, 20);
   ASSERT_TRUE(words.has_value());
   EXPECT_EQ(Sorted(*words), (Words{U"1234567890", U"nomor", U"nomor rekening", U"rekening"}));
@@ -126,7 +125,7 @@ TEST(LemmaContextEnhancerTest, FindIndexOfMatchToken) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(LemmaContextEnhancer::FindIndexOfMatchToken(c.start, a.tokens_indices, lengths),
+    EXPECT_EQ(LemmaContextEnhancer::FindIndexOfMatchToken(c.start, a.TokensIndices(), lengths),
               c.index);
   }
   EXPECT_EQ(LemmaContextEnhancer::FindIndexOfMatchToken(0, {}, {}), std::nullopt);
@@ -582,6 +581,103 @@ TEST(LemmaContextEnhancerTest, RaisedFindingWithoutExplanationGetsOne) {
   // Not raised: no explanation is made up.
   EXPECT_FALSE(
       Enhance(e, kAccountText, {bare_unsupported}, no_rekening, {&r})[0].analysis_explanation);
+}
+
+// The enhancement spelt out on strings, step by step, with the string-based
+// helpers: what the id-based path must agree with.
+struct Expected {
+  double score;
+  std::string word;
+};
+
+Expected Reference(const LemmaContextEnhancer& e, const NlpArtifacts& a, const Words& lemmas,
+                   const LemmaContextEnhancer::KeywordSet& keys, const RecognizerResult& f,
+                   const EntityRecognizer& r, const Words& caller) {
+  Words items;
+  if (a.tokens.empty()) {
+    items = {U""};
+  } else if (const auto index = LemmaContextEnhancer::TokenIndex(a, f.start)) {
+    const auto& s = e.settings();
+    for (auto part : {LemmaContextEnhancer::AddNWords(*index, s.context_prefix_count, lemmas,
+                                                      keys, true),
+                      LemmaContextEnhancer::AddNWords(*index, s.context_suffix_count, lemmas,
+                                                      keys, false),
+                      e.ExtractPhrases(*index, s.context_prefix_count, lemmas, keys, true),
+                      e.ExtractPhrases(*index, s.context_suffix_count, lemmas, keys, false)}) {
+      items.insert(items.end(), part.begin(), part.end());
+    }
+  }
+  items.insert(items.end(), caller.begin(), caller.end());
+  Words context;
+  for (const auto& w : r.context()) context.push_back(text::FromUtf8(w));
+  const std::u32string word = LemmaContextEnhancer::FindSupportiveWord(items, context);
+  if (word.empty()) return {f.score, ""};
+  const auto& s = e.settings();
+  double score = std::max(f.score + s.context_similarity_factor,
+                          s.min_score_with_context_similarity);
+  return {std::min(score, ContextAwareEnhancer::kMaxScore), text::ToUtf8(word)};
+}
+
+TEST(LemmaContextEnhancerTest, AgreesWithTheStepsOnStringsOnAGeneratedCorpus) {
+  StubRecognizer account("AccountRecognizer", {"rekening", "Bank"});
+  StubRecognizer phrase("PhraseRecognizer", {"nomor rekening", "kartu kredit"});
+  StubRecognizer partial("PartialRecognizer", {"rek", "valid thru", "ktp"});
+  StubRecognizer accented("AccentedRecognizer", {"caf\u00e9", "i\u0307zin", "NIK"});
+  StubRecognizer none("PlainRecognizer", {});
+  const std::vector<const EntityRecognizer*> recognizers = {&account, &phrase, &partial,
+                                                            &accented, &none};
+  const struct {
+    const char* name;
+    LemmaContextEnhancer enhancer;
+  } settings[] = {
+      {"text analyzer", Enhancer(0.45, 0.46)},
+      {"wide reach both ways, long phrases", Enhancer(0.35, 0.4, 8, 3, 4)},
+      {"no reach", Enhancer(0.35, 0.4, 0, 0, 1)},
+  };
+  const nlp::Pipeline& pipeline = nlp::Pipeline::Builtin("en_core_web_sm");
+  const double scores[] = {0.01, 0.3, 0.5, 0.9};
+  for (unsigned seed = 1; seed <= 15; ++seed) {
+    const std::u32string text = nlp::testing::GeneratedText(seed, 400);
+    const NlpArtifacts a = pipeline.Process(text, "id");
+    const Words lemmas = a.LemmaStrings();
+    const Words keyword_list = a.KeywordStrings();
+    const LemmaContextEnhancer::KeywordSet keys(keyword_list.begin(), keyword_list.end());
+    std::mt19937 rng(seed);
+    std::vector<RecognizerResult> raw;
+    for (int i = 0; i < 120; ++i) {
+      const int64_t start = static_cast<int64_t>(rng() % (text.size() + 5));
+      raw.push_back(Finding(*recognizers[rng() % recognizers.size()], start, start + 3,
+                            scores[rng() % std::size(scores)]));
+    }
+    const std::vector<std::string> caller =
+        seed % 3 == 0 ? std::vector<std::string>{"Kartu", "nomor Rek"} : std::vector<std::string>{};
+    Words caller_lower;
+    for (const auto& c : caller) caller_lower.push_back(nlp::ToLower(text::FromUtf8(c)));
+    for (const auto& s : settings) {
+      SCOPED_TRACE(std::string(s.name) + ", seed " + std::to_string(seed));
+      const auto out = Enhance(s.enhancer, text, raw, a, recognizers, caller);
+      ASSERT_EQ(out.size(), raw.size());
+      int raised = 0;
+      for (size_t i = 0; i < raw.size(); ++i) {
+        const auto* r = recognizers[std::find_if(recognizers.begin(), recognizers.end(),
+                                                 [&](const EntityRecognizer* x) {
+                                                   return std::get<std::string>(
+                                                              *raw[i].recognition_metadata.Find(
+                                                                  kRecognizerIdentifierKey)) ==
+                                                          x->id();
+                                                 }) -
+                                    recognizers.begin()];
+        const Expected want = Reference(s.enhancer, a, lemmas, keys, raw[i], *r, caller_lower);
+        ASSERT_EQ(out[i].score, want.score) << "finding " << i;
+        ASSERT_EQ(out[i].analysis_explanation->supportive_context_word, want.word)
+            << "finding " << i;
+        raised += out[i].score != raw[i].score;
+      }
+      // The corpus must exercise both outcomes.
+      EXPECT_GT(raised, 0);
+      EXPECT_LT(raised, static_cast<int>(raw.size()));
+    }
+  }
 }
 
 }  // namespace

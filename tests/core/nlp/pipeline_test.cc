@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -9,6 +10,11 @@
 #include <vector>
 
 #include "context_words.h"
+#include "generated_text.h"
+#include "nlp/lemmatizer.h"
+#include "nlp/lower_case.h"
+#include "nlp/stop_words.h"
+#include "nlp/tokenizer.h"
 #include "text/code_points.h"
 
 namespace zp::nlp {
@@ -61,7 +67,7 @@ TEST(PipelineTest, EveryContextWordAloneIsAKeyword) {
     for (const std::u32string& written : {std::u32string(word), AsciiUpper(word)}) {
       const analysis::NlpArtifacts a = Default().Process(written, "en");
       ASSERT_EQ(a.tokens.size(), 1u);
-      EXPECT_EQ(Utf8(a.keywords), std::vector<std::string>{text::ToUtf8(word)});
+      EXPECT_EQ(Utf8(a.KeywordStrings()), std::vector<std::string>{text::ToUtf8(word)});
       EXPECT_TRUE(a.IsKeyword(std::u32string(word)));
     }
   }
@@ -84,8 +90,8 @@ TEST(PipelineTest, IndonesianWordsKeepTheirLemmaAndLowerCaseAsKeywords) {
     SCOPED_TRACE(c.name);
     const analysis::NlpArtifacts a = Default().Process(c.text, "id");
     ASSERT_EQ(a.tokens.size(), 1u);
-    EXPECT_EQ(text::ToUtf8(a.tokens[0].lemma), text::ToUtf8(c.lemma));
-    EXPECT_EQ(Utf8(a.keywords), std::vector<std::string>{text::ToUtf8(c.keyword)});
+    EXPECT_EQ(text::ToUtf8(a.Lemma(0)), text::ToUtf8(c.lemma));
+    EXPECT_EQ(Utf8(a.KeywordStrings()), std::vector<std::string>{text::ToUtf8(c.keyword)});
   }
 }
 
@@ -146,24 +152,62 @@ TEST(PipelineTest, FillsEveryMemberOfTheArtifacts) {
     const analysis::NlpArtifacts a = Default().Process(c.text, c.language);
     EXPECT_EQ(a.language, c.language);
     ASSERT_EQ(a.tokens.size(), c.tokens.size());
-    ASSERT_EQ(a.tokens_indices.size(), c.tokens.size());
-    ASSERT_EQ(a.lemmas.size(), c.tokens.size());
+    ASSERT_EQ(a.TokensIndices().size(), c.tokens.size());
+    ASSERT_EQ(a.lemma_count(), c.tokens.size());
     for (size_t i = 0; i < c.tokens.size(); ++i) {
       SCOPED_TRACE("token " + std::to_string(i));
       const analysis::Token& got = a.tokens[i];
       const ExpectedToken& want = c.tokens[i];
       EXPECT_EQ(got.idx, want.idx);
       EXPECT_EQ(got.length, want.length);
-      EXPECT_EQ(text::ToUtf8(got.lemma), text::ToUtf8(want.lemma));
+      EXPECT_EQ(text::ToUtf8(a.Lemma(i)), text::ToUtf8(want.lemma));
       EXPECT_EQ(got.is_stop, want.is_stop);
       EXPECT_EQ(got.is_punct, want.is_punct);
       EXPECT_EQ(got.is_space, want.is_space);
-      EXPECT_EQ(a.tokens_indices[i], got.idx);
-      EXPECT_EQ(a.lemmas[i], got.lemma);
+      EXPECT_EQ(a.TokensIndices()[i], got.idx);
     }
-    EXPECT_EQ(Utf8(a.keywords), c.keywords);
-    const std::unordered_set<std::u32string> keyword_set(a.keywords.begin(), a.keywords.end());
-    EXPECT_EQ(a.keyword_set, keyword_set);
+    EXPECT_EQ(Utf8(a.KeywordStrings()), c.keywords);
+    for (const auto& keyword : a.KeywordStrings()) EXPECT_TRUE(a.IsKeyword(keyword));
+    for (size_t i = 0; i < a.lemma_count(); ++i) {
+      const bool keyword = !a.tokens[i].is_stop && !a.tokens[i].is_punct && !a.tokens[i].is_space;
+      EXPECT_EQ(a.IsKeywordId(a.LowerId(a.LemmaId(i))), keyword);
+    }
+  }
+}
+
+TEST(PipelineTest, AgreesWithItsPartsRunOneByOne) {
+  // The artifacts keep lemmas and keywords as ids of the text's strings; they
+  // must read back as the tokenizer, lemmatizer and stop words give them.
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::u32string text = testing::GeneratedText(seed, 5000);
+    const analysis::NlpArtifacts a = Default().Process(text, "id");
+    const std::vector<TokenSpan> spans = Tokenize(text);
+    ASSERT_EQ(a.tokens.size(), spans.size());
+    ASSERT_EQ(a.lemma_count(), spans.size());
+    std::vector<std::u32string> keywords;
+    for (size_t i = 0; i < spans.size(); ++i) {
+      const std::u32string_view word = std::u32string_view(text).substr(spans[i].start,
+                                                                       spans[i].length);
+      const bool is_word = spans[i].kind == TokenKind::kWord;
+      const std::u32string lemma = is_word ? Lemmatize(word) : std::u32string(word);
+      const bool stop = is_word && IsStopWord(word);
+      ASSERT_EQ(a.tokens[i].idx, spans[i].start);
+      ASSERT_EQ(a.tokens[i].length, spans[i].length);
+      ASSERT_EQ(a.Lemma(i), lemma);
+      ASSERT_EQ(a.tokens[i].is_stop, stop);
+      ASSERT_EQ(a.tokens[i].is_punct, spans[i].kind == TokenKind::kPunct);
+      ASSERT_EQ(a.tokens[i].is_space, spans[i].kind == TokenKind::kSpace);
+      ASSERT_EQ(a.String(a.LowerId(a.LemmaId(i))), ToLower(lemma));
+      if (is_word && !stop) keywords.push_back(ToLower(lemma));
+    }
+    ASSERT_EQ(a.KeywordStrings(), keywords);
+    const std::unordered_set<std::u32string> keyword_set(keywords.begin(), keywords.end());
+    for (size_t i = 0; i < a.lemma_count(); ++i) {
+      const std::u32string lower = ToLower(a.Lemma(i));
+      ASSERT_EQ(a.IsKeywordId(a.LowerId(a.LemmaId(i))), keyword_set.count(lower) != 0);
+      ASSERT_EQ(a.IsKeyword(lower), keyword_set.count(lower) != 0);
+    }
   }
 }
 
@@ -182,9 +226,9 @@ TEST(PipelineTest, GivesTheSameResultFromManyThreadsAtOnce) {
   }
   for (std::thread& t : threads) t.join();
   for (const analysis::NlpArtifacts& r : results) {
-    EXPECT_EQ(r.tokens_indices, expected.tokens_indices);
-    EXPECT_EQ(r.lemmas, expected.lemmas);
-    EXPECT_EQ(r.keywords, expected.keywords);
+    EXPECT_EQ(r.TokensIndices(), expected.TokensIndices());
+    EXPECT_EQ(r.LemmaStrings(), expected.LemmaStrings());
+    EXPECT_EQ(r.KeywordStrings(), expected.KeywordStrings());
   }
 }
 

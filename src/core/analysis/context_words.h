@@ -1,0 +1,35 @@
+// A recognizer's context words in the form the context enhancer compares:
+// lower-cased, split at white space, with a mask of the characters they hold.
+// Made once, when the words are set, and only read afterwards.
+#ifndef ZP_CORE_ANALYSIS_CONTEXT_WORDS_H_
+#define ZP_CORE_ANALYSIS_CONTEXT_WORDS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zp::analysis {
+
+struct PreparedContext {
+  std::vector<std::u32string> words;               // lower-cased, in the given order
+  std::vector<std::string> utf8;                   // the same, in UTF-8
+  std::vector<std::vector<std::u32string>> parts;  // each word split at white space
+  std::vector<uint64_t> masks;                     // CharMask of all parts of a word
+};
+
+// Returns `words` prepared for comparison.
+PreparedContext PrepareContext(const std::vector<std::u32string>& words);
+PreparedContext PrepareContext(const std::vector<std::string>& utf8_words);
+
+// Which characters `s` holds, folded into 64 bits: a string holds another only
+// if its mask covers the other's, which rules most pairs out before a search.
+inline uint64_t CharMask(std::u32string_view s) {
+  uint64_t mask = 0;
+  for (char32_t c : s) mask |= uint64_t{1} << (c % 64);
+  return mask;
+}
+
+}  // namespace zp::analysis
+
+#endif  // ZP_CORE_ANALYSIS_CONTEXT_WORDS_H_

@@ -1,0 +1,74 @@
+#include "analysis/nlp_artifacts.h"
+
+#include "analysis/context_words.h"
+#include "nlp/lower_case.h"
+
+namespace zp::analysis {
+
+uint32_t NlpArtifacts::Intern(std::u32string_view s) {
+  const uint32_t id = strings_.Intern(s);
+  if (id == lower_.size()) {
+    lower_.push_back(UINT32_MAX);  // worked out when a lemma needs it
+    keyword_.push_back(0);
+    masks_.push_back(CharMask(strings_.View(id)));
+  }
+  return id;
+}
+
+uint32_t NlpArtifacts::AddLemma(std::u32string_view lemma) {
+  const uint32_t id = Intern(lemma);
+  if (lower_[id] == UINT32_MAX) {
+    scratch_.clear();
+    nlp::AppendLower(strings_.View(id), scratch_);
+    const uint32_t lower = Intern(scratch_);
+    lower_[id] = lower;
+  }
+  lemmas_.push_back(id);
+  return id;
+}
+
+void NlpArtifacts::AddKeyword(std::u32string_view keyword) { AddKeywordId(Intern(keyword)); }
+
+void NlpArtifacts::AddKeywordId(uint32_t id) {
+  keyword_[id] = 1;
+  keywords_.push_back(id);
+}
+
+bool NlpArtifacts::IsKeyword(std::u32string_view lemma) const {
+  const auto id = strings_.Find(lemma);
+  return id && IsKeywordId(*id);
+}
+
+std::vector<int64_t> NlpArtifacts::TokensIndices() const {
+  if (given_indices_) return tokens_indices_;
+  std::vector<int64_t> out;
+  out.reserve(tokens.size());
+  for (const auto& t : tokens) out.push_back(t.idx);
+  return out;
+}
+
+std::vector<std::u32string> NlpArtifacts::LemmaStrings() const {
+  std::vector<std::u32string> out;
+  for (size_t i = 0; i < lemmas_.size(); ++i) out.emplace_back(Lemma(i));
+  return out;
+}
+
+std::vector<std::u32string> NlpArtifacts::KeywordStrings() const {
+  std::vector<std::u32string> out;
+  for (uint32_t id : keywords_) out.emplace_back(strings_.View(id));
+  return out;
+}
+
+NlpArtifacts NlpArtifacts::FromLists(std::vector<Token> tokens, std::vector<int64_t> tokens_indices,
+                                     const std::vector<std::u32string>& lemmas,
+                                     const std::vector<std::u32string>& keywords) {
+  NlpArtifacts a;
+  a.tokens = std::move(tokens);
+  a.tokens_indices_ = std::move(tokens_indices);
+  a.given_indices_ = true;
+  for (const auto& l : lemmas) a.AddLemma(l);
+  for (const auto& k : keywords) a.AddKeyword(k);
+  return a;
+}
+
+}  // namespace zp::analysis
