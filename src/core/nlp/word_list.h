@@ -27,6 +27,22 @@ using WordSet = std::unordered_set<std::string_view, WordHash>;
 // A map from word to word, viewing the literal they were split from.
 using WordMap = std::unordered_map<std::string_view, std::string_view, WordHash>;
 
+// Returns the words of `s` separated by ASCII white space, as views into it.
+template <typename Char>
+std::vector<std::basic_string_view<Char>> SplitAtBlanks(std::basic_string_view<Char> s) {
+  const auto blank = [](Char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  std::vector<std::basic_string_view<Char>> words;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && blank(s[i])) ++i;
+    size_t j = i;
+    while (j < s.size() && !blank(s[j])) ++j;
+    if (j > i) words.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
 // Returns the white-space separated words of `list`, as views into it.
 std::vector<std::string_view> SplitWords(std::string_view list);
 
