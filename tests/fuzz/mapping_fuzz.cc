@@ -1,5 +1,5 @@
-// The anonymizer's mapping: findings of a text recorded as placeholders, the
-// text rebuilt from the mapping, then restored. Where the text holds no
+// The anonymizer's mapping: findings of a text (overlapping ones included)
+// recorded as placeholders, the text rebuilt from the mapping, then restored. Where the text holds no
 // placeholder-like text, restoration gives a text of the same length that
 // differs from the original only in letter case.
 #include <cstddef>
@@ -31,26 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u32string text = input.Text();
   const int64_t length = static_cast<int64_t>(text.size());
 
-  std::vector<anonymization::FindingSpan> findings;
+  // Findings may overlap, touch or contain each other; they come ordered by start.
+  std::vector<anonymization::MappingStore::Finding> findings;
   std::vector<anonymization::ReplacementItem> items;
-  std::vector<anonymization::MappingStore::Finding> to_replace;
-  int64_t next_free = 0;
+  int64_t start = 0;
   for (int i = 0; i < count; ++i) {
-    const int64_t start = next_free + spans[3 * i] % 16;
+    start += spans[3 * i] % 8;
     const int64_t end = start + 1 + spans[3 * i + 1] % 12;
     if (end > length) break;
     const std::string type = kTypes[spans[3 * i + 2] % 4];
-    const std::u32string placeholder = U"<" + std::u32string(type.begin(), type.end()) + U">";
-    findings.push_back({start, end});
-    items.push_back({start, type, placeholder});
-    to_replace.push_back({start, end, type, placeholder});
-    next_free = end;
+    findings.push_back({start, end, type});
+    items.push_back({start, type, U"<" + std::u32string(type.begin(), type.end()) + U">"});
   }
 
   anonymization::MappingStore store;
-  const anonymization::Mapping mapping =
-      anonymization::CreateAnonymizerMapping(text, findings, items, true, false);
-  const std::u32string anonymized = store.UpdateAndAnonymize(mapping, text, to_replace);
+  const std::u32string anonymized = store.Anonymize(text, findings, items, false);
   const std::u32string restored = store.Deanonymize(anonymized);
 
   if (text.find_first_of(U"<>") != std::u32string::npos) return 0;
