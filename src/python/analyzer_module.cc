@@ -60,19 +60,16 @@ void AnalyzerBody(py::module_& m) {
   py::dict shell = CompileShell(kShell, globals, module_name);
 
   py::dict ns;
-  ns["__module__"] = module_name;
-  ns["__qualname__"] = "BaseTextAnalyzer";
   ns["__doc__"] = "Analyzer class to analyze the text and extract the PII entities.";
   ns["analyze"] = shell["analyze"];
   ns["execute"] = main(shell["execute"]);
   ns["_run"] = shell["_run"];
-  py::object meta = py::type::of(py::object(abc.attr("ABC")));
-  py::object cls = meta("BaseTextAnalyzer", py::make_tuple(component, abc.attr("ABC")), ns);
   m.attr("Component") = component;
   m.attr("main") = main;
   m.attr("RecognizerResult") =
       py::module_::import("zuvo_privacy.pii_detector.constants").attr("RecognizerResult");
-  m.attr("BaseTextAnalyzer") = cls;
+  // The metaclass comes from the abstract base.
+  MakeClass(m, "BaseTextAnalyzer", py::make_tuple(component, abc.attr("ABC")), ns);
 }
 
 }  // namespace zp::python

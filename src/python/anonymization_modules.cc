@@ -12,6 +12,7 @@
 #include "convert.h"
 #include "modules.h"
 #include "shells.h"
+#include "type_scope.h"
 
 namespace zp::python {
 
@@ -317,6 +318,7 @@ void AnonymizerBody(py::module_& m) {
   py::object operation =
       enum_module.attr("StrEnum")("Operation", members, "module"_a = module_name);
   operation.attr("__doc__") = "The operations an anonymizer component can be asked for.";
+  KeepForProcess(operation);
   m.attr("Operation") = operation;
 
   py::dict globals;
@@ -348,16 +350,13 @@ void AnonymizerBody(py::module_& m) {
   py::dict shell = CompileShell(kAnonymizerShell, globals, module_name);
 
   py::dict ns;
-  ns["__module__"] = module_name;
-  ns["__qualname__"] = "BaseTextAnonymizer";
   ns["__doc__"] = "Anonymizer class to anonymize and deanonymize the text.";
   ns["anonymize"] = shell["anonymize"];
   ns["deanonymize"] = shell["deanonymize"];
   ns["execute"] = main(shell["execute"]);
   ns["_run"] = shell["_run"];
-  py::object meta = py::type::of(py::object(abc.attr("ABC")));
-  m.attr("BaseTextAnonymizer") =
-      meta("BaseTextAnonymizer", py::make_tuple(component, abc.attr("ABC")), ns);
+  // The metaclass comes from the abstract base.
+  MakeClass(m, "BaseTextAnonymizer", py::make_tuple(component, abc.attr("ABC")), ns);
   m.attr("Component") = component;
   m.attr("main") = main;
   m.attr("ABC") = abc.attr("ABC");
