@@ -76,6 +76,17 @@ PyObject* RoutineRepr(PyObject* self) {
   return out;
 }
 
+// Pickles and copies by reference, as Python functions do: pickle looks the
+// qualified name up in the module, copy keeps the object itself.
+PyObject* RoutineReduce(PyObject* self, PyObject*) {
+  return PyObject_GetAttrString(self, "__qualname__");
+}
+
+PyMethodDef kMethods[] = {
+    {"__reduce__", &RoutineReduce, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
 function_record* RecordOf(py::handle f) {
   py::handle function = py::detail::get_function(f);
   if (!function || !PyCFunction_Check(function.ptr())) return nullptr;
@@ -158,6 +169,7 @@ PyType_Slot kSlots[] = {
     {Py_tp_descr_get, reinterpret_cast<void*>(&RoutineGet)},
     {Py_tp_repr, reinterpret_cast<void*>(&RoutineRepr)},
     {Py_tp_members, kMembers},
+    {Py_tp_methods, kMethods},
     {Py_tp_getset, kGetSet},
     {0, nullptr},
 };

@@ -113,6 +113,18 @@ def test_bound_methods_drop_self_and_keep_their_names():
     assert str(inspect.signature(bound)) == "(text)"
 
 
+def test_functions_pickle_and_copy_by_reference():
+    import copy
+    import pickle
+
+    from zuvo_privacy.pii_detector import TextAnonymizer
+    from zuvo_privacy.pii_detector.utils.url_detection import overlaps_url
+
+    for function in (TextAnonymizer.anonymize, overlaps_url):
+        assert pickle.loads(pickle.dumps(function)) is function
+        assert copy.deepcopy(function) is function
+
+
 TEXT_ANONYMIZER = "zuvo_privacy.pii_detector.text_anonymizer.TextAnonymizer"
 TEXT_ANALYZER = "zuvo_privacy.pii_detector.text_analyzer.TextAnalyzer"
 BASE_ANALYZER = "zuvo_privacy.pii_detector.analyzer.BaseTextAnalyzer"
