@@ -1,66 +1,20 @@
 #include "analysis/predefined/phone_recognizer.h"
 
-#include <phonenumbers/phonenumbermatch.h>
-#include <phonenumbers/phonenumbermatcher.h>
-#include <phonenumbers/phonenumberutil.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <unordered_map>
 
+#include "analysis/predefined/phone_recognizer_candidates.h"
 #include "analysis/predefined/recognizer_support.h"
-#include "regex/regex.h"
-#include "text/code_points.h"
-#include "text/span.h"
 
 namespace zp::analysis::predefined {
 namespace {
-
-using ::i18n::phonenumbers::PhoneNumberMatch;
-using ::i18n::phonenumbers::PhoneNumberMatcher;
-using ::i18n::phonenumbers::PhoneNumberUtil;
 
 struct Found {
   int64_t start;
   int64_t end;
   std::string region;
 };
-
-// Returns, for every byte of `utf8` and one past its end, the index of the code
-// point that byte belongs to.
-std::vector<int64_t> CodePointOfByte(const std::string& utf8) {
-  std::vector<int64_t> map(utf8.size() + 1);
-  int64_t code_point = -1;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) ++code_point;
-    map[i] = code_point;
-  }
-  map[utf8.size()] = code_point + 1;
-  return map;
-}
-
-// Text either side of a run of digits that a window keeps, so that the
-// matcher sees the same neighbourhood of every candidate as in the whole text.
-constexpr int64_t kWindowMargin = 16;
-
-// Returns the stretches of `text` that can hold a phone number: every run of
-// decimal digits widened by the margin, overlapping stretches merged. The
-// matcher costs grow faster than the text, so it runs on these alone.
-std::vector<text::Span> DigitWindows(std::u32string_view text) {
-  static const auto digits = regex::Regex::Compile(U"\\d+", 0);
-  std::vector<text::Span> windows;
-  const int64_t size = static_cast<int64_t>(text.size());
-  digits->ForEachMatch(text, [&](const text::Span& run) {
-    const int64_t start = std::max<int64_t>(0, run.start - kWindowMargin);
-    const int64_t end = std::min(size, run.end + kWindowMargin);
-    if (!windows.empty() && start <= windows.back().end) {
-      windows.back().end = std::max(windows.back().end, end);
-    } else {
-      windows.push_back({start, end});
-    }
-  });
-  return windows;
-}
 
 }  // namespace
 
@@ -69,7 +23,11 @@ PhoneRecognizer::PhoneRecognizer(PhoneOptions options)
                        std::move(options.supported_language), kDefaultVersion,
                        options.context ? std::move(*options.context) : DefaultContext()),
       supported_regions_(options.supported_regions ? std::move(*options.supported_regions)
-                                                   : DefaultRegions(supported_language())) {}
+                                                   : DefaultRegions(supported_language())) {
+  for (std::string& region : phone::RegionsToRead(supported_regions_)) {
+    readers_.emplace_back(std::move(region));
+  }
+}
 
 std::vector<std::string> DefaultRegions(const std::string& language) {
   if (language == "id") return {"ID"};
@@ -86,31 +44,42 @@ std::vector<RecognizerResult> PhoneRecognizer::Analyze(const Subject& subject,
                                                        const std::vector<std::string>&,
                                                        const NlpArtifacts*, const AnalyzeOptions&) {
   const std::u32string_view text = subject.text();
-  if (text.empty() || supported_regions_.empty()) return {};
-  const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
+  if (text.empty() || readers_.empty()) return {};
 
+  // Each region reads the candidates in text order and goes on after what it
+  // found, so a region can pass over a candidate that another one reads whole.
+  phone::CandidateFinder finder(text);
+  std::unordered_map<const phone::Attempt*, phone::Reading> read_alike_everywhere;
   std::vector<Found> found;
-  for (const text::Span& window : DigitWindows(text)) {
-    // The matcher works on UTF-8 and reports byte offsets.
-    const std::string utf8 = text::ToUtf8(text.substr(window.start, window.length()));
-    const std::vector<int64_t> code_point_of_byte = CodePointOfByte(utf8);
-    for (const std::string& region : supported_regions_) {
-      PhoneNumberMatcher matcher(util, utf8, region, PhoneNumberMatcher::VALID,
-                                 std::numeric_limits<int>::max());
-      PhoneNumberMatch match;
-      while (matcher.HasNext()) {
-        if (!matcher.Next(&match)) break;
-        if (match.length() <= 0) continue;
-        const size_t begin = static_cast<size_t>(match.start());
-        const size_t end = begin + static_cast<size_t>(match.length());
-        if (end > utf8.size()) continue;
-        // Name the region the number belongs to, not the one it was read for.
-        std::string number_region;
-        util.GetRegionCodeForNumber(match.number(), &number_region);
-        if (number_region.empty() || number_region == "ZZ") number_region = region;
-        found.push_back({window.start + code_point_of_byte[begin],
-                         window.start + code_point_of_byte[end], std::move(number_region)});
+  for (const phone::RegionReader& reader : readers_) {
+    const std::string& region = reader.region();
+    int64_t from = 0;
+    while (const phone::Candidate* candidate = finder.NextFrom(from)) {
+      const phone::Attempt* hit = nullptr;
+      std::string number_region;
+      for (const phone::Attempt& attempt : candidate->attempts) {
+        phone::Reading reading;
+        if (const auto it = read_alike_everywhere.find(&attempt);
+            it != read_alike_everywhere.end()) {
+          reading = it->second;
+        } else if (reader.MayBeValid(attempt.facts)) {
+          reading = phone::ReadCandidate(attempt.utf8, region);
+          if (reading.region_independent) read_alike_everywhere.emplace(&attempt, reading);
+        }
+        if (reading.valid) {
+          hit = &attempt;
+          number_region = std::move(reading.number_region);
+          break;
+        }
       }
+      if (hit == nullptr) {
+        from = candidate->search_end;
+        continue;
+      }
+      // Name the region the number belongs to, not the one it was read for.
+      if (number_region.empty()) number_region = region;
+      found.push_back({hit->start, hit->end, std::move(number_region)});
+      from = hit->end;
     }
   }
 

@@ -1,5 +1,7 @@
-// The engine's phone recognizer: telephone numbers as Google's libphonenumber
-// finds them, for a list of regions whose national formats are accepted.
+// The engine's phone recognizer: telephone numbers as libphonenumber's matcher
+// finds them, for a list of regions whose national formats are accepted. The
+// phone-shaped candidates are found once per text and only each candidate is
+// read per region, so the cost stays linear in the text.
 #ifndef ZP_CORE_ANALYSIS_PREDEFINED_PHONE_RECOGNIZER_H_
 #define ZP_CORE_ANALYSIS_PREDEFINED_PHONE_RECOGNIZER_H_
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "analysis/entity_recognizer.h"
+#include "analysis/predefined/phone_recognizer_library.h"
 
 namespace zp::analysis::predefined {
 
@@ -51,6 +54,8 @@ class PhoneRecognizer : public EntityRecognizer {
 
  private:
   std::vector<std::string> supported_regions_;
+  // The regions actually read: one of several that read numbers alike.
+  std::vector<phone::RegionReader> readers_;
 };
 
 }  // namespace zp::analysis::predefined

@@ -15,6 +15,9 @@ set(ZP_PREDEFINED_SOURCES
   src/core/analysis/predefined/it_vat_code_recognizer.cc
   src/core/analysis/predefined/medical_license_recognizer.cc
   src/core/analysis/predefined/phone_recognizer.cc
+  src/core/analysis/predefined/phone_recognizer_candidates.cc
+  src/core/analysis/predefined/phone_recognizer_expression.cc
+  src/core/analysis/predefined/phone_recognizer_library.cc
   src/core/analysis/predefined/predefined_recognizers.cc
   src/core/analysis/predefined/recognizer_support.cc
   src/core/analysis/predefined/sg_fin_recognizer.cc

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/predefined/phone_recognizer_library.h"
 #include "recognizer_test_support.h"
 
 namespace zp::analysis::predefined {
@@ -85,6 +86,36 @@ TEST(PhoneRecognizerTest, OptionsAreKept) {
   EXPECT_EQ(r.supported_regions(), std::vector<std::string>{"ID"});
   EXPECT_EQ(PhoneRecognizer().supported_regions().size(), 10u);
   EXPECT_FALSE(PhoneRecognizer().context().empty());
+}
+
+TEST(PhoneRecognizerTest, RegionsReadAlikeAreReadOnce) {
+  const struct {
+    const char* name;
+    std::vector<std::string> regions;
+    std::vector<std::string> read;
+  } cases[] = {
+      {"a region twice", {"DE", "ID", "DE"}, {"DE", "ID"}},
+      // Canada allows seven-digit numbers that the US reads as local only,
+      // which changes how a leading 1 is read: both stay.
+      {"one calling code, other lengths", {"US", "CA"}, {"US", "CA"}},
+      {"an unknown region stays", {"XX", "US"}, {"XX", "US"}},
+      {"none", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(phone::RegionsToRead(c.regions), c.read);
+  }
+}
+
+// Texts made of little but numbers: their readings equal the matcher's (see
+// the parity test) and each is read once, so this only guards against a
+// search that stops short or loops.
+TEST(PhoneRecognizerTest, DenseTextsEndAndFindTheirNumbers) {
+  std::string csv;
+  for (int row = 0; row < 2000; ++row) csv += "+62 812-3456-" + std::to_string(1000 + row) + ",";
+  PhoneRecognizer r;
+  EXPECT_EQ(Analyze(r, csv).size(), 2000u);
+  EXPECT_TRUE(Analyze(r, std::string(100000, '7')).empty());
 }
 
 }  // namespace

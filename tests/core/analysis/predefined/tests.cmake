@@ -6,7 +6,8 @@ zp_add_test(predefined_web_test
   tests/core/analysis/predefined/ip_recognizer_test.cc
   tests/core/analysis/predefined/url_recognizer_test.cc
 )
-zp_add_test(predefined_phone_test tests/core/analysis/predefined/phone_recognizer_test.cc)
+zp_add_test(predefined_phone_test tests/core/analysis/predefined/phone_recognizer_test.cc
+  tests/core/analysis/predefined/phone_recognizer_parity_test.cc)
 zp_add_test(predefined_numbers_test
   tests/core/analysis/predefined/date_recognizer_test.cc
   tests/core/analysis/predefined/iban_recognizer_test.cc

@@ -1,0 +1,71 @@
+#include "analysis/predefined/phone_recognizer_expression.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 32
+#include <pcre2.h>
+
+#include <new>
+#include <stdexcept>
+
+namespace zp::analysis::predefined::phone {
+namespace {
+
+// Match data for every expression, one per thread: enough pairs for the
+// groups of the library's extension expression.
+class MatchData {
+ public:
+  MatchData() : data_(pcre2_match_data_create(16, nullptr)) {
+    if (data_ == nullptr) throw std::bad_alloc();
+  }
+  ~MatchData() { pcre2_match_data_free(data_); }
+  MatchData(const MatchData&) = delete;
+  MatchData& operator=(const MatchData&) = delete;
+  pcre2_match_data* get() { return data_; }
+
+ private:
+  pcre2_match_data* data_;
+};
+
+}  // namespace
+
+Expression::Expression(std::u32string_view pattern, Anchor anchor) {
+  uint32_t options = PCRE2_UTF | PCRE2_UCP;
+  if (anchor != Anchor::kNone) options |= PCRE2_ANCHORED;
+  if (anchor == Anchor::kWhole) options |= PCRE2_ENDANCHORED;
+  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+  if (context != nullptr) pcre2_set_newline(context, PCRE2_NEWLINE_ANY);
+  int error = 0;
+  PCRE2_SIZE error_offset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                   options, &error, &error_offset, context);
+  pcre2_compile_context_free(context);
+  if (code == nullptr) throw std::logic_error("phone candidate expression does not compile");
+  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  code_ = code;
+}
+
+Expression::~Expression() { pcre2_code_free(static_cast<pcre2_code*>(code_)); }
+
+bool Expression::Find(std::u32string_view subject, size_t offset, int64_t* start, int64_t* end,
+                      int group, int64_t* group_start) const {
+  thread_local MatchData data;
+  const int rc = pcre2_match(static_cast<pcre2_code*>(code_),
+                             reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset,
+                             PCRE2_NO_UTF_CHECK, data.get(), nullptr);
+  if (rc == PCRE2_ERROR_NOMATCH) return false;
+  // Only a resource limit fails otherwise: none of these expressions nests.
+  if (rc < 0) throw std::runtime_error("phone candidate matching failed");
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+  *start = static_cast<int64_t>(ovector[0]);
+  *end = static_cast<int64_t>(ovector[1]);
+  if (group_start != nullptr) {
+    *group_start = ovector[2 * group] == PCRE2_UNSET ? *end : static_cast<int64_t>(ovector[2 * group]);
+  }
+  return true;
+}
+
+bool Expression::Contains(std::u32string_view subject) const {
+  int64_t start = 0, end = 0;
+  return Find(subject, 0, &start, &end);
+}
+
+}  // namespace zp::analysis::predefined::phone

@@ -1,0 +1,40 @@
+// The small expressions the phone recognizer shapes candidates with: PCRE2
+// over code points, in the syntax libphonenumber writes its own expressions
+// in, compiled once and shared by every thread.
+#ifndef ZP_CORE_ANALYSIS_PREDEFINED_PHONE_RECOGNIZER_EXPRESSION_H_
+#define ZP_CORE_ANALYSIS_PREDEFINED_PHONE_RECOGNIZER_EXPRESSION_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace zp::analysis::predefined::phone {
+
+class Expression {
+ public:
+  enum class Anchor { kNone, kStart, kWhole };
+
+  // Compiles `pattern` (Unicode properties on, `.` stops at any line break).
+  // Throws std::logic_error when it does not compile: the patterns are ours or
+  // the library's, so that is a fault of the program.
+  Expression(std::u32string_view pattern, Anchor anchor = Anchor::kNone);
+  ~Expression();
+  Expression(const Expression&) = delete;
+  Expression& operator=(const Expression&) = delete;
+
+  // Finds the first match in `subject` at or after `offset`. Returns false
+  // when there is none; otherwise sets [*start, *end) to the whole match and,
+  // when asked, `*group_start` to the start of group `group` (`*end` when the
+  // group took no part). `subject` must hold no surrogates.
+  bool Find(std::u32string_view subject, size_t offset, int64_t* start, int64_t* end,
+            int group = 0, int64_t* group_start = nullptr) const;
+
+  // Returns whether the expression matches anywhere in `subject`.
+  bool Contains(std::u32string_view subject) const;
+
+ private:
+  void* code_;  // pcre2_code_32
+};
+
+}  // namespace zp::analysis::predefined::phone
+
+#endif  // ZP_CORE_ANALYSIS_PREDEFINED_PHONE_RECOGNIZER_EXPRESSION_H_

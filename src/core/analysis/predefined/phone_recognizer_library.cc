@@ -1,0 +1,283 @@
+#include "analysis/predefined/phone_recognizer_library.h"
+
+#include <phonenumbers/phonemetadata.pb.h>
+#include <phonenumbers/phonenumber.pb.h>
+#include <phonenumbers/phonenumberutil.h>
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <list>
+
+#include "analysis/predefined/phone_recognizer_expression.h"
+#include "text/code_points.h"
+
+namespace zp::analysis::predefined::phone {
+namespace {
+
+using ::i18n::phonenumbers::NumberFormat;
+using ::i18n::phonenumbers::PhoneMetadata;
+using ::i18n::phonenumbers::PhoneNumber;
+using ::i18n::phonenumbers::PhoneNumberUtil;
+
+// The checks below must be the library's own, not copies that drift from the
+// installed version, yet the library keeps them for its matcher alone. An
+// explicit instantiation may name a private member, so each is reached once
+// through a tag, with no change to the library's headers or layout.
+template <typename Tag, typename Tag::type kMember>
+struct Expose {
+  friend typename Tag::type Get(Tag) { return kMember; }
+};
+
+struct PunctuationTag {
+  using type = const char (*)[];
+  friend type Get(PunctuationTag);
+};
+struct PlusSignsTag {
+  using type = const char (*)[];
+  friend type Get(PlusSignsTag);
+};
+struct ExtensionTag {
+  using type = const std::string& (PhoneNumberUtil::*)() const;
+  friend type Get(ExtensionTag);
+};
+struct MetadataTag {
+  using type = const PhoneMetadata* (PhoneNumberUtil::*)(const std::string&) const;
+  friend type Get(MetadataTag);
+};
+struct ChooseFormatTag {
+  using type = const NumberFormat* (PhoneNumberUtil::*)(
+      const google::protobuf::RepeatedPtrField<NumberFormat>&, const std::string&) const;
+  friend type Get(ChooseFormatTag);
+};
+struct FirstGroupOnlyTag {
+  using type = bool (PhoneNumberUtil::*)(const std::string&) const;
+  friend type Get(FirstGroupOnlyTag);
+};
+struct StripNationalPrefixTag {
+  using type = bool (PhoneNumberUtil::*)(const PhoneMetadata&, std::string*, std::string*) const;
+  friend type Get(StripNationalPrefixTag);
+};
+
+template struct Expose<PunctuationTag, &PhoneNumberUtil::kValidPunctuation>;
+template struct Expose<PlusSignsTag, &PhoneNumberUtil::kPlusChars>;
+template struct Expose<ExtensionTag, &PhoneNumberUtil::GetExtnPatternsForMatching>;
+template struct Expose<MetadataTag, &PhoneNumberUtil::GetMetadataForRegion>;
+template struct Expose<ChooseFormatTag, &PhoneNumberUtil::ChooseFormattingPatternForNumber>;
+template struct Expose<FirstGroupOnlyTag, &PhoneNumberUtil::FormattingRuleHasFirstGroupOnly>;
+template struct Expose<StripNationalPrefixTag,
+                       &PhoneNumberUtil::MaybeStripNationalPrefixAndCarrierCode>;
+
+const PhoneNumberUtil& Util() { return *PhoneNumberUtil::GetInstance(); }
+
+const PhoneMetadata* MetadataFor(const std::string& region) {
+  return (Util().*Get(MetadataTag{}))(region);
+}
+
+// Returns whether every x or X of `candidate` either starts a carrier code
+// (two in a row, before the national number) or marks the extension.
+bool OnlyValidXChars(const PhoneNumber& number, const std::string& candidate) {
+  const PhoneNumberUtil& util = Util();
+  size_t found = candidate.find_first_of("xX");
+  // A last x marks nothing.
+  while (found != std::string::npos && found + 1 < candidate.size()) {
+    const char next = candidate[found + 1];
+    if (next == 'x' || next == 'X') {
+      ++found;
+      if (util.IsNumberMatchWithOneString(number, candidate.substr(found)) !=
+          PhoneNumberUtil::NSN_MATCH) {
+        return false;
+      }
+    } else {
+      std::string extension = candidate.substr(found);
+      util.NormalizeDigitsOnly(&extension);
+      if (extension != number.extension()) return false;
+    }
+    found = candidate.find_first_of("xX", found + 1);
+  }
+  return true;
+}
+
+// Returns whether a number read in a region's national format carries the
+// national prefix where that region's formatting rule for it requires one.
+bool NationalPrefixPresentIfRequired(const PhoneNumber& number) {
+  // An international number needs no national prefix.
+  if (number.country_code_source() != PhoneNumber::FROM_DEFAULT_COUNTRY) return true;
+  const PhoneNumberUtil& util = Util();
+  std::string region;
+  util.GetRegionCodeForCountryCode(number.country_code(), &region);
+  const PhoneMetadata* metadata = MetadataFor(region);
+  if (metadata == nullptr) return true;
+  std::string national_number;
+  util.GetNationalSignificantNumber(number, &national_number);
+  const NumberFormat* rule =
+      (util.*Get(ChooseFormatTag{}))(metadata->number_format(), national_number);
+  if (rule == nullptr || rule->national_prefix_formatting_rule().empty()) return true;
+  if (rule->national_prefix_optional_when_formatting()) return true;
+  if ((util.*Get(FirstGroupOnlyTag{}))(rule->national_prefix_formatting_rule())) return true;
+  std::string digits = number.raw_input();
+  util.NormalizeDigitsOnly(&digits);
+  return (util.*Get(StripNationalPrefixTag{}))(*metadata, &digits, nullptr);
+}
+
+// Returns whether two regions' metadata parse a number alike.
+bool ParsesAlike(const PhoneMetadata& a, const PhoneMetadata& b) {
+  const auto same_lengths = [](const auto& x, const auto& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+  };
+  return a.country_code() == b.country_code() &&
+         a.international_prefix() == b.international_prefix() &&
+         a.national_prefix() == b.national_prefix() &&
+         a.national_prefix_for_parsing() == b.national_prefix_for_parsing() &&
+         a.national_prefix_transform_rule() == b.national_prefix_transform_rule() &&
+         same_lengths(a.general_desc().possible_length(), b.general_desc().possible_length()) &&
+         same_lengths(a.general_desc().possible_length_local_only(),
+                      b.general_desc().possible_length_local_only());
+}
+
+// The fewest and most digits of a valid national number of a calling code,
+// over every region that shares it.
+struct Lengths {
+  size_t fewest = 0;
+  size_t most = SIZE_MAX;
+};
+
+// Returns those lengths; unbounded when some region states none.
+Lengths NationalLengths(int calling_code) {
+  std::list<std::string> regions;
+  Util().GetRegionCodesForCountryCallingCode(calling_code, &regions);
+  Lengths bounds{SIZE_MAX, 0};
+  for (const std::string& region : regions) {
+    const PhoneMetadata* metadata = MetadataFor(region);
+    if (metadata == nullptr || metadata->general_desc().possible_length_size() == 0) return {};
+    const auto& lengths = metadata->general_desc().possible_length();
+    const auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
+    bounds.fewest = std::min(bounds.fewest, static_cast<size_t>(*shortest));
+    bounds.most = std::max(bounds.most, static_cast<size_t>(*longest));
+  }
+  if (regions.empty()) return {};
+  return bounds;
+}
+
+// Returns whether `pattern` is a plain run of digits, which removes exactly
+// that many digits or none.
+bool IsDigitLiteral(const std::string& pattern) {
+  return std::all_of(pattern.begin(), pattern.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Returns how many digits a rewrite of the national prefix may add: the
+// digits it writes itself.
+size_t DigitsAddedByRewrite(const std::string& rule) {
+  size_t added = 0;
+  for (size_t i = 0; i < rule.size(); ++i) {
+    if (rule[i] == '$') {
+      ++i;  // the group number
+    } else if (rule[i] >= '0' && rule[i] <= '9') {
+      ++added;
+    }
+  }
+  return added;
+}
+
+}  // namespace
+
+CandidateDigits DigitsOf(std::u32string_view candidate) {
+  CandidateDigits facts;
+  for (const char32_t c : candidate) {
+    const UChar32 u = static_cast<UChar32>(c);
+    if (u_charType(u) == U_DECIMAL_DIGIT_NUMBER) {
+      facts.digits.push_back(static_cast<char32_t>(U'0' + u_charDigitValue(u)));
+    } else if (u_isalpha(u)) {
+      facts.letters = true;
+    } else if (c == U'#') {
+      facts.hash = true;
+    } else if (c == U'+' || c == U'\uFF0B') {
+      facts.plus = true;
+    }
+  }
+  return facts;
+}
+
+RegionReader::RegionReader(std::string region) : region_(std::move(region)) {
+  const PhoneMetadata* metadata = MetadataFor(region_);
+  // A region the library does not know reads only numbers with a plus sign;
+  // the parse says so itself.
+  if (metadata == nullptr) return;
+  const Lengths lengths = NationalLengths(metadata->country_code());
+  const std::string& rewrite = metadata->national_prefix_transform_rule();
+  const size_t added = DigitsAddedByRewrite(rewrite);
+  fewest_digits_ = lengths.fewest > added ? lengths.fewest - added : 0;
+  // The calling code and a plain national prefix are all that a reading
+  // without extension may drop in front of the national number.
+  const std::string& prefix = metadata->national_prefix_for_parsing();
+  if (lengths.most != SIZE_MAX && rewrite.empty() && IsDigitLiteral(prefix)) {
+    most_digits_ =
+        lengths.most + std::to_string(metadata->country_code()).size() + prefix.size();
+  }
+  if (!metadata->international_prefix().empty()) {
+    international_prefix_ = std::make_unique<Expression>(
+        text::FromUtf8(metadata->international_prefix()), Expression::Anchor::kStart);
+  }
+}
+
+RegionReader::~RegionReader() = default;
+RegionReader::RegionReader(RegionReader&&) noexcept = default;
+
+bool RegionReader::MayBeValid(const CandidateDigits& facts) const {
+  if (facts.plus || facts.letters) return true;
+  const size_t digits = facts.digits.size();
+  int64_t start = 0, end = 0;
+  if (international_prefix_ != nullptr &&
+      international_prefix_->Find(facts.digits, 0, &start, &end)) {
+    // The prefix calls abroad unless a 0 follows it, which no calling code
+    // starts with; then a calling code and two digits at least must follow.
+    const size_t after = static_cast<size_t>(end);
+    if (after == digits) return false;
+    if (facts.digits[after] != U'0') return digits - after >= 3;
+  }
+  return digits >= fewest_digits_ && (facts.hash || digits <= most_digits_);
+}
+
+const CandidateSyntax& LibraryCandidateSyntax() {
+  static const CandidateSyntax syntax{*Get(PunctuationTag{}), *Get(PlusSignsTag{}),
+                                      (Util().*Get(ExtensionTag{}))()};
+  return syntax;
+}
+
+Reading ReadCandidate(const std::string& candidate, const std::string& region) {
+  const PhoneNumberUtil& util = Util();
+  Reading reading;
+  PhoneNumber number;
+  if (util.ParseAndKeepRawInput(candidate, region, &number) != PhoneNumberUtil::NO_PARSING_ERROR) {
+    return reading;
+  }
+  reading.region_independent =
+      number.country_code_source() == PhoneNumber::FROM_NUMBER_WITH_PLUS_SIGN;
+  reading.valid = util.IsValidNumber(number) && OnlyValidXChars(number, candidate) &&
+                  NationalPrefixPresentIfRequired(number);
+  if (reading.valid) {
+    util.GetRegionCodeForNumber(number, &reading.number_region);
+    if (reading.number_region == "ZZ") reading.number_region.clear();
+  }
+  return reading;
+}
+
+std::vector<std::string> RegionsToRead(const std::vector<std::string>& regions) {
+  std::vector<std::string> kept;
+  std::vector<const PhoneMetadata*> kept_metadata;
+  for (const std::string& region : regions) {
+    const PhoneMetadata* metadata = MetadataFor(region);
+    const bool covered =
+        std::find(kept.begin(), kept.end(), region) != kept.end() ||
+        (metadata != nullptr &&
+         std::any_of(kept_metadata.begin(), kept_metadata.end(), [&](const PhoneMetadata* other) {
+           return other != nullptr && ParsesAlike(*metadata, *other);
+         }));
+    if (covered) continue;
+    kept.push_back(region);
+    kept_metadata.push_back(metadata);
+  }
+  return kept;
+}
+
+}  // namespace zp::analysis::predefined::phone
