@@ -135,6 +135,8 @@ bool ParsesAlike(const PhoneMetadata& a, const PhoneMetadata& b) {
                       b.general_desc().possible_length_local_only());
 }
 
+constexpr size_t kMostDigitsOfAnyNumber = 96;
+
 // The fewest and most digits of a valid national number of a calling code,
 // over every region that shares it.
 struct Lengths {
@@ -224,8 +226,12 @@ RegionReader::~RegionReader() = default;
 RegionReader::RegionReader(RegionReader&&) noexcept = default;
 
 bool RegionReader::MayBeValid(const CandidateDigits& facts) const {
-  if (facts.plus || facts.letters) return true;
   const size_t digits = facts.digits.size();
+  // Parsing costs grow with the square of the length, and no valid number
+  // comes near this many digits: 17 national, 3 of calling code, 20 of
+  // extension, and the few of a call or national prefix in front.
+  if (digits > kMostDigitsOfAnyNumber) return false;
+  if (facts.plus || facts.letters) return true;
   int64_t start = 0, end = 0;
   if (international_prefix_ != nullptr &&
       international_prefix_->Find(facts.digits, 0, &start, &end)) {
