@@ -166,7 +166,9 @@ ENTRY_POINTS = [
     ),
     (
         f"{TEXT_ANONYMIZER}.anonymize",
-        ANONYMIZE.format(more=", allow_list=None, allow_list_match='exact', regex_flags=26, **kwargs"),
+        ANONYMIZE.format(
+            more=", allow_list=None, allow_list_match='exact', regex_flags=26, **kwargs"
+        ),
     ),
     (f"{TEXT_ANONYMIZER}.deanonymize", "(self, text)"),
     (
@@ -260,7 +262,12 @@ def test_prosa_default_entities_are_the_shared_list():
 
 @pytest.mark.parametrize(
     ("method", "arguments"),
-    [("anonymize", ()), ("deanonymize", (1, 2)), ("add_operators", ()), ("remove_all_operators", (1,))],
+    [
+        ("anonymize", ()),
+        ("deanonymize", (1, 2)),
+        ("add_operators", ()),
+        ("remove_all_operators", (1,)),
+    ],
 )
 def test_wrong_calls_name_the_method(method, arguments):
     from zuvo_privacy.pii_detector import TextAnalyzer, TextAnonymizer

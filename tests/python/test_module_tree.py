@@ -157,7 +157,11 @@ MODULE_DOCSTRINGS = [
         "This package contains utility functions for the PII detector.\n",
         False,
     ),
-    ("zuvo_privacy.pii_detector.utils.faker_provider", "Package for custom faker provider.\n", True),
+    (
+        "zuvo_privacy.pii_detector.utils.faker_provider",
+        "Package for custom faker provider.\n",
+        True,
+    ),
     (
         "zuvo_privacy.pii_detector.analyzer",
         "BaseTextAnalyzer class to analyze the text and extract the PII entities.",
@@ -179,7 +183,11 @@ MODULE_DOCSTRINGS = [
         "Utility for loading and auto-installing spaCy models.",
         True,
     ),
-    ("zuvo_privacy.pii_detector.utils.url_detection", "Utilities for detecting URL spans in text.", False),
+    (
+        "zuvo_privacy.pii_detector.utils.url_detection",
+        "Utilities for detecting URL spans in text.",
+        False,
+    ),
 ]
 
 
@@ -208,7 +216,9 @@ EXPORT_LISTS = [
 ]
 
 
-@pytest.mark.parametrize(("name", "names", "optional"), EXPORT_LISTS, ids=[e[0] for e in EXPORT_LISTS])
+@pytest.mark.parametrize(
+    ("name", "names", "optional"), EXPORT_LISTS, ids=[e[0] for e in EXPORT_LISTS]
+)
 def test_export_lists_are_lists_of_names(name, names, optional):
     module = importlib.import_module(name)
     exported = module.__all__
