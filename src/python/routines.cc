@@ -31,7 +31,12 @@ RoutineObject* AsRoutine(PyObject* self) { return reinterpret_cast<RoutineObject
 
 PyObject* RoutineVectorcall(PyObject* self, PyObject* const* args, size_t nargsf,
                             PyObject* kwnames) {
-  return PyObject_Vectorcall(AsRoutine(self)->impl, args, nargsf, kwnames);
+  PyObject* impl = AsRoutine(self)->impl;
+  if (!impl) {  // cleared by the garbage collector while in a cycle
+    PyErr_SetString(PyExc_ReferenceError, "the function is no longer available");
+    return nullptr;
+  }
+  return PyObject_Vectorcall(impl, args, nargsf, kwnames);
 }
 
 // Binds like a Python function: from the class the routine itself, from an
@@ -137,7 +142,7 @@ PyObject* RoutineSignature(PyObject* self, void*) {
   RoutineObject* r = AsRoutine(self);
   if (!r->signature) {
     try {
-      const function_record* rec = RecordOf(r->declared);
+      const function_record* rec = r->declared ? RecordOf(r->declared) : nullptr;
       // Overloads have no one signature.
       if (!rec || rec->next) Py_RETURN_NONE;
       r->signature = SignatureOf(*rec, r->binds_self).release().ptr();
