@@ -88,13 +88,14 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
   // An empty list asks for nothing in particular, so for everything.
   const std::optional<std::vector<std::string>> requested =
       request.entities && request.entities->empty() ? std::nullopt : request.entities;
-  const auto recognizers = registry_->GetRecognizers(request.language, requested);
+  const std::vector<EntityRecognizer*> recognizers =
+      registry_->RecognizersFor(request.language, requested);
   const std::vector<std::string> entities =
       requested ? *requested : registry_->GetSupportedEntities(request.language);
   const AnalyzeOptions options{request.regex_flags};
 
   std::vector<RecognizerResult> results;
-  for (const auto& recognizer : recognizers) {
+  for (EntityRecognizer* recognizer : recognizers) {
     auto found = recognizer->Analyze(subject, entities, artifacts, options);
     // The enhancer finds a finding's recognizer by this identifier; a caller's
     // recognizer rarely sets it.
@@ -114,9 +115,7 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
     });
   }
   if (enhancer_ && !results.empty()) {
-    std::vector<const EntityRecognizer*> raw;
-    raw.reserve(recognizers.size());
-    for (const auto& r : recognizers) raw.push_back(r.get());
+    const std::vector<const EntityRecognizer*> raw(recognizers.begin(), recognizers.end());
     results = enhancer_->EnhanceUsingContext(subject, std::move(results), *artifacts, raw,
                                              request.context);
   }

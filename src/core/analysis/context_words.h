@@ -16,6 +16,7 @@ struct PreparedContext {
   std::vector<std::string> utf8;                   // the same, in UTF-8
   std::vector<std::vector<std::u32string>> parts;  // each word split at white space
   std::vector<uint64_t> masks;                     // CharMask of all parts of a word
+  std::vector<uint64_t> hashes;                    // TextHash of each word
 };
 
 // Returns `words` prepared for comparison.
@@ -29,6 +30,20 @@ inline uint64_t CharMask(std::u32string_view s) {
   for (char32_t c : s) mask |= uint64_t{1} << (c % 64);
   return mask;
 }
+
+// FNV-1a over code points: equal texts have equal hashes, so most unequal
+// pairs are told apart without comparing them.
+class TextHash {
+ public:
+  void Add(std::u32string_view s) {
+    for (char32_t c : s) h_ = (h_ ^ static_cast<uint64_t>(c)) * 1099511628211ull;
+  }
+  void Add(char32_t c) { h_ = (h_ ^ static_cast<uint64_t>(c)) * 1099511628211ull; }
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_ = 14695981039346656037ull;
+};
 
 }  // namespace zp::analysis
 

@@ -174,32 +174,50 @@ std::u32string Supportive(const std::vector<std::u32string>& items, const Prepar
   return U"";
 }
 
-// One gathered item of the hot path: lemma positions [lo, hi).
+// One gathered item of the hot path: lemma positions [lo, hi), with the
+// length, hash and character mask of its text, worked out once per token.
 struct Item {
   int64_t lo, hi;
+  size_t length = 0;
+  uint64_t hash = 0;
+  uint64_t mask = 0;
 };
 
-bool ItemEquals(const IdSource& lemmas, Item item, std::u32string_view word) {
+Item MakeItem(const IdSource& lemmas, int64_t lo, int64_t hi) {
+  Item item{lo, hi};
+  TextHash hash;
+  for (int64_t k = lo; k < hi; ++k) {
+    if (k > lo) hash.Add(U' ');
+    const std::u32string_view lemma = lemmas.Lower(k);
+    hash.Add(lemma);
+    item.length += lemma.size() + (k > lo ? 1 : 0);
+    item.mask |= lemmas.Mask(k);
+  }
+  item.hash = hash.value();
+  return item;
+}
+
+bool ItemEquals(const IdSource& lemmas, const Item& item, std::u32string_view word,
+                uint64_t word_hash) {
+  if (item.length != word.size() || item.hash != word_hash) return false;
   size_t pos = 0;
   for (int64_t k = item.lo; k < item.hi; ++k) {
     if (k > item.lo) {
-      if (pos >= word.size() || word[pos] != U' ') return false;
+      if (word[pos] != U' ') return false;
       ++pos;
     }
     const std::u32string_view lemma = lemmas.Lower(k);
     if (word.substr(pos, lemma.size()) != lemma) return false;
     pos += lemma.size();
   }
-  return pos == word.size();
+  return true;
 }
 
 // Whether every part occurs in the item's text. Parts hold no blank, so a part
 // occurs in the joined lemmas only inside one of them.
-bool ItemHoldsAll(const IdSource& lemmas, Item item, const std::vector<std::u32string>& parts,
-                  uint64_t mask) {
-  uint64_t item_mask = 0;
-  for (int64_t k = item.lo; k < item.hi; ++k) item_mask |= lemmas.Mask(k);
-  if (mask & ~item_mask) return false;
+bool ItemHoldsAll(const IdSource& lemmas, const Item& item,
+                  const std::vector<std::u32string>& parts, uint64_t mask) {
+  if (mask & ~item.mask) return false;
   return std::all_of(parts.begin(), parts.end(), [&](const std::u32string& part) {
     for (int64_t k = item.lo; k < item.hi; ++k) {
       if (lemmas.Lower(k).find(part) != std::u32string_view::npos) return true;
@@ -240,7 +258,9 @@ int FindSupported(const IdSource& lemmas, const std::vector<Item>& items, bool e
   for (size_t k = 0; k < n; ++k) {
     const auto& w = context.words[k];
     bool found = (caller && caller->exact[k]) || (empty_item && w.empty());
-    for (size_t i = 0; !found && i < items.size(); ++i) found = ItemEquals(lemmas, items[i], w);
+    for (size_t i = 0; !found && i < items.size(); ++i) {
+      found = ItemEquals(lemmas, items[i], w, context.hashes[k]);
+    }
     if (found) {
       Log(log, LogSink::Level::kDebug, "Found exact context match '" + context.utf8[k] + "'");
       return static_cast<int>(k);
@@ -409,7 +429,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
         items.clear();
         if (token >= 0) {
           Surrounding(*this, lemmas, token,
-                      [&](int64_t lo, int64_t hi) { items.push_back({lo, hi}); });
+                      [&](int64_t lo, int64_t hi) { items.push_back(MakeItem(lemmas, lo, hi)); });
         }
         items_token = token;
       }

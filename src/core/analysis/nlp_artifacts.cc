@@ -15,7 +15,7 @@ uint32_t NlpArtifacts::Intern(std::u32string_view s) {
   return id;
 }
 
-uint32_t NlpArtifacts::AddLemma(std::u32string_view lemma) {
+uint32_t NlpArtifacts::InternLemma(std::u32string_view lemma) {
   const uint32_t id = Intern(lemma);
   if (lower_[id] == UINT32_MAX) {
     scratch_.clear();
@@ -23,7 +23,6 @@ uint32_t NlpArtifacts::AddLemma(std::u32string_view lemma) {
     const uint32_t lower = Intern(scratch_);
     lower_[id] = lower;
   }
-  lemmas_.push_back(id);
   return id;
 }
 

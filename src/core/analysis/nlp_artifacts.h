@@ -35,7 +35,15 @@ class NlpArtifacts {
   std::vector<Token> tokens;
 
   // Appends a lemma (in token order) and returns its id.
-  uint32_t AddLemma(std::u32string_view lemma);
+  uint32_t AddLemma(std::u32string_view lemma) {
+    const uint32_t id = InternLemma(lemma);
+    lemmas_.push_back(id);
+    return id;
+  }
+  // Returns the id of `lemma` (its lower-cased form known), without appending it.
+  uint32_t InternLemma(std::u32string_view lemma);
+  // Appends the lemma `id` had from InternLemma.
+  void AddLemmaId(uint32_t id) { lemmas_.push_back(id); }
   // Appends a keyword (in text order), already lower-cased.
   void AddKeyword(std::u32string_view keyword);
   void AddKeywordId(uint32_t id);

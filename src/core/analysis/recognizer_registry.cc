@@ -18,19 +18,34 @@ void RecognizerRegistry::RemoveRecognizer(const std::string& name) {
   std::erase_if(recognizers_, [&](const auto& r) { return r->name() == name; });
 }
 
+namespace {
+
+bool Serves(const EntityRecognizer& r, const std::string& language,
+            const std::optional<std::vector<std::string>>& entities) {
+  if (r.supported_language() != language) return false;
+  if (!entities) return true;
+  const auto& supported = r.supported_entities();
+  return std::any_of(supported.begin(), supported.end(), [&](const auto& e) {
+    return std::find(entities->begin(), entities->end(), e) != entities->end();
+  });
+}
+
+}  // namespace
+
 std::vector<std::shared_ptr<EntityRecognizer>> RecognizerRegistry::GetRecognizers(
     const std::string& language, const std::optional<std::vector<std::string>>& entities) const {
   std::vector<std::shared_ptr<EntityRecognizer>> out;
   for (const auto& r : recognizers_) {
-    if (r->supported_language() != language) continue;
-    if (entities) {
-      const auto& supported = r->supported_entities();
-      const bool wanted = std::any_of(supported.begin(), supported.end(), [&](const auto& e) {
-        return std::find(entities->begin(), entities->end(), e) != entities->end();
-      });
-      if (!wanted) continue;
-    }
-    out.push_back(r);
+    if (Serves(*r, language, entities)) out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<EntityRecognizer*> RecognizerRegistry::RecognizersFor(
+    const std::string& language, const std::optional<std::vector<std::string>>& entities) const {
+  std::vector<EntityRecognizer*> out;
+  for (const auto& r : recognizers_) {
+    if (Serves(*r, language, entities)) out.push_back(r.get());
   }
   return out;
 }

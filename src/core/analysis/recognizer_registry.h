@@ -29,6 +29,12 @@ class RecognizerRegistry {
   std::vector<std::shared_ptr<EntityRecognizer>> GetRecognizers(
       const std::string& language, const std::optional<std::vector<std::string>>& entities) const;
 
+  // The same recognizers as plain pointers, valid while the registry is not
+  // changed: no reference count is touched, so analyses running at once write
+  // nothing they share.
+  std::vector<EntityRecognizer*> RecognizersFor(
+      const std::string& language, const std::optional<std::vector<std::string>>& entities) const;
+
   // Returns every entity type the recognizers of `language` support.
   std::vector<std::string> GetSupportedEntities(const std::string& language) const;
 

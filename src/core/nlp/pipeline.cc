@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "nlp/interner.h"
 #include "nlp/lemmatizer.h"
 #include "nlp/stop_words.h"
 #include "nlp/tokenizer.h"
@@ -28,6 +29,13 @@ analysis::NlpArtifacts Pipeline::Process(std::u32string_view text, std::string l
   analysis::NlpArtifacts artifacts;
   artifacts.language = std::move(language);
   artifacts.tokens.reserve(spans.size());
+  // Words repeat: each distinct word is lemmatized and looked up once.
+  Interner words;
+  struct Known {
+    uint32_t lemma;
+    bool is_stop;
+  };
+  std::vector<Known> known;
   std::u32string buffer;  // a base word the lemmatizer writes
   for (const TokenSpan& span : spans) {
     const std::u32string_view token_text =
@@ -35,22 +43,30 @@ analysis::NlpArtifacts Pipeline::Process(std::u32string_view text, std::string l
     analysis::Token token;
     token.idx = span.start;
     token.length = span.length;
-    std::u32string_view lemma = token_text;
+    uint32_t lemma = 0;
     switch (span.kind) {
-      case TokenKind::kWord:
-        lemma = Lemmatize(token_text, buffer);
-        token.is_stop = IsStopWord(token_text);
+      case TokenKind::kWord: {
+        const uint32_t word = words.Intern(token_text);
+        if (word == known.size()) {
+          known.push_back(
+              {artifacts.InternLemma(Lemmatize(token_text, buffer)), IsStopWord(token_text)});
+        }
+        lemma = known[word].lemma;
+        token.is_stop = known[word].is_stop;
         break;
+      }
       case TokenKind::kPunct:
         token.is_punct = true;
+        lemma = artifacts.InternLemma(token_text);
         break;
       case TokenKind::kSpace:
         token.is_space = true;
+        lemma = artifacts.InternLemma(token_text);
         break;
     }
-    const uint32_t id = artifacts.AddLemma(lemma);
+    artifacts.AddLemmaId(lemma);
     if (span.kind == TokenKind::kWord && !token.is_stop) {
-      artifacts.AddKeywordId(artifacts.LowerId(id));
+      artifacts.AddKeywordId(artifacts.LowerId(lemma));
     }
     artifacts.tokens.push_back(token);
   }
