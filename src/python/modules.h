@@ -54,6 +54,8 @@ void FakerKtpProviderBody(py::module_& m);
 // Remote recognizers (remote_modules.cc).
 void OrvaneNerApiRemoteRecognizerBody(py::module_& m);
 void ProsaRemoteRecognizerBody(py::module_& m);
+// The Flair recognizer (flair_module.cc).
+void FlairRecognizerBody(py::module_& m);
 // Adds the remote and model recognizers to the recognizer package's exports.
 void AddRecognizerPackageExports(py::module_& package, py::list& all);
 

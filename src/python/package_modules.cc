@@ -32,7 +32,7 @@ constexpr std::array<ModuleEntry, 36> kTree = {{
      &FamilyRecognizerBody},
     {"zuvo_privacy.pii_detector.recognizer.family_card_number_recognizer", false,
      &FamilyRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.flair_recognizer", false, &EmptyBody},
+    {"zuvo_privacy.pii_detector.recognizer.flair_recognizer", false, &FlairRecognizerBody},
     {"zuvo_privacy.pii_detector.recognizer.indonesian_phone_number_recognizer", false,
      &FamilyRecognizerBody},
     {"zuvo_privacy.pii_detector.recognizer.ktp_recognizer", false, &FamilyRecognizerBody},

@@ -20,6 +20,7 @@
 #include "convert.h"
 #include "core_library.h"
 #include "engine_types.h"
+#include "import_names.h"
 #include "modules.h"
 #include "remote/answer.h"
 #include "remote/ner_answer.h"
@@ -615,16 +616,8 @@ void AddRecognizerPackageExports(py::module_& package, py::list& all) {
   for (const char* name : kExports) all.append(name);
 
   py::object logger = package.attr("logger");
-  // `from module import name`: a missing name is an import error too.
   auto import_name = [&](const char* module, const char* name) {
-    py::module_ mod = py::module_::import((prefix + module).c_str());
-    if (!py::hasattr(mod, name)) {
-      const std::string message =
-          std::string("cannot import name '") + name + "' from '" + prefix + module + "'";
-      PyErr_SetString(PyExc_ImportError, message.c_str());
-      throw py::error_already_set();
-    }
-    return mod.attr(name);
+    return ImportFrom(prefix + module, name);
   };
   try {
     py::object available = import_name("transformers_recognizer", "TRANSFORMERS_AVAILABLE");

@@ -376,9 +376,10 @@ def test_second_import_in_a_fresh_interpreter_looks_nothing_up():
 def test_recognizer_package_all_lists_exactly_the_recognizers():
     import zuvo_privacy.pii_detector.recognizer as package
 
-    # The model recognizers join only where their libraries load; not here.
-    assert len(package.__all__) == len(set(package.__all__)) == 16
-    assert set(package.__all__) == {name for name, _ in RECOGNIZER_EXPORTS}
+    # The model recognizers join only where their libraries load.
+    models = {n for n in ("TransformersRecognizer", "FlairRecognizer") if hasattr(package, n)}
+    assert len(package.__all__) == len(set(package.__all__)) == 16 + len(models)
+    assert set(package.__all__) == {name for name, _ in RECOGNIZER_EXPORTS} | models
 
 
 @pytest.mark.parametrize(
@@ -399,7 +400,10 @@ def test_star_import_gives_exactly_the_exports():
     namespace = {}
     exec("from zuvo_privacy.pii_detector.recognizer import *", namespace)
     namespace.pop("__builtins__")
-    assert set(namespace) == {name for name, _ in RECOGNIZER_EXPORTS}
+    import zuvo_privacy.pii_detector.recognizer as package
+
+    models = {n for n in ("TransformersRecognizer", "FlairRecognizer") if hasattr(package, n)}
+    assert set(namespace) == {name for name, _ in RECOGNIZER_EXPORTS} | models
 
 
 def test_exported_credit_card_recognizer_is_ours_not_the_base():

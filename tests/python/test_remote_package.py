@@ -25,7 +25,8 @@ FLAIR_MESSAGE = "Flair is not installed, make sure to add extra dependencies for
 
 
 def test_exports_are_the_listed_classes_themselves():
-    assert package.__all__ == BASE_NAMES  # the model recognizers do not load here yet
+    models = [n for n in ("TransformersRecognizer", "FlairRecognizer") if hasattr(package, n)]
+    assert package.__all__ == BASE_NAMES + models
     for name, module in [
         ("OrvaneNerApiRemoteRecognizer", "orvane_ner_api_remote_recognizer"),
         ("OrvaneNerApiRemoteRecognizerAsync", "orvane_ner_api_remote_recognizer"),
@@ -35,12 +36,12 @@ def test_exports_are_the_listed_classes_themselves():
     assert not hasattr(package, "OrvaneNerApiRemoteRecognizerBase")
     namespace = {}
     exec("from zuvo_privacy.pii_detector.recognizer import *", namespace)
-    assert sorted(k for k in namespace if k != "__builtins__") == sorted(BASE_NAMES)
+    assert sorted(k for k in namespace if k != "__builtins__") == sorted(BASE_NAMES + models)
 
 
 # Each fake: source run as the body of a module placed in sys.modules before import.
 FAKES = {
-    "none": {},
+    "none": {"transformers_recognizer": "", "flair_recognizer": ""},
     "both": {
         "transformers_recognizer": "TRANSFORMERS_AVAILABLE = True\n"
                                    "class TransformersRecognizer: pass",
@@ -50,7 +51,8 @@ FAKES = {
                    "flair_recognizer": "class FlairRecognizer: pass"},
     "torch_missing": {"transformers_recognizer": "raise ModuleNotFoundError('torch')",
                       "flair_recognizer": "raise ImportError('flair')"},
-    "flag_without_class": {"transformers_recognizer": "TRANSFORMERS_AVAILABLE = 1"},
+    "flag_without_class": {"transformers_recognizer": "TRANSFORMERS_AVAILABLE = 1",
+                           "flair_recognizer": ""},
 }
 
 SCRIPT = """

@@ -1,0 +1,27 @@
+// What the Flair recognizer decides about the tagger's spans on its own:
+// which requested entity types it looks for, in which order, and the score it
+// reports for a span.
+#ifndef ZP_CORE_MODELS_FLAIR_SELECTION_H_
+#define ZP_CORE_MODELS_FLAIR_SELECTION_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zp::models::flair {
+
+// Returns the positions in `requested` (or, when nothing is requested, in
+// `supported`) of the entity types to look for, in request order: those
+// equal to a supported type, each repetition kept, so that the findings come
+// grouped by request and a type asked for twice is reported twice.
+std::vector<size_t> EntitiesToLookFor(const std::optional<std::vector<std::string>>& requested,
+                                      const std::vector<std::string>& supported);
+
+// Returns `score` rounded to two decimals as Python's round(score, 2) does:
+// to the nearest value of the exact binary number, an exact half to even.
+// Infinities and NaN come back unchanged.
+double RoundScore(double score);
+
+}  // namespace zp::models::flair
+
+#endif  // ZP_CORE_MODELS_FLAIR_SELECTION_H_

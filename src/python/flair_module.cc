@@ -1,0 +1,258 @@
+// The module of the Flair sequence-tagger recognizer:
+//   FlairRecognizer (an EntityRecognizer whose model is a Flair SequenceTagger).
+// Flair is reached through the interpreter; the recognizer's own tables and
+// decisions are the core's (src/core/models/flair_*). Class attributes are
+// read through the instance on every call, so a caller's subclass or instance
+// attribute takes precedence.
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis_types.h"
+#include "convert.h"
+#include "core_library.h"
+#include "engine_types.h"
+#include "import_names.h"
+#include "models/flair_selection.h"
+#include "models/flair_settings.h"
+#include "modules.h"
+#include "shells.h"
+
+namespace zp::python {
+namespace {
+
+using namespace pybind11::literals;
+namespace flair = models::flair;
+
+py::object Entities() {
+  return py::module_::import("zuvo_privacy.pii_detector.constants").attr("Entities");
+}
+
+py::object Member(std::string_view member) { return Entities()[ToPyStr(member)]; }
+
+py::object MemberSet(std::span<const std::string_view> members) {
+  py::set out;
+  for (auto member : members) out.add(Member(member));
+  return out;
+}
+
+py::object StrSet(std::span<const std::string_view> values) {
+  py::set out;
+  for (auto value : values) out.add(ToPyStr(value));
+  return out;
+}
+
+// Binds Sentence, Span and SequenceTagger, or raises the fixed import error
+// chained to the one that stopped them.
+void ImportFlair(py::module_& m) {
+  try {
+    m.attr("Sentence") = ImportFrom("flair.data", "Sentence");
+    m.attr("Span") = ImportFrom("flair.data", "Span");
+    m.attr("SequenceTagger") = ImportFrom("flair.models", "SequenceTagger");
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ImportError)) throw;
+    py::raise_from(e, PyExc_ImportError, std::string(flair::kNotInstalled).c_str());
+    throw py::error_already_set();
+  }
+}
+
+// `a, b = group`, with the errors Python's unpacking raises.
+std::pair<py::object, py::object> Unpack(py::handle group) {
+  PyObject* iterator = PyObject_GetIter(group.ptr());
+  if (!iterator) {
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+    PyErr_Clear();
+    throw py::type_error(std::string("cannot unpack non-iterable ") + Py_TYPE(group.ptr())->tp_name +
+                         " object");
+  }
+  py::object items = py::reinterpret_steal<py::object>(iterator);
+  std::vector<py::object> values;
+  while (values.size() < 3) {
+    PyObject* item = PyIter_Next(iterator);
+    if (!item) {
+      if (PyErr_Occurred()) throw py::error_already_set();
+      break;
+    }
+    values.push_back(py::reinterpret_steal<py::object>(item));
+  }
+  if (values.size() > 2) throw py::value_error("too many values to unpack (expected 2)");
+  if (values.size() < 2) {
+    throw py::value_error("not enough values to unpack (expected 2, got " +
+                          std::to_string(values.size()) + ")");
+  }
+  return {values[0], values[1]};
+}
+
+bool Contains(py::handle collection, py::handle item) {
+  const int found = PySequence_Contains(collection.ptr(), item.ptr());
+  if (found < 0) throw py::error_already_set();
+  return found == 1;
+}
+
+bool CheckLabel(py::handle entity, py::handle label, py::handle check_label_groups) {
+  for (auto group : check_label_groups) {
+    auto [entities, labels] = Unpack(group);
+    if (Contains(entities, entity) && Contains(labels, label)) return true;
+  }
+  return false;
+}
+
+py::object RoundedScore(py::handle score) {
+  if (PyFloat_Check(score.ptr())) return py::float_(flair::RoundScore(score.cast<double>()));
+  return py::module_::import("builtins").attr("round")(score, 2);
+}
+
+std::optional<std::vector<std::string>> Requested(py::handle entities) {
+  if (!py::bool_(py::reinterpret_borrow<py::object>(entities))) return std::nullopt;
+  return ToStrings(entities);
+}
+
+py::list Analyze(py::module_ m, py::object self, py::object text, py::object entities) {
+  py::list results;
+  py::object sentence;
+  try {
+    sentence = m.attr("Sentence")(text);
+    self.attr("model").attr("predict")(sentence);
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_Exception)) throw;
+    const std::string error = py::str(e.value()).cast<std::string>();
+    const std::string analysed = PyUnicode_Check(text.ptr()) ? text.cast<std::string>() : "";
+    m.attr("logger").attr("error")(flair::PredictionFailedMessage(error, analysed));
+    return results;
+  }
+  py::object supported = self.attr("supported_entities");
+  std::optional<std::vector<std::string>> requested = Requested(entities);
+  py::object wanted = requested ? entities : supported;
+  py::list wanted_list(wanted);
+  const py::str label_type = ToPyStr(flair::kLabelType);
+  for (size_t position : flair::EntitiesToLookFor(requested, ToStrings(supported))) {
+    py::object entity = wanted_list[position];
+    for (auto span : sentence.attr("get_spans")(label_type)) {
+      py::object label = span.attr("labels")[py::int_(0)].attr("value");
+      if (!py::bool_(self.attr("_check_label")(entity, label, self.attr("check_label_groups")))) {
+        continue;
+      }
+      py::object explanation_text = self.attr("DEFAULT_EXPLANATION").attr("format")(label);
+      py::object explanation = self.attr("build_flair_explanation")(
+          RoundedScore(span.attr("score")), explanation_text);
+      results.append(self.attr("_convert_to_recognizer_result")(span, explanation));
+    }
+  }
+  return results;
+}
+
+py::dict ClassNamespace(py::module_ m) {
+  py::dict ns;
+  ns["__doc__"] =
+      "Recognize persons, places and organisations with a Flair sequence-tagging model.";
+  py::list entities;
+  for (auto member : flair::kEntityMembers) entities.append(Member(member));
+  ns["ENTITIES"] = entities;
+  ns["DEFAULT_EXPLANATION"] = ToPyStr(flair::kDefaultExplanation);
+  py::list groups;
+  for (const auto& g : flair::DefaultLabelGroups()) {
+    groups.append(py::make_tuple(MemberSet(g.entity_members), StrSet(g.labels)));
+  }
+  ns["DEFAULT_CHECK_LABEL_GROUPS"] = groups;
+  py::dict languages;
+  for (const auto& l : flair::kModelLanguages) languages[ToPyStr(l.language)] = ToPyStr(l.model);
+  ns["MODEL_LANGUAGES"] = languages;
+  py::dict equivalences;
+  for (const auto& e : flair::kTagEquivalences) {
+    equivalences[ToPyStr(e.tag)] = Member(e.entity_member);
+  }
+  ns["PRESIDIO_EQUIVALENCES"] = equivalences;
+  ns["MODEL_CACHE"] = py::dict();
+
+  py::object base = Engine().entity_recognizer;
+  ns["__init__"] = Method(py::cpp_function(
+      [base](py::object self, py::object supported_language, py::object supported_entities,
+             py::object check_label_groups, py::object model) {
+        self.attr("check_label_groups") = py::bool_(check_label_groups)
+                                              ? check_label_groups
+                                              : self.attr("DEFAULT_CHECK_LABEL_GROUPS");
+        py::object entities =
+            py::bool_(supported_entities) ? supported_entities : self.attr("ENTITIES");
+        self.attr("model") =
+            py::bool_(model) ? model : self.attr("_load_model")(supported_language);
+        base.attr("__init__")(self, "supported_entities"_a = entities,
+                              "supported_language"_a = supported_language,
+                              "name"_a = ToPyStr(flair::kRecognizerName));
+      },
+      "self"_a, "supported_language"_a = "en",
+      "supported_entities"_a = py::none(), "check_label_groups"_a = py::none(),
+      "model"_a = py::none()));
+  ns["load"] = Method(py::cpp_function([](py::object) {}, py::name("load"), "self"_a,
+                                       "Does nothing: the model is ready once constructed."));
+  ns["get_supported_entities"] = Method(py::cpp_function(
+      [](py::object self) { return self.attr("supported_entities"); },
+      py::name("get_supported_entities"), "self"_a,
+      "Returns the entity types this recognizer reports."));
+  ns["analyze"] = Method(py::cpp_function(
+      [m](py::object self, py::object text, py::object entities, py::object) {
+        return Analyze(m, self, text, entities);
+      },
+      py::name("analyze"), "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
+      "Returns the tagger's persons, places and organisations in text."));
+  ns["_convert_to_recognizer_result"] = Method(py::cpp_function(
+      [](py::object self, py::object entity, py::object explanation) {
+        py::object tag = entity.attr("tag");
+        py::object entity_type = self.attr("PRESIDIO_EQUIVALENCES").attr("get")(tag, tag);
+        return Engine().recognizer_result(
+            "entity_type"_a = entity_type, "start"_a = entity.attr("start_position"),
+            "end"_a = entity.attr("end_position"), "score"_a = explanation.attr("original_score"),
+            "analysis_explanation"_a = explanation);
+      },
+      py::name("_convert_to_recognizer_result"), "self"_a, "entity"_a, "explanation"_a,
+      "Returns the finding of a tagged span."));
+  ns["build_flair_explanation"] = Method(py::cpp_function(
+      [](py::object self, py::object original_score, py::object explanation) {
+        return Engine().analysis_explanation(
+            "recognizer"_a = py::type::of(self).attr("__name__"),
+            "original_score"_a = original_score, "textual_explanation"_a = explanation);
+      },
+      py::name("build_flair_explanation"), "self"_a, "original_score"_a, "explanation"_a,
+      "Returns the explanation of a finding with its score."));
+  ns["_load_model"] = Method(py::cpp_function(
+      [m](py::object self, py::object language) -> py::object {
+        py::object model_id = self.attr("MODEL_LANGUAGES").attr("get")(language);
+        if (!py::bool_(model_id)) {
+          throw py::value_error(std::string(flair::kUnsupportedLanguage) +
+                                py::str(language).cast<std::string>());
+        }
+        py::object cache = self.attr("MODEL_CACHE");
+        if (Contains(cache, model_id)) return cache[model_id];
+        py::object tagger = m.attr("SequenceTagger").attr("load")(model_id);
+        cache[model_id] = tagger;
+        return tagger;
+      },
+      py::name("_load_model"), "self"_a, "language"_a,
+      "Returns the tagger of a language, loaded once per model identifier."));
+  ns["_check_label"] = StaticMethod(py::cpp_function(
+      [](py::object entity, py::object label, py::object check_label_groups) {
+        return CheckLabel(entity, label, check_label_groups);
+      },
+      py::name("_check_label"), "entity"_a, "label"_a, "check_label_groups"_a,
+      "Returns whether a group holds both the entity type and the model label."));
+  return ns;
+}
+
+}  // namespace
+
+void FlairRecognizerBody(py::module_& m) {
+  m.doc() = "Recognizer of persons, places and organisations with a Flair sequence tagger.";
+  py::object manager_class = LoggerManagerClass();
+  m.attr("LoggerManager") = manager_class;
+  m.attr("AnalysisExplanation") = Engine().analysis_explanation;
+  m.attr("EntityRecognizer") = Engine().entity_recognizer;
+  m.attr("RecognizerResult") = Engine().recognizer_result;
+  m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
+  m.attr("Entities") = Entities();
+  m.attr("logger") = manager_class().attr("get_logger")(m.attr("__name__"));
+  ImportFlair(m);
+  MakeClass(m, "FlairRecognizer", py::make_tuple(Engine().entity_recognizer), ClassNamespace(m));
+}
+
+}  // namespace zp::python

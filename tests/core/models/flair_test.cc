@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "models/flair_selection.h"
+#include "models/flair_settings.h"
+
+namespace zp::models::flair {
+namespace {
+
+TEST(RoundScoreTest, AgreesWithPythonRound) {
+  // Expected values are Python's round(x, 2).
+  const struct {
+    double score;
+    double rounded;
+  } cases[] = {
+      {0.98765, 0.99},  {0.125, 0.12},         {0.375, 0.38},      {0.625, 0.62},
+      {0.005, 0.01},    {0.015, 0.01},         {0.025, 0.03},      {2.675, 2.67},
+      {1.005, 1.0},     {0.995, 0.99},         {0.555, 0.56},      {0.3349999999, 0.33},
+      {-0.125, -0.12},  {1e300, 1e300},        {1e-300, 0.0},      {5e-324, 0.0},
+      {0.0, 0.0},       {123456789.125, 123456789.12},
+      {1.7976931348623157e308, 1.7976931348623157e308},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.score);
+    EXPECT_EQ(RoundScore(c.score), c.rounded);
+  }
+  EXPECT_TRUE(std::signbit(RoundScore(-0.001)));
+  EXPECT_TRUE(std::isnan(RoundScore(std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_EQ(RoundScore(-std::numeric_limits<double>::infinity()),
+            -std::numeric_limits<double>::infinity());
+}
+
+TEST(EntitiesToLookForTest, KeepsRequestOrderAndRepetitions) {
+  const std::vector<std::string> defaults = {"LOCATION", "PERSON", "ORGANIZATION"};
+  const struct {
+    const char* name;
+    std::optional<std::vector<std::string>> requested;
+    std::vector<std::string> supported;
+    std::vector<size_t> positions;
+  } cases[] = {
+      {"nothing requested takes the supported, in their order", std::nullopt, defaults, {0, 1, 2}},
+      {"an empty request is none", std::vector<std::string>{}, defaults, {0, 1, 2}},
+      {"request order wins", std::vector<std::string>{"PERSON", "LOCATION"}, defaults, {0, 1}},
+      {"a repeated request repeats", std::vector<std::string>{"PERSON", "PERSON"}, defaults,
+       {0, 1}},
+      {"unsupported types are skipped",
+       std::vector<std::string>{"EMAIL_ADDRESS", "ORGANIZATION", "PHONE_NUMBER"}, defaults, {1}},
+      {"only what the instance supports", std::vector<std::string>{"LOCATION", "PERSON"},
+       {"PERSON"}, {1}},
+      {"comparison is exact", std::vector<std::string>{"person", "PERSON "}, defaults, {}},
+      {"nothing supported finds nothing", std::nullopt, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EntitiesToLookFor(c.requested, c.supported), c.positions);
+  }
+}
+
+TEST(FlairSettingsTest, DefaultGroupsPairTypesWithLabels) {
+  const auto groups = DefaultLabelGroups();
+  ASSERT_EQ(groups.size(), 3u);
+  const struct {
+    std::vector<std::string_view> members;
+    std::vector<std::string_view> labels;
+  } expected[] = {
+      {{"LOCATION"}, {"LOC", "LOCATION"}},
+      {{"PERSON"}, {"PER", "PERSON"}},
+      {{"ORGANIZATION_NAME"}, {"ORG"}},
+  };
+  for (size_t i = 0; i < groups.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::vector<std::string_view>(groups[i].entity_members.begin(),
+                                            groups[i].entity_members.end()),
+              expected[i].members);
+    EXPECT_EQ(std::vector<std::string_view>(groups[i].labels.begin(), groups[i].labels.end()),
+              expected[i].labels);
+  }
+}
+
+TEST(FlairSettingsTest, FailureMessageCarriesNoAnalysedText) {
+  const struct {
+    const char* name;
+    std::string error;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"plain error", "CUDA out of memory", "Budi Santoso tinggal di Bandung",
+       "Error during Flair model prediction: CUDA out of memory"},
+      {"the whole text quoted", "cannot tokenize 'Budi Santoso'", "Budi Santoso",
+       "Error during Flair model prediction: cannot tokenize '[REDACTED]'"},
+      {"a longer word of the text", "unknown token Santoso", "Budi Santoso di Bandung",
+       "Error during Flair model prediction: unknown token [REDACTED]"},
+      {"empty text", "empty sentence", "", "Error during Flair model prediction: empty sentence"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PredictionFailedMessage(c.error, c.text), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace zp::models::flair
