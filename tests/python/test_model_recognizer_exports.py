@@ -11,19 +11,7 @@ import sys
 import textwrap
 
 import pytest
-
-PACKAGE = "zuvo_privacy.pii_detector.recognizer"
-BASE_NAMES = [
-    "OrvaneEmployeeIdRecognizer", "KTPRecognizer", "NPWPRecognizer",
-    "OrganizationNameRecognizer", "ProjectNameRecognizer", "MoneyRecognizer",
-    "FamilyCardNumberRecognizer", "IndonesianPhoneNumberRecognizer", "FacebookAccountRecognizer",
-    "LinkedinAccountRecognizer", "BankAccountNumberRecognizer", "BPJSNumberRecognizer",
-    "OrvaneNerApiRemoteRecognizer", "OrvaneNerApiRemoteRecognizerAsync", "ProsaRemoteRecognizer",
-    "CreditCardRecognizer",
-]
-TRANSFORMERS_MESSAGE = (
-    "Transformers is not installed, make sure to add extra dependencies for 'transformers'")
-FLAIR_MESSAGE = "Flair is not installed, make sure to add extra dependencies for 'flair'"
+from recognizer_exports import BASE_NAMES, FLAIR_MESSAGE, TRANSFORMERS_MESSAGE
 
 SCRIPT = """
 import importlib.abc, json, logging, sys

@@ -7,21 +7,11 @@ import sys
 import textwrap
 
 import pytest
+from recognizer_exports import BASE_NAMES, FLAIR_MESSAGE, TRANSFORMERS_MESSAGE
 
 import zuvo_privacy.pii_detector.recognizer as package
 
-BASE_NAMES = [
-    "OrvaneEmployeeIdRecognizer", "KTPRecognizer", "NPWPRecognizer",
-    "OrganizationNameRecognizer", "ProjectNameRecognizer", "MoneyRecognizer",
-    "FamilyCardNumberRecognizer", "IndonesianPhoneNumberRecognizer", "FacebookAccountRecognizer",
-    "LinkedinAccountRecognizer", "BankAccountNumberRecognizer", "BPJSNumberRecognizer",
-    "OrvaneNerApiRemoteRecognizer", "OrvaneNerApiRemoteRecognizerAsync", "ProsaRemoteRecognizer",
-    "CreditCardRecognizer",
-]
 PREFIX = "zuvo_privacy.pii_detector.recognizer."
-TRANSFORMERS_MESSAGE = (
-    "Transformers is not installed, make sure to add extra dependencies for 'transformers'")
-FLAIR_MESSAGE = "Flair is not installed, make sure to add extra dependencies for 'flair'"
 
 
 def test_exports_are_the_listed_classes_themselves():
