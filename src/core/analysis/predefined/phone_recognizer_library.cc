@@ -137,27 +137,29 @@ bool ParsesAlike(const PhoneMetadata& a, const PhoneMetadata& b) {
 
 constexpr size_t kMostDigitsOfAnyNumber = 96;
 
-// The fewest and most digits of a valid national number of a calling code,
-// over every region that shares it.
+// The lengths of a valid national number of a calling code, over every
+// region that shares it.
 struct Lengths {
   size_t fewest = 0;
-  size_t most = SIZE_MAX;
+  std::vector<bool> possible;  // by length; empty when unknown
 };
 
-// Returns those lengths; unbounded when some region states none.
+// Returns those lengths; unknown when some region states none.
 Lengths NationalLengths(int calling_code) {
   std::list<std::string> regions;
   Util().GetRegionCodesForCountryCallingCode(calling_code, &regions);
-  Lengths bounds{SIZE_MAX, 0};
+  if (regions.empty()) return {};
+  Lengths bounds{SIZE_MAX, {}};
   for (const std::string& region : regions) {
     const PhoneMetadata* metadata = MetadataFor(region);
     if (metadata == nullptr || metadata->general_desc().possible_length_size() == 0) return {};
-    const auto& lengths = metadata->general_desc().possible_length();
-    const auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
-    bounds.fewest = std::min(bounds.fewest, static_cast<size_t>(*shortest));
-    bounds.most = std::max(bounds.most, static_cast<size_t>(*longest));
+    for (const int length : metadata->general_desc().possible_length()) {
+      const size_t n = static_cast<size_t>(length);
+      bounds.fewest = std::min(bounds.fewest, n);
+      if (bounds.possible.size() <= n) bounds.possible.resize(n + 1);
+      bounds.possible[n] = true;
+    }
   }
-  if (regions.empty()) return {};
   return bounds;
 }
 
@@ -212,9 +214,10 @@ RegionReader::RegionReader(std::string region) : region_(std::move(region)) {
   // The calling code and a plain national prefix are all that a reading
   // without extension may drop in front of the national number.
   const std::string& prefix = metadata->national_prefix_for_parsing();
-  if (lengths.most != SIZE_MAX && rewrite.empty() && IsDigitLiteral(prefix)) {
-    most_digits_ =
-        lengths.most + std::to_string(metadata->country_code()).size() + prefix.size();
+  if (rewrite.empty() && IsDigitLiteral(prefix)) {
+    national_lengths_ = lengths.possible;
+    national_prefix_ = text::FromUtf8(prefix);
+    calling_code_ = text::FromUtf8(std::to_string(metadata->country_code()));
   }
   if (!metadata->international_prefix().empty()) {
     international_prefix_ = std::make_unique<Expression>(
@@ -241,7 +244,20 @@ bool RegionReader::MayBeValid(const CandidateDigits& facts) const {
     if (after == digits) return false;
     if (facts.digits[after] != U'0') return digits - after >= 3;
   }
-  return digits >= fewest_digits_ && (facts.hash || digits <= most_digits_);
+  if (digits < fewest_digits_) return false;
+  if (facts.hash || national_lengths_.empty()) return true;
+  // Without an extension the national number is the digits, less the calling
+  // code when they start with it, less the national prefix when what is left
+  // starts with it.
+  const auto fits = [&](size_t n) { return n < national_lengths_.size() && national_lengths_[n]; };
+  const auto may_be_national = [&](std::u32string_view rest) {
+    if (fits(rest.size())) return true;
+    return !national_prefix_.empty() && rest.starts_with(national_prefix_) &&
+           fits(rest.size() - national_prefix_.size());
+  };
+  const std::u32string_view all(facts.digits);
+  return may_be_national(all) ||
+         (all.starts_with(calling_code_) && may_be_national(all.substr(calling_code_.size())));
 }
 
 const CandidateSyntax& LibraryCandidateSyntax() {

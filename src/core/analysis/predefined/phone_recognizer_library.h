@@ -64,13 +64,18 @@ class RegionReader {
   // be valid here: no international call prefix of the region in front to
   // call another country, and too few digits for a number of the region's
   // calling code (however its national prefix is rewritten) or, with no
-  // extension possible, too many even without calling code and prefix.
+  // extension possible, no possible length left once the calling code and
+  // national prefix in front are dropped.
   bool MayBeValid(const CandidateDigits& facts) const;
 
  private:
   std::string region_;
   size_t fewest_digits_ = 0;
-  size_t most_digits_ = SIZE_MAX;
+  // Set when nothing but the calling code and a plain national prefix can
+  // precede the national number: its possible lengths, by length.
+  std::vector<bool> national_lengths_;
+  std::u32string national_prefix_;
+  std::u32string calling_code_;
   std::unique_ptr<Expression> international_prefix_;
 };
 
