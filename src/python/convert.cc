@@ -1,5 +1,6 @@
 #include "convert.h"
 
+#include <type_traits>
 #include <variant>
 
 namespace zp::python {
@@ -38,18 +39,48 @@ py::str ToPyStr(std::u32string_view text) {
   return py::reinterpret_steal<py::str>(s);
 }
 
-py::str ToPyStr(std::string_view utf8) { return py::str(utf8.data(), utf8.size()); }
+std::string Utf8(py::handle text) {
+  if (!PyUnicode_Check(text.ptr())) throw py::type_error("expected a str");
+  PyObject* bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogatepass");
+  if (!bytes) throw py::error_already_set();
+  std::string out(PyBytes_AS_STRING(bytes), static_cast<size_t>(PyBytes_GET_SIZE(bytes)));
+  Py_DECREF(bytes);
+  return out;
+}
+
+py::str ToPyStr(std::string_view utf8) {
+  PyObject* s =
+      PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()), "surrogatepass");
+  if (!s) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
 
 analysis::MetadataValue ToMetadataValue(py::handle value) {
   if (PyBool_Check(value.ptr())) return value.cast<bool>();
-  if (PyLong_Check(value.ptr())) return value.cast<int64_t>();
-  if (PyFloat_Check(value.ptr())) return value.cast<double>();
-  if (PyUnicode_Check(value.ptr())) return value.cast<std::string>();
+  if (PyLong_Check(value.ptr())) {
+    const long long v = PyLong_AsLongLong(value.ptr());
+    if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+    return static_cast<int64_t>(v);
+  }
+  if (PyFloat_Check(value.ptr())) {
+    const double v = PyFloat_AsDouble(value.ptr());
+    if (v == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    return v;
+  }
+  if (PyUnicode_Check(value.ptr())) return Utf8(value);
   throw py::type_error("recognition metadata values must be bool, int, float or str");
 }
 
 py::object FromMetadataValue(const analysis::MetadataValue& value) {
-  return std::visit([](const auto& v) -> py::object { return py::cast(v); }, value);
+  return std::visit(
+      [](const auto& v) -> py::object {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+          return ToPyStr(std::string_view(v));
+        } else {
+          return py::cast(v);
+        }
+      },
+      value);
 }
 
 analysis::RecognitionMetadata ToMetadata(py::handle mapping) {
@@ -62,7 +93,10 @@ analysis::RecognitionMetadata ToMetadata(py::handle mapping) {
     throw py::type_error("recognition_metadata must be a dict or None");
   }
   for (auto item : py::reinterpret_borrow<py::dict>(mapping)) {
-    out.Set(py::cast<std::string>(item.first), ToMetadataValue(item.second));
+    if (!PyUnicode_Check(item.first.ptr())) {
+      throw py::type_error("recognition_metadata keys must be str");
+    }
+    out.Set(Utf8(item.first), ToMetadataValue(item.second));
   }
   return out;
 }
@@ -72,7 +106,7 @@ std::optional<std::vector<std::string>> ToOptionalStrings(py::handle list) {
   std::vector<std::string> out;
   for (auto item : list) {
     if (!PyUnicode_Check(item.ptr())) throw py::type_error("expected a list of str");
-    out.push_back(item.cast<std::string>());
+    out.push_back(Utf8(item));
   }
   return out;
 }

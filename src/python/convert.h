@@ -22,7 +22,14 @@ namespace py = pybind11;
 // for anything but a `str`.
 std::u32string ToCodePoints(py::handle text);
 
-// Returns a Python `str` of `text`.
+// Returns the UTF-8 of the Python `str` `text`. Lone surrogates, which are
+// valid in a `str`, are kept (encoded as their own three bytes), so the value
+// comes back unchanged through ToPyStr and each counts as one code point for
+// the core. Throws TypeError for anything but a `str`.
+std::string Utf8(py::handle text);
+
+// Returns a Python `str` of `text`. UTF-8 that holds encoded surrogates (as
+// Utf8 writes them) gives those surrogates back.
 py::str ToPyStr(std::u32string_view text);
 py::str ToPyStr(std::string_view utf8);
 

@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_explanation.h"
@@ -44,13 +47,23 @@ constexpr const char* kIncompleteCertificatePair =
     "Both 'client_cert_path' and 'client_key_path' must be provided together for mTLS "
     "authentication.";
 constexpr const char* kStaleCloseFailed = "Failed to close stale async HTTP client: ";
+// The class attribute that bounds an answer's body, in bytes.
+constexpr const char* kMaxAnswerBytesName = "MAX_ANSWER_BYTES";
 constexpr const char* kDroppedFindings =
     "Skipped %d entities of the service whose offsets or score are unusable";
 
 constexpr const char* kAsyncShell = R"(
 async def analyze(self, text, entities=None, nlp_artifacts=None):
     client = await self._get_client()
-    return _read_answer(self, await _post(self, client, text), text, entities)
+    response = await client.send(_request(self, client, text), stream=True)
+    body = bytearray()
+    try:
+        async for chunk in response.aiter_bytes():
+            if not _add_chunk(self, body, chunk):
+                break
+    finally:
+        await response.aclose()
+    return _read_answer(self, response, body, text, entities)
 
 async def _get_client(self):
     stale = _take_stale_client(self)
@@ -91,7 +104,7 @@ std::vector<std::string> EntityList(py::handle entities) {
   if (entities.is_none()) return out;
   for (auto item : entities) {
     if (!PyUnicode_Check(item.ptr())) throw py::type_error("entities must be a list of str");
-    out.push_back(item.cast<std::string>());
+    out.push_back(Utf8(item));
   }
   return out;
 }
@@ -105,25 +118,106 @@ void CheckStatus(py::handle response, py::handle http_error) {
   const int status = response.attr("status_code").cast<int>();
   if (!http_error.is_none() && 300 <= status && status < 400) {
     std::string message = std::to_string(status) + " Redirect Error: " +
-                          py::str(response.attr("reason")).cast<std::string>() +
-                          " for url: " + py::str(response.attr("url")).cast<std::string>();
-    Raise(http_error(message, "response"_a = response));
+                          Utf8(py::str(response.attr("reason"))) +
+                          " for url: " + Utf8(py::str(response.attr("url")));
+    Raise(http_error(ToPyStr(std::string_view(message)), "response"_a = response));
   }
   response.attr("raise_for_status")();
 }
 
-// Returns the answer as JSON. The core reads the body; what it cannot read
-// is left to the client's own decoder, so a broken body raises the client's
-// decoding error.
-remote::Json ReadAnswer(py::handle response) {
-  py::object content = response.attr("content");
+// --- reading answers -------------------------------------------------------
+// Bodies are read in chunks up to the recognizer's bound (its
+// MAX_ANSWER_BYTES), so a peer that sends without end holds no more memory.
+
+constexpr Py_ssize_t kChunkBytes = 64 * 1024;
+constexpr const char* kAnswerTooLong = "The service's answer is longer than %zd bytes";
+
+Py_ssize_t AnswerLimit(py::handle self) {
+  const Py_ssize_t limit = PyNumber_AsSsize_t(self.attr(kMaxAnswerBytesName).ptr(), nullptr);
+  if (limit == -1 && PyErr_Occurred()) throw py::error_already_set();
+  return std::max<Py_ssize_t>(limit, 0);
+}
+
+// Appends `chunk` to `body` while the body holds at most `limit` bytes.
+// Returns false once the answer is longer: the body then holds limit + 1 bytes.
+bool AddChunk(py::handle body, py::handle chunk, Py_ssize_t limit) {
   char* data = nullptr;
   Py_ssize_t size = 0;
-  if (PyBytes_AsStringAndSize(content.ptr(), &data, &size) != 0) throw py::error_already_set();
-  if (auto parsed = remote::ParseAnswer(std::string_view(data, static_cast<size_t>(size)))) {
-    return *std::move(parsed);
+  if (PyBytes_AsStringAndSize(chunk.ptr(), &data, &size) != 0) throw py::error_already_set();
+  const Py_ssize_t held = PyByteArray_GET_SIZE(body.ptr());
+  const Py_ssize_t take = std::min(size, limit + 1 - held);
+  if (PyByteArray_Resize(body.ptr(), held + take) != 0) throw py::error_already_set();
+  std::memcpy(PyByteArray_AS_STRING(body.ptr()) + held, data, static_cast<size_t>(take));
+  return held + take <= limit;
+}
+
+// A body as read: its bytes (at most the bound) and whether the answer was longer.
+struct Body {
+  py::bytes bytes;
+  bool too_long = false;
+};
+
+// Finishes a body read into the bytearray `body`. The response keeps the
+// bytes, so that its own decoder and the body of a status error see them.
+Body KeepBody(py::handle response, py::handle body, Py_ssize_t limit) {
+  const Py_ssize_t held = PyByteArray_GET_SIZE(body.ptr());
+  Body out;
+  out.too_long = held > limit;
+  PyObject* bytes =
+      PyBytes_FromStringAndSize(PyByteArray_AS_STRING(body.ptr()), std::min(held, limit));
+  if (!bytes) throw py::error_already_set();
+  out.bytes = py::reinterpret_steal<py::bytes>(bytes);
+  // What the clients themselves cache a read body in.
+  response.attr("_content") = out.bytes;
+  return out;
+}
+
+// Reads the body of a streamed `requests` response and closes it.
+Body ReadStreamedBody(py::handle self, py::handle response) {
+  const Py_ssize_t limit = AnswerLimit(self);
+  py::bytearray body;
+  try {
+    for (auto chunk : response.attr("iter_content")(kChunkBytes)) {
+      if (!AddChunk(body, chunk, limit)) break;
+    }
+  } catch (py::error_already_set&) {
+    response.attr("close")();
+    throw;
   }
-  return ToJson(response.attr("json")());
+  response.attr("close")();
+  return KeepBody(response, body, limit);
+}
+
+// Returns the answer as JSON. The core reads the body; what it cannot read
+// is left to the client's own decoder, so a broken body raises the client's
+// decoding error, and so does one longer than the bound (`decode_error` is
+// that error's class).
+remote::Json ReadAnswer(py::handle response, const Body& body, py::handle decode_error,
+                        Py_ssize_t limit) {
+  if (body.too_long) {
+    char message[96];
+    std::snprintf(message, sizeof message, kAnswerTooLong, limit);
+    Raise(decode_error(message, "", 0));
+  }
+  char* data = nullptr;
+  Py_ssize_t size = 0;
+  if (PyBytes_AsStringAndSize(body.bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
+  try {
+    if (auto parsed = remote::ParseAnswer(std::string_view(data, static_cast<size_t>(size)))) {
+      return *std::move(parsed);
+    }
+  } catch (const remote::AnswerTooDeepError& e) {
+    throw py::type_error(e.what());
+  }
+  py::object decoded;
+  try {
+    decoded = response.attr("json")();
+  } catch (py::error_already_set& e) {
+    // The client's decoder recurses; what is too deep for it is misshapen.
+    if (e.matches(PyExc_RecursionError)) throw py::type_error(remote::AnswerTooDeepError().what());
+    throw;
+  }
+  return ToJson(decoded);
 }
 
 std::optional<int64_t> TextLength(py::handle text) {
@@ -148,7 +242,7 @@ py::list NerResults(py::handle entities, const remote::Json& answer,
   }
   for (const auto& message : conversion.missing_key_messages) logger.attr("error")(message);
   LogDropped(logger, conversion.dropped);
-  const std::string name = py::str(recognizer_name).cast<std::string>();
+  const std::string name = Utf8(py::str(recognizer_name));
   std::vector<analysis::RecognizerResult> results;
   results.reserve(conversion.findings.size());
   for (auto& f : conversion.findings) {
@@ -159,7 +253,7 @@ py::list NerResults(py::handle entities, const remote::Json& answer,
     r.score = f.score;
     r.analysis_explanation = std::make_shared<analysis::AnalysisExplanation>(name, f.score);
     r.analysis_explanation->textual_explanation =
-        explanation_template.attr("format")(ToPyStr(f.entity_type)).cast<std::string>();
+        Utf8(py::str(explanation_template.attr("format")(ToPyStr(f.entity_type))));
     r.recognition_metadata.Set("name", std::move(f.entity_type));
     results.push_back(std::move(r));
   }
@@ -170,7 +264,7 @@ py::dict NerHeaders(py::handle api_headers) {
   py::dict headers;
   bool has_type = false;
   for (auto [key, value] : py::reinterpret_borrow<py::dict>(api_headers.attr("copy")())) {
-    has_type = has_type || py::str(key).attr("lower")().cast<std::string>() == "content-type";
+    has_type = has_type || py::str(key).attr("lower")().equal(py::str("content-type"));
     (void)value;
   }
   // What the client adds for a JSON body, unless the caller's headers say otherwise.
@@ -203,6 +297,7 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
       "Shared part of the recognizers of the entity-recognition service: endpoint, headers "
       "and the conversion of its answer.";
   ns["DEFAULT_EXPLANATION"] = kNerExplanation;
+  ns[kMaxAnswerBytesName] = remote::kDefaultMaxAnswerBytes;
   ns["__init__"] = Method(py::cpp_function(
       [remote_base, entities_default](py::object self, py::object api_url,
                                       py::object supported_entities, py::object api_headers,
@@ -273,9 +368,15 @@ py::object SyncClass(py::module_& m, py::object base) {
         py::object response = requests.attr("post")(
             self.attr("api_endpoint"), "data"_a = body,
             "headers"_a = NerHeaders(self.attr("api_headers")),
-            "timeout"_a = self.attr("api_timeout"), "allow_redirects"_a = false);
-        CheckStatus(response, requests.attr("exceptions").attr("HTTPError"));
-        return NerConvert(self, base, text, entities, ReadAnswer(response), logger);
+            "timeout"_a = self.attr("api_timeout"), "allow_redirects"_a = false,
+            "stream"_a = true);
+        const Body read = ReadStreamedBody(self, response);
+        py::object exceptions = requests.attr("exceptions");
+        CheckStatus(response, exceptions.attr("HTTPError"));
+        return NerConvert(
+            self, base, text, entities,
+            ReadAnswer(response, read, exceptions.attr("JSONDecodeError"), AnswerLimit(self)),
+            logger);
       },
       "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
       "Returns the service's findings in text."));
@@ -331,7 +432,7 @@ py::object AsyncClass(py::module_& m, py::object base) {
     return client;
   });
   globals["_stale_close_failed"] = py::cpp_function([logger](py::object error) {
-    logger.attr("warning")(std::string(kStaleCloseFailed) + py::str(error).cast<std::string>());
+    logger.attr("warning")(py::str(kStaleCloseFailed) + py::str(error));
   });
   globals["_client_for_running_loop"] =
       py::cpp_function([asyncio, httpx, ssl](py::object self) -> py::object {
@@ -349,16 +450,25 @@ py::object AsyncClass(py::module_& m, py::object base) {
       self.attr("_client_loop") = py::none();
     }
   });
-  globals["_post"] = py::cpp_function([](py::object self, py::object client, py::object text) {
+  globals["_request"] = py::cpp_function([](py::object self, py::object client, py::object text) {
     py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
-    return client.attr("post")(self.attr("api_endpoint"), "content"_a = body,
-                               "headers"_a = NerHeaders(self.attr("api_headers")));
+    return client.attr("build_request")("POST", self.attr("api_endpoint"), "content"_a = body,
+                                        "headers"_a = NerHeaders(self.attr("api_headers")));
   });
-  globals["_read_answer"] = py::cpp_function(
-      [base, logger](py::object self, py::object response, py::object text, py::object entities) {
-        CheckStatus(response, py::none());
-        return NerConvert(self, base, text, entities, ReadAnswer(response), logger);
-      });
+  globals["_add_chunk"] = py::cpp_function([](py::object self, py::object body, py::object chunk) {
+    return AddChunk(body, chunk, AnswerLimit(self));
+  });
+  py::object decode_error = py::module_::import("json").attr("JSONDecodeError");
+  globals["_read_answer"] = py::cpp_function([base, logger, decode_error](
+                                                 py::object self, py::object response,
+                                                 py::object body, py::object text,
+                                                 py::object entities) {
+    const Py_ssize_t limit = AnswerLimit(self);
+    const Body read = KeepBody(response, body, limit);
+    CheckStatus(response, py::none());
+    return NerConvert(self, base, text, entities,
+                      ReadAnswer(response, read, decode_error, limit), logger);
+  });
   py::dict shell = CompileShell(kAsyncShell, globals, module_name);
 
   py::dict ns;
@@ -429,50 +539,60 @@ py::list ProsaResults(const remote::Json& answer, std::optional<int64_t> text_le
   return ResultsToPython(std::move(results));
 }
 
-// Returns the log line of a failed request: the address without query or
-// credentials, and no form of the key even where the client's text has one.
-std::string ProsaMessage(py::handle self, const std::string& message) {
-  const std::string url = py::str(self.attr("prosa_api_url")).cast<std::string>();
+// Returns `outside` (text the system does not write itself: the address, a
+// client's error text) with no form of the key or of the address's
+// credentials. The fixed words and the status number of a message are never
+// passed here, so a short key cannot cut into them.
+std::string ProsaOutside(py::handle self, const std::string& outside) {
+  const std::string url = Utf8(py::str(self.attr("prosa_api_url")));
   std::vector<std::string> secrets = remote::AddressSecrets(url);
   py::object key = self.attr("prosa_api_key");
-  if (PyUnicode_Check(key.ptr())) secrets.push_back(key.cast<std::string>());
-  return remote::Redact(message, secrets);
+  if (PyUnicode_Check(key.ptr())) secrets.push_back(Utf8(key));
+  return remote::Redact(outside, secrets);
 }
 
+// Returns the address as it may be logged: without query or credentials.
 std::string ProsaAddress(py::handle self) {
-  return remote::AddressForLog(py::str(self.attr("prosa_api_url")).cast<std::string>());
+  return ProsaOutside(
+      self, remote::AddressForLog(Utf8(py::str(self.attr("prosa_api_url")))));
 }
 
-// Sends the request; returns the response, or None after logging a failure.
-py::object ProsaSend(py::handle self, py::handle requests, py::handle logger, py::handle constant,
-                     py::handle text) {
+// Sends the request and reads the answer's body; returns nothing after
+// logging a failure. Reading the body belongs to the request here, so a
+// connection lost while reading is logged like one lost before.
+std::optional<std::pair<py::object, Body>> ProsaSend(py::handle self, py::handle requests,
+                                                     py::handle logger, py::handle constant,
+                                                     py::handle text) {
   py::bytes body = Bytes(remote::ProsaRequestBody(ToCodePoints(text)));
   py::object exceptions = requests.attr("exceptions");
   try {
     py::object response = requests.attr("post")(
         self.attr("prosa_api_url"), "data"_a = body, "headers"_a = self.attr("headers"),
-        "timeout"_a = constant.attr("RESPONSE_TIMEOUT"), "allow_redirects"_a = false);
+        "timeout"_a = constant.attr("RESPONSE_TIMEOUT"), "allow_redirects"_a = false,
+        "stream"_a = true);
+    Body read = ReadStreamedBody(self, response);
     CheckStatus(response, exceptions.attr("HTTPError"));
-    return response;
+    return std::make_pair(response, std::move(read));
   } catch (py::error_already_set& e) {
     std::string message;
     if (e.matches(exceptions.attr("HTTPError"))) {
       py::object response = py::getattr(e.value(), "response", py::none());
       py::object status =
           response.is_none() ? py::str("unknown") : py::str(response.attr("status_code"));
-      message = "Prosa API returned " + status.cast<std::string>();
+      message = "Prosa API returned " + Utf8(status);
     } else if (e.matches(exceptions.attr("ConnectionError"))) {
       message = "Failed to connect to Prosa API at " + ProsaAddress(self);
     } else if (e.matches(exceptions.attr("ReadTimeout")) || e.matches(exceptions.attr("Timeout"))) {
       message = "Request to Prosa API at " + ProsaAddress(self) + " timed out";
     } else if (e.matches(exceptions.attr("RequestException"))) {
       message = "Failed to connect to Prosa API at " + ProsaAddress(self) +
-                " due to unexpected error: " + py::str(e.value()).cast<std::string>();
+                " due to unexpected error: " +
+                ProsaOutside(self, Utf8(py::str(e.value())));
     } else {
       throw;
     }
-    logger.attr("error")(ProsaMessage(self, message));
-    return py::none();
+    logger.attr("error")(ToPyStr(std::string_view(message)));
+    return std::nullopt;
   }
 }
 
@@ -515,6 +635,7 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
 
   py::dict ns;
   ns["__doc__"] = "Recognize persons, organisations and places with the Prosa NER service.";
+  ns[kMaxAnswerBytesName] = remote::kDefaultMaxAnswerBytes;
   ns["__init__"] = Method(py::cpp_function(
       [remote_base, constant](py::object self, py::object prosa_api_url, py::object prosa_api_key,
                               py::object supported_entities_list) {
@@ -552,7 +673,7 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
             EntityList(entities.is_none() ? self.attr("supported_entities_list") : entities);
         py::list out;
         for (auto r : recognizer_results) {
-          const std::string type = r.attr("entity_type").cast<std::string>();
+          const std::string type = Utf8(py::str(r.attr("entity_type")));
           if (std::find(allowed.begin(), allowed.end(), type) != allowed.end()) out.append(r);
         }
         return out;
@@ -571,9 +692,12 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
   ns["analyze"] = Method(py::cpp_function(
       [requests, logger, constant, own_convert](py::object self, py::object text,
                                                 py::object entities, py::object) -> py::object {
-        py::object response = ProsaSend(self, requests, logger, constant, text);
-        if (response.is_none()) return py::list();
-        remote::Json answer = ReadAnswer(response);
+        auto sent = ProsaSend(self, requests, logger, constant, text);
+        if (!sent) return py::list();
+        const auto& [response, read] = *sent;
+        remote::Json answer =
+            ReadAnswer(response, read, requests.attr("exceptions").attr("JSONDecodeError"),
+                       AnswerLimit(self));
         py::object own = py::type::of(self).attr("_convert_response_to_recognizer_result");
         py::object results = own.is(own_convert)
                                  ? py::object(ProsaResults(answer, TextLength(text), logger))

@@ -104,40 +104,59 @@ const RemoteTypes& Remote() {
   return storage.call_once_and_store_result(Create).get_stored();
 }
 
-remote::Json ToJson(py::handle value) {
-  if (value.is_none()) return nullptr;
-  if (PyBool_Check(value.ptr())) return value.ptr() == Py_True;
-  if (PyLong_Check(value.ptr())) {
-    int overflow = 0;
-    const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-    if (overflow == 0) {
-      if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
-      return static_cast<int64_t>(v);
+namespace {
+
+[[noreturn]] void RaiseTooDeep() { throw py::type_error(remote::AnswerTooDeepError().what()); }
+
+remote::Json IntToJson(py::handle value) {
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+  if (overflow == 0) return static_cast<int64_t>(v);
+  if (overflow > 0) {
+    const unsigned long long u = PyLong_AsUnsignedLongLong(value.ptr());
+    if (!(u == static_cast<unsigned long long>(-1) && PyErr_Occurred())) {
+      return static_cast<uint64_t>(u);
     }
-    return PyLong_AsDouble(value.ptr());  // too large for an offset either way
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+    PyErr_Clear();
   }
-  if (PyFloat_Check(value.ptr())) return PyFloat_AsDouble(value.ptr());
-  if (PyUnicode_Check(value.ptr())) {
-    return py::reinterpret_borrow<py::str>(value)
-        .attr("encode")("utf-8", "surrogatepass")
-        .cast<std::string>();
-  }
-  if (PyDict_Check(value.ptr())) {
-    remote::Json out = remote::Json::object();
-    for (auto [k, v] : py::reinterpret_borrow<py::dict>(value)) {
-      out[py::str(k).cast<std::string>()] = ToJson(v);
-    }
-    return out;
-  }
-  if (PyList_Check(value.ptr()) || PyTuple_Check(value.ptr())) {
-    remote::Json out = remote::Json::array();
-    for (auto item : value) out.push_back(ToJson(item));
-    return out;
-  }
-  throw py::type_error("the answer holds a value that JSON cannot hold");
+  // Beyond 64 bits: kept exactly, in hexadecimal (which has no digit limit).
+  PyObject* hex = PyNumber_ToBase(value.ptr(), 16);
+  if (!hex) throw py::error_already_set();
+  return remote::BigInteger(Utf8(py::reinterpret_steal<py::object>(hex)));
 }
 
-py::object FromJson(const remote::Json& value) {
+remote::Json ToJsonAt(py::handle value, int depth) {
+  if (value.is_none()) return nullptr;
+  if (PyBool_Check(value.ptr())) return value.ptr() == Py_True;
+  if (PyLong_Check(value.ptr())) return IntToJson(value);
+  if (PyFloat_Check(value.ptr())) {
+    const double v = PyFloat_AsDouble(value.ptr());
+    if (v == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    return v;
+  }
+  if (PyUnicode_Check(value.ptr())) return Utf8(value);
+  const bool is_dict = PyDict_Check(value.ptr());
+  if (!is_dict && !PyList_Check(value.ptr()) && !PyTuple_Check(value.ptr())) {
+    throw py::type_error("the answer holds a value that JSON cannot hold");
+  }
+  // Also ends a value that holds itself.
+  if (depth >= remote::kMaxAnswerDepth) RaiseTooDeep();
+  if (is_dict) {
+    remote::Json out = remote::Json::object();
+    for (auto [k, v] : py::reinterpret_borrow<py::dict>(value)) {
+      out[Utf8(PyUnicode_Check(k.ptr()) ? py::reinterpret_borrow<py::object>(k) : py::str(k))] =
+          ToJsonAt(v, depth + 1);
+    }
+    return out;
+  }
+  remote::Json out = remote::Json::array();
+  for (auto item : value) out.push_back(ToJsonAt(item, depth + 1));
+  return out;
+}
+
+py::object FromJsonAt(const remote::Json& value, int depth) {
   switch (value.type()) {
     case remote::Json::value_t::null:
       return py::none();
@@ -149,26 +168,41 @@ py::object FromJson(const remote::Json& value) {
       return py::int_(value.get<uint64_t>());
     case remote::Json::value_t::number_float:
       return py::float_(value.get<double>());
-    case remote::Json::value_t::string: {
-      const auto& s = value.get_ref<const std::string&>();
-      PyObject* str =
-          PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "surrogatepass");
-      if (!str) throw py::error_already_set();
-      return py::reinterpret_steal<py::object>(str);
+    case remote::Json::value_t::string:
+      return ToPyStr(std::string_view(value.get_ref<const std::string&>()));
+    case remote::Json::value_t::binary: {
+      if (auto big = remote::AsBigInteger(value)) {
+        const std::string text(*big);
+        PyObject* v = PyLong_FromString(text.c_str(), nullptr, 0);
+        if (!v) throw py::error_already_set();
+        return py::reinterpret_steal<py::object>(v);
+      }
+      const auto& b = value.get_binary();
+      return py::bytes(reinterpret_cast<const char*>(b.data()), b.size());
     }
     case remote::Json::value_t::array: {
+      if (depth >= remote::kMaxAnswerDepth) RaiseTooDeep();
       py::list out;
-      for (const auto& item : value) out.append(FromJson(item));
+      for (const auto& item : value) out.append(FromJsonAt(item, depth + 1));
       return out;
     }
     case remote::Json::value_t::object: {
+      if (depth >= remote::kMaxAnswerDepth) RaiseTooDeep();
       py::dict out;
-      for (const auto& [k, v] : value.items()) out[FromJson(remote::Json(k))] = FromJson(v);
+      for (const auto& [k, v] : value.items()) {
+        out[ToPyStr(std::string_view(k))] = FromJsonAt(v, depth + 1);
+      }
       return out;
     }
     default:
       return py::none();
   }
 }
+
+}  // namespace
+
+remote::Json ToJson(py::handle value) { return ToJsonAt(value, 0); }
+
+py::object FromJson(const remote::Json& value) { return FromJsonAt(value, 0); }
 
 }  // namespace zp::python

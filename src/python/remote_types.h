@@ -20,11 +20,13 @@ struct RemoteTypes {
 const RemoteTypes& Remote();
 
 // Returns a JSON document of a decoded Python answer (dicts, lists, str, int,
-// float, bool, None). Integers beyond 64 bits become floats. Throws TypeError
-// for any other kind of value.
+// float, bool, None). Integers beyond 64 bits are kept exactly (big integers).
+// Throws TypeError for any other kind of value, and for one nested deeper
+// than an answer may be (a value that holds itself included).
 remote::Json ToJson(py::handle value);
 
 // Returns the Python value of a JSON document, as json.loads would give it.
+// Throws TypeError for one nested deeper than an answer may be.
 py::object FromJson(const remote::Json& value);
 
 }  // namespace zp::python

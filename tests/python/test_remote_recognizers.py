@@ -316,6 +316,26 @@ def test_prosa_key_never_reaches_the_log(caplog, key):
         assert piece not in message
 
 
+@pytest.mark.parametrize("key", ["1", "0", "test", "api", "API", "Prosa", "to", "at", "out"])
+def test_prosa_short_keys_leave_the_fixed_message_whole(caplog, monkeypatch, key):
+    # The key is redacted only in what comes from outside (address, client error
+    # text), never inside the system's own words and numbers.
+    with Service(Reply(status=401)) as service:
+        assert prosa_failure(caplog, service.url(), key=key) == "Prosa API returned 401"
+    caplog.clear()
+    with refusing_port() as port:
+        message = prosa_failure(caplog, f"http://127.0.0.1:{port}/ner", key=key)
+    prefix = "Failed to connect to Prosa API at "
+    assert message.startswith(prefix) and key not in message[len(prefix):]
+    caplog.clear()
+    with Service(Reply(stall=True)) as service:
+        message = prosa_failure(caplog, service.url(), key=key, timeout=0.2,
+                                monkeypatch=monkeypatch)
+    prefix, suffix = "Request to Prosa API at ", " timed out"
+    assert message.startswith(prefix) and message.endswith(suffix)
+    assert key not in message[len(prefix):-len(suffix)]
+
+
 # --- through the text analyzer ----------------------------------------------------
 
 

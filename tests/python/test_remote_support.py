@@ -15,11 +15,17 @@ STALL_LIMIT = 10.0
 class Reply:
     """What the server answers to a POST: status, body and headers."""
 
-    def __init__(self, status=200, body=b"{}", headers=None, stall=False):
+    def __init__(self, status=200, body=b"{}", headers=None, stall=False, endless=None):
         self.status = status
         self.body = body if isinstance(body, bytes) else json.dumps(body).encode()
         self.headers = headers or {"Content-Type": "application/json"}
         self.stall = stall
+        # bytes repeated without end (up to ENDLESS_LIMIT), with no length given
+        self.endless = endless
+
+
+# Where an endless body stops on its own, so a client that reads all stays bounded.
+ENDLESS_LIMIT = 256 * 1024 * 1024
 
 
 class _Handler(http.server.BaseHTTPRequestHandler):
@@ -42,9 +48,24 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(reply.status)
         for key, value in reply.headers.items():
             self.send_header(key, value)
+        if reply.endless is not None:
+            self._send_endless(service, reply.endless)
+            return
         self.send_header("Content-Length", str(len(reply.body)))
         self.end_headers()
         self.wfile.write(reply.body)
+
+    def _send_endless(self, service, piece):
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        chunk = piece * max(1, 65536 // len(piece))
+        try:
+            while service.sent < ENDLESS_LIMIT and not service.release.is_set():
+                self.wfile.write(chunk)
+                service.sent += len(chunk)
+        except OSError:  # the client stopped reading
+            pass
 
 
 class _Server(http.server.ThreadingHTTPServer):
@@ -63,6 +84,7 @@ class Service:
         self.reply = reply or Reply()
         self.requests = []
         self.errors = 0
+        self.sent = 0  # bytes of endless bodies written
         self.release = threading.Event()
         self._server = _Server(("127.0.0.1", 0), _Handler)
         self._server.service = self

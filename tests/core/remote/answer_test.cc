@@ -13,10 +13,77 @@ Json Parse(const char* body) {
 }
 
 TEST(ParseAnswerTest, RejectsWhatIsNotStrictJson) {
-  for (const char* body : {"", "{", "not json", "{\"a\": NaN}", "[1,]", "\"\\ud800\""}) {
+  for (const char* body :
+       {"", "{", "not json", "{\"a\": NaN}", "[1,]", "\"\\ud800\"", "1e400", "[1] x"}) {
     SCOPED_TRACE(body);
     EXPECT_FALSE(ParseAnswer(body).has_value());
   }
+}
+
+TEST(ParseAnswerTest, RefusesNestingDeeperThanTheBound) {
+  const auto nested = [](int depth, char open, char close) {
+    std::string body;
+    const std::string level = open == '{' ? std::string("{\"a\":") : std::string(1, open);
+    for (int i = 0; i < depth; ++i) body += level;
+    body += "0";
+    body.append(static_cast<size_t>(depth), close);
+    return body;
+  };
+  const struct {
+    const char* name;
+    std::string body;
+    bool too_deep;
+  } cases[] = {
+      {"arrays at the bound", nested(kMaxAnswerDepth, '[', ']'), false},
+      {"objects at the bound", nested(kMaxAnswerDepth, '{', '}'), false},
+      {"arrays beyond", nested(kMaxAnswerDepth + 1, '[', ']'), true},
+      {"objects beyond", nested(kMaxAnswerDepth + 1, '{', '}'), true},
+      {"a hundred thousand levels", nested(100000, '[', ']'), true},
+      {"unclosed and deep", std::string(100000, '['), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.too_deep) {
+      EXPECT_THROW(ParseAnswer(c.body), AnswerTooDeepError);
+    } else {
+      EXPECT_TRUE(ParseAnswer(c.body).has_value());
+    }
+  }
+}
+
+TEST(ParseAnswerTest, KeepsIntegersBeyond64BitsExactly) {
+  const struct {
+    const char* body;
+    const char* big;  // nullptr: not a big integer
+  } cases[] = {
+      {"18446744073709551615", nullptr},
+      {"-9223372036854775808", nullptr},
+      {"18446744073709551616", "18446744073709551616"},
+      {"-9223372036854775809", "-9223372036854775809"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"1e30", nullptr},
+      {"1.5", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Json j = Parse(c.body);
+    const auto big = AsBigInteger(j);
+    if (c.big) {
+      ASSERT_TRUE(big.has_value());
+      EXPECT_EQ(*big, c.big);
+    } else {
+      EXPECT_FALSE(big.has_value());
+      EXPECT_TRUE(j.is_number());
+    }
+  }
+  // Ignored members may hold them; the findings are still read.
+  Json j = Parse(R"({"took": 99999999999999999999999, "entities": [{"entity_type": "A",
+                    "start": 0, "end": 2, "score": 1, "id": -99999999999999999999999}]})");
+  EXPECT_EQ(ConvertNerAnswer(j, {}, 10).findings.size(), 1u);
+  // As offsets they fit no text.
+  j = Parse(R"({"entities": [{"entity_type": "A", "start": 0, "end": 99999999999999999999999,
+                               "score": 1}]})");
+  EXPECT_EQ(ConvertNerAnswer(j, {}, std::nullopt).dropped, 1);
 }
 
 TEST(ParseAnswerTest, KeepsMemberOrder) {

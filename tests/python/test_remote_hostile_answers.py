@@ -1,0 +1,247 @@
+"""Answers a hostile or broken peer can send to the remote recognizers: nesting
+without end, values that hold themselves, integers beyond any machine type and
+bodies without end. Each is refused with the error of a misshapen or unreadable
+answer, or read as it is; none takes the process down or holds memory without
+bound. Servers run on 127.0.0.1, started and stopped by each test."""
+
+import asyncio
+import json
+import logging
+
+import pytest
+import requests
+
+from test_remote_support import Reply, Service, ner_answer
+from zuvo_privacy.pii_detector.recognizer import orvane_ner_api_remote_recognizer as ner
+from zuvo_privacy.pii_detector.recognizer import prosa_remote_recognizer as prosa
+
+TEXT = "Budi Santoso bekerja di Jakarta."
+DEEP = 100_000
+
+
+def nested(depth, leaf=0):
+    value = leaf
+    for _ in range(depth):
+        value = [value]
+    return value
+
+
+def holds_itself():
+    answer = {"entities": []}
+    answer["entities"].append(answer)
+    return answer
+
+
+def run_async(recognizer, text=TEXT):
+    async def go():
+        async with recognizer:
+            return await recognizer.analyze(text)
+
+    return asyncio.run(go())
+
+
+def sync_ner(url):
+    return ner.OrvaneNerApiRemoteRecognizer(url).analyze(TEXT)
+
+
+def async_ner(url):
+    return run_async(ner.OrvaneNerApiRemoteRecognizerAsync(url))
+
+
+def prosa_call(url):
+    return prosa.ProsaRemoteRecognizer(url, "k").analyze(TEXT)
+
+
+NER_ANSWER = json.dumps(ner_answer(("PERSON", 0, 12, 0.9))).encode()
+PROSA_ANSWER = json.dumps({"e": [{"begin_offset": 0, "length": 12, "type": "PER"}]}).encode()
+
+# Each road, with the decoding error its client gives for an unreadable body
+# and an answer of one PERSON finding.
+ROADS = [
+    pytest.param(sync_ner, requests.exceptions.JSONDecodeError, NER_ANSWER, id="sync"),
+    pytest.param(async_ner, json.JSONDecodeError, NER_ANSWER, id="async"),
+    pytest.param(prosa_call, requests.exceptions.JSONDecodeError, PROSA_ANSWER, id="prosa"),
+]
+
+
+# --- nesting ---------------------------------------------------------------------
+
+
+@pytest.mark.parametrize(
+    "answer",
+    [
+        pytest.param({"entities": [], "meta": nested(DEEP)}, id="deep ignored member"),
+        pytest.param(nested(DEEP), id="deep list"),
+        pytest.param(holds_itself(), id="finding holds the answer"),
+        pytest.param((lambda a: a.update(me=a) or a)({"entities": []}), id="member holds the answer"),
+    ],
+)
+def test_direct_conversion_refuses_deep_and_cyclic_values(answer):
+    with pytest.raises(TypeError):
+        ner.OrvaneNerApiRemoteRecognizerBase.convert_response_to_recognizer_result(
+            None, answer, "N", "{}")
+    with pytest.raises(TypeError):
+        prosa.ProsaRemoteRecognizer._convert_response_to_recognizer_result(answer)
+
+
+def test_nesting_that_real_answers_might_have_is_read():
+    answer = ner_answer(("PERSON", 0, 12, 0.9))
+    answer["meta"] = nested(50, {"a": 1})
+    (found,) = ner.OrvaneNerApiRemoteRecognizerBase.convert_response_to_recognizer_result(
+        None, answer, "N", "{}")
+    assert (found.entity_type, found.start, found.end) == ("PERSON", 0, 12)
+
+
+class SyncOwn(ner.OrvaneNerApiRemoteRecognizer):
+    def _convert_response_to_recognizer_result(self, entities, ner_results):
+        return []
+
+
+class AsyncOwn(ner.OrvaneNerApiRemoteRecognizerAsync):
+    def _convert_response_to_recognizer_result(self, entities, ner_results):
+        return []
+
+
+class ProsaOwn(prosa.ProsaRemoteRecognizer):
+    @staticmethod
+    def _convert_response_to_recognizer_result(detection_result):
+        return []
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        pytest.param(lambda url: SyncOwn(url).analyze(TEXT), id="sync subclass"),
+        pytest.param(lambda url: run_async(AsyncOwn(url)), id="async subclass"),
+        pytest.param(lambda url: ProsaOwn(url, "k").analyze(TEXT), id="prosa subclass"),
+        pytest.param(sync_ner, id="sync"),
+        pytest.param(async_ner, id="async"),
+        pytest.param(prosa_call, id="prosa"),
+    ],
+)
+@pytest.mark.parametrize(
+    "body",
+    [
+        pytest.param(b"[" * DEEP + b"]" * DEEP, id="brackets"),
+        pytest.param(b'{"entities": [], "x": ' + b'{"a": ' * DEEP + b"1" + b"}" * DEEP + b"}",
+                     id="objects in an ignored member"),
+        # not strict JSON at first, so the client's own decoder gets it
+        pytest.param(b"[NaN, " + b"[" * DEEP + b"]" * DEEP + b"]", id="for the client's decoder"),
+    ],
+)
+def test_deep_answers_from_the_network_are_misshapen(call, body):
+    with Service(Reply(body=body)) as service:
+        with pytest.raises(TypeError):
+            call(service.url())
+
+
+# --- integers beyond 64 bits ---------------------------------------------------------
+
+
+BIG = [10**19, -(10**19), 10**25, 10**400, -(10**5000)]
+
+
+@pytest.mark.parametrize("big", BIG, ids=["2^64-ish", "negative", "25 digits", "400 digits",
+                                          "5000 digits"])
+def test_big_integers_in_ignored_keys_are_passed_over(big):
+    answer = ner_answer(("PERSON", 0, 12, 0.9))
+    answer["took"] = big
+    answer["entities"][0]["id"] = big
+    (found,) = ner.OrvaneNerApiRemoteRecognizerBase.convert_response_to_recognizer_result(
+        None, answer, "N", "{}")
+    assert (found.entity_type, found.start, found.end) == ("PERSON", 0, 12)
+    items = {"took": big, "e": [{"begin_offset": 0, "length": 4, "type": "PER", "id": big}]}
+    (found,) = prosa.ProsaRemoteRecognizer._convert_response_to_recognizer_result(items)
+    assert (found.entity_type, found.start, found.end) == ("PERSON", 0, 4)
+
+
+@pytest.mark.parametrize("big", BIG[:4], ids=["2^64-ish", "negative", "25 digits", "400 digits"])
+def test_big_integers_where_values_are_read_drop_the_finding(caplog, big):
+    caplog.set_level(logging.WARNING)
+    answer = {"entities": [{"entity_type": "A", "start": 0, "end": big, "score": 1},
+                           {"entity_type": "B", "start": big, "end": 2, "score": 1},
+                           {"entity_type": "C", "start": 0, "end": 2, "score": big},
+                           {"entity_type": "D", "start": 0, "end": 2, "score": 1}]}
+    got = ner.OrvaneNerApiRemoteRecognizerBase.convert_response_to_recognizer_result(
+        None, answer, "N", "{}")
+    assert "D" in [r.entity_type for r in got]
+    items = {"e": [{"begin_offset": big, "length": 4, "type": "PER"},
+                   {"begin_offset": 0, "length": big, "type": "PER"}]}
+    assert prosa.ProsaRemoteRecognizer._convert_response_to_recognizer_result(items) == []
+
+
+@pytest.mark.parametrize("literal", ["18446744073709551616", "-99999999999999999999999",
+                                     "1" + "0" * 400])
+def test_big_integers_from_the_network_reach_a_subclass_exactly(literal):
+    seen = []
+
+    class Keeps(ner.OrvaneNerApiRemoteRecognizer):
+        def _convert_response_to_recognizer_result(self, entities, ner_results):
+            seen.append(ner_results)
+            return super()._convert_response_to_recognizer_result(entities, ner_results)
+
+    body = ('{"took": %s, "entities": [{"entity_type": "PERSON", "start": 0, "end": 12,'
+            ' "score": 0.9, "id": %s}]}' % (literal, literal)).encode()
+    with Service(Reply(body=body)) as service:
+        (found,) = Keeps(service.url()).analyze(TEXT)
+    assert found.entity_type == "PERSON"
+    body = ('{"took": %s, "e": [{"begin_offset": 0, "length": 12, "type": "PER", "id": %s}]}'
+            % (literal, literal)).encode()
+    with Service(Reply(body=body)) as service:
+        assert [r.entity_type for r in prosa_call(service.url())] == ["PERSON"]
+    (answer,) = seen
+    assert answer["took"] == int(literal) and type(answer["took"]) is int
+    assert answer["entities"][0]["id"] == int(literal)
+
+
+# --- bodies without end ---------------------------------------------------------------
+
+
+@pytest.mark.parametrize("road, error, answer", ROADS)
+def test_an_endless_body_is_cut_at_the_bound(road, error, answer, monkeypatch):
+    limit = 1 << 20
+    for cls in (ner.OrvaneNerApiRemoteRecognizerBase, prosa.ProsaRemoteRecognizer):
+        monkeypatch.setattr(cls, "MAX_ANSWER_BYTES", limit)
+    with Service(Reply(endless=b"[1, ")) as service:
+        with pytest.raises(error):
+            road(service.url())
+    # What the socket buffers held besides: far below the whole stream.
+    assert service.sent < limit + (16 << 20)
+
+
+@pytest.mark.parametrize("road, error, answer", ROADS)
+def test_the_bound_holds_for_a_long_body_with_a_length(road, error, answer, monkeypatch):
+    for cls in (ner.OrvaneNerApiRemoteRecognizerBase, prosa.ProsaRemoteRecognizer):
+        monkeypatch.setattr(cls, "MAX_ANSWER_BYTES", 4096)
+    at_bound = answer + b" " * (4096 - len(answer))
+    with Service(Reply(body=at_bound)) as service:
+        assert [r.entity_type for r in road(service.url())] == ["PERSON"]
+    with Service(Reply(body=at_bound + b" ")) as service:
+        with pytest.raises(error):
+            road(service.url())
+
+
+def test_the_bound_is_a_setting_of_each_recognizer():
+    default = ner.OrvaneNerApiRemoteRecognizerBase.MAX_ANSWER_BYTES
+    assert 1 << 20 <= default <= 64 << 20
+    assert prosa.ProsaRemoteRecognizer.MAX_ANSWER_BYTES == default
+    r = ner.OrvaneNerApiRemoteRecognizer("http://127.0.0.1:1/ner")
+    r.MAX_ANSWER_BYTES = 10
+    with Service(Reply(body=NER_ANSWER)) as service:
+        r.api_endpoint = service.url()
+        with pytest.raises(requests.exceptions.JSONDecodeError):
+            r.analyze(TEXT)
+        assert len(ner.OrvaneNerApiRemoteRecognizer(service.url()).analyze(TEXT)) == 1
+
+
+def test_an_error_status_wins_over_a_long_body(monkeypatch, caplog):
+    monkeypatch.setattr(ner.OrvaneNerApiRemoteRecognizerBase, "MAX_ANSWER_BYTES", 1 << 16)
+    monkeypatch.setattr(prosa.ProsaRemoteRecognizer, "MAX_ANSWER_BYTES", 1 << 16)
+    with Service(Reply(status=500, endless=b"x")) as service:
+        with pytest.raises(requests.HTTPError) as raised:
+            sync_ner(service.url())
+        assert raised.value.response.status_code == 500
+        assert len(raised.value.response.content) == 1 << 16
+        caplog.set_level(logging.ERROR, logger=prosa.__name__)
+        assert prosa_call(service.url()) == []
+    assert caplog.messages == ["Prosa API returned 500"]
