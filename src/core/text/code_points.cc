@@ -42,11 +42,14 @@ std::u32string FromUtf8(std::string_view utf8) {
       }
       cp = (cp << 6) | (b & 0x3F);
     }
-    if (!ok || IsSurrogate(cp) || cp > 0x10FFFF) {
+    if (!ok || cp > 0x10FFFF) {
       out.push_back(kReplacementCharacter);
       ++i;
       continue;
     }
+    // An encoded surrogate is one code point of a Python string (written by
+    // the "surrogatepass" handler): one replacement, so offsets stay aligned.
+    if (IsSurrogate(cp)) cp = kReplacementCharacter;
     out.push_back(cp);
     i += extra + 1;
   }

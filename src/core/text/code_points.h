@@ -11,8 +11,9 @@ namespace zp::text {
 
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
-// Returns the code points of well-formed UTF-8 `utf8`. Malformed sequences
-// become U+FFFD, one per offending byte.
+// Returns the code points of UTF-8 `utf8`. Malformed sequences become U+FFFD,
+// one per offending byte; an encoded surrogate (three bytes, as a lone
+// surrogate of a Python string is written) becomes one U+FFFD.
 std::u32string FromUtf8(std::string_view utf8);
 
 // Returns `text` encoded as UTF-8. Surrogates and values beyond U+10FFFF are

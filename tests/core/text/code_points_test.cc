@@ -24,7 +24,7 @@ TEST(CodePointsTest, RoundTripsUtf8) {
   }
 }
 
-TEST(CodePointsTest, MalformedUtf8BecomesReplacementPerByte) {
+TEST(CodePointsTest, MalformedUtf8BecomesReplacement) {
   const struct {
     const char* name;
     std::string utf8;
@@ -35,7 +35,11 @@ TEST(CodePointsTest, MalformedUtf8BecomesReplacementPerByte) {
        "b",
        U"a\uFFFDb"},
       {"truncated_sequence", "a\xE2\x82", U"a\uFFFD\uFFFD"},
-      {"encoded_surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"encoded_surrogate_is_one_code_point",
+       "a\xED\xA0\x80"
+       "b\xED\xBF\xBF",
+       U"a\uFFFDb\uFFFD"},
+      {"truncated_surrogate", "\xED\xA0", U"\uFFFD\uFFFD"},
       {"invalid_lead", "\xFF", U"\uFFFD"},
   };
   for (const auto& c : cases) {
