@@ -56,6 +56,12 @@ void OrvaneNerApiRemoteRecognizerBody(py::module_& m);
 void ProsaRemoteRecognizerBody(py::module_& m);
 // The Flair recognizer (flair_module.cc).
 void FlairRecognizerBody(py::module_& m);
+// The token-classification recognizer (transformers_modules.cc,
+// model_backends_module.cc).
+void RecognizerConfigBody(py::module_& m);
+void TextChunkerBody(py::module_& m);
+void PipelineBackendsBody(py::module_& m);
+void TransformersRecognizerBody(py::module_& m);
 // Adds the remote and model recognizers to the recognizer package's exports.
 void AddRecognizerPackageExports(py::module_& package, py::list& all);
 

@@ -1,0 +1,825 @@
+// The token-classification recognizer and what it is made of: the default
+// settings (config), the token-aware chunker (utils.text_chunker) and the
+// recognizer itself (transformers_recognizer), with its process-wide model
+// cache and its tokenizer locks. Chunking, clean-up, label rules and setting
+// decisions are the core's (src/core/models); tokenizer, model and pipeline
+// are transformers', reached through the interpreter.
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis_types.h"
+#include "convert.h"
+#include "core_library.h"
+#include "engine_types.h"
+#include "model_support.h"
+#include "models/chunker.h"
+#include "models/labels.h"
+#include "models/loader_settings.h"
+#include "models/predictions.h"
+#include "modules.h"
+#include "shells.h"
+
+namespace zp::python {
+namespace {
+
+using namespace pybind11::literals;
+namespace models = zp::models;
+
+constexpr const char* kConfigModule = "zuvo_privacy.pii_detector.recognizer.config";
+constexpr const char* kBackendsModule = "zuvo_privacy.pii_detector.recognizer.pipeline_backends";
+constexpr const char* kChunkerModule = "zuvo_privacy.pii_detector.utils.text_chunker";
+constexpr const char* kDefaultModelPath = "cahya/bert-base-indonesian-NER";
+// The explanation findings carry when the settings give no template.
+constexpr const char* kPlainExplanation = "Identified as {} by TransformersRecognizer";
+
+constexpr const char* kLockedMarker = "_zuvo_privacy_locked";
+constexpr std::array<const char*, 11> kLockedTokenizerOperations = {
+    "_call_one",   "_encode_plus", "_batch_encode_plus",    "encode",
+    "encode_plus", "batch_encode_plus", "tokenize",         "decode",
+    "decode_batch", "convert_ids_to_tokens", "convert_tokens_to_string"};
+
+py::object Config() { return py::module_::import(kConfigModule).attr("VANDU_BERT_CONFIGURATION"); }
+
+py::object Builtin(const char* name) { return py::module_::import("builtins").attr(name); }
+
+// --- configuration ------------------------------------------------------
+
+py::list StrList(std::initializer_list<const char*> items) {
+  py::list out;
+  for (const char* s : items) out.append(s);
+  return out;
+}
+
+}  // namespace
+
+void RecognizerConfigBody(py::module_& m) {
+  m.doc() = "Default settings of the token-classification recognizer.";
+  py::dict c;
+  c["PRESIDIO_SUPPORTED_ENTITIES"] =
+      StrList({"LOCATION", "PERSON", "ORGANIZATION", "AGE", "PHONE_NUMBER", "EMAIL", "DATE_TIME",
+               "ZIP", "PROFESSION", "USERNAME", "ID"});
+  c["DEFAULT_MODEL_PATH"] = kDefaultModelPath;
+  c["LABELS_TO_IGNORE"] = StrList({"CRD", "LAW", "O", "PRD", "ORD", "EVT"});
+  c["DEFAULT_EXPLANATION"] =
+      std::string("Identified as {} by the ") + kDefaultModelPath + " NER model";
+  c["SUB_WORD_AGGREGATION"] = "simple";
+  py::dict mapping;
+  mapping["PER"] = "PERSON";
+  mapping["LOC"] = "LOCATION";
+  mapping["GPE"] = "LOCATION";
+  mapping["ORG"] = "ORGANIZATION";
+  c["MODEL_TO_PRESIDIO_MAPPING"] = mapping;
+  c["CHUNK_SIZE"] = 8192;
+  c["ENABLE_CHUNK_BATCHING"] = true;
+  c["CHUNK_BATCH_SIZE"] = 8;
+  c["ID_SCORE_MULTIPLIER"] = 0.4;
+  c["ID_ENTITY_NAME"] = "ID";
+  c["USE_OPTIMUM"] = true;
+  c["OPTIMUM_BACKEND"] = "auto";
+  c["OPTIMUM_DEVICE"] = "auto";
+  c["ONNX_INTRA_OP_THREADS"] = 0;
+  c["ONNX_INTER_OP_THREADS"] = 0;
+  c["OPENVINO_PERFORMANCE_HINT"] = "THROUGHPUT";
+  c["OPENVINO_NUM_STREAMS"] = "AUTO";
+  c["OPENVINO_INFERENCE_NUM_THREADS"] = 0;
+  m.attr("VANDU_BERT_CONFIGURATION") = c;
+}
+
+namespace {
+
+// --- chunker ------------------------------------------------------------
+
+std::optional<int64_t> OptionalInt(py::handle value) {
+  if (value.is_none()) return std::nullopt;
+  py::object as_int = py::int_(py::reinterpret_borrow<py::object>(value));
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(as_int.ptr(), &overflow);
+  if (overflow > 0) return INT64_MAX;
+  if (overflow < 0) return INT64_MIN;
+  if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+  return v;
+}
+
+int64_t Int(py::handle value) {
+  auto v = OptionalInt(value);
+  if (!v) throw py::type_error("an integer is required");
+  return *v;
+}
+
+// Counts tokens with the tokenizer's own `encode`, special tokens included.
+models::TokenCounter Counter(py::handle tokenizer) {
+  py::object encode = tokenizer.attr("encode");
+  return [encode](std::u32string_view s) {
+    return static_cast<int64_t>(py::len(encode(ToPyStr(s), "add_special_tokens"_a = true)));
+  };
+}
+
+py::list SpanList(const std::vector<text::Span>& spans) {
+  py::list out;
+  for (const auto& s : spans) out.append(py::make_tuple(s.start, s.end));
+  return out;
+}
+
+// The limit of get_max_chunk_tokens as a Python value: an explicit limit is
+// returned as it was given.
+py::object MaxChunkTokens(py::handle self) {
+  py::object override_tokens = self.attr("_max_tokens_override");
+  if (Truthy(override_tokens)) return override_tokens;
+  py::object declared = py::getattr(self.attr("tokenizer"), "model_max_length", py::none());
+  return py::int_(models::MaxChunkTokens(std::nullopt, OptionalInt(declared)));
+}
+
+}  // namespace
+
+void TextChunkerBody(py::module_& m) {
+  m.doc() = "Splits texts that are too long for the model into token-bounded chunks.";
+  m.attr("DEFAULT_SAFE_MAX_LENGTH") = models::kDefaultSafeMaxLength;
+  m.attr("MAX_REASONABLE_LENGTH") = models::kMaxReasonableLength;
+  m.attr("CHUNK_SIZE_RATIO") = models::kChunkSizeRatio;
+  m.attr("SENTENCE_SPLIT_PATTERN") = py::module_::import("re").attr("compile")(R"((?<=[.!?])\s+)");
+
+  py::dict ns;
+  ns["__doc__"] =
+      "Decides whether a text exceeds the model's token limit and splits it into (start, end) "
+      "character spans of whole sentences, or of whole words as fall-back.";
+  ns["__init__"] = Method(py::cpp_function(
+      [](py::object self, py::object tokenizer, py::object max_tokens) {
+        self.attr("tokenizer") = tokenizer;
+        self.attr("_max_tokens_override") = max_tokens;
+      },
+      "self"_a, "tokenizer"_a, "max_tokens"_a = py::none()));
+  ns["get_max_chunk_tokens"] = Method(py::cpp_function(
+      [](py::object self) { return MaxChunkTokens(self); }, "self"_a,
+      "Returns the token limit of one chunk."));
+  ns["should_chunk"] = Method(py::cpp_function(
+      [](py::object self, py::object text) {
+        const std::u32string t = ToCodePoints(text);
+        if (models::IsBlank(t)) return false;
+        const int64_t limit = Int(self.attr("get_max_chunk_tokens")());
+        return models::ShouldChunk(t, limit, Counter(self.attr("tokenizer")));
+      },
+      "self"_a, "text"_a, "Returns whether text has more tokens than one chunk may hold."));
+  ns["split_text"] = Method(py::cpp_function(
+      [](py::object self, py::object text) {
+        const std::u32string t = ToCodePoints(text);
+        if (models::IsBlank(t)) return py::list();
+        const int64_t limit = Int(self.attr("get_max_chunk_tokens")());
+        return SpanList(models::SplitText(t, limit, Counter(self.attr("tokenizer"))));
+      },
+      "self"_a, "text"_a, "Returns the (start, end) chunks of text."));
+  ns["split_by_sentences"] = Method(py::cpp_function(
+      [](py::object self, py::object text, py::object max_tokens) {
+        return SpanList(models::SplitBySentences(ToCodePoints(text), Int(max_tokens),
+                                                 Counter(self.attr("tokenizer"))));
+      },
+      "self"_a, "text"_a, "max_tokens"_a));
+  ns["split_by_words"] = Method(py::cpp_function(
+      [](py::object self, py::object text, py::object max_tokens) {
+        return SpanList(models::SplitByWords(ToCodePoints(text), Int(max_tokens),
+                                             Counter(self.attr("tokenizer"))));
+      },
+      "self"_a, "text"_a, "max_tokens"_a));
+  MakeClass(m, "TokenAwareTextChunker", py::make_tuple(Builtin("object")), ns);
+}
+
+namespace {
+
+// --- records ------------------------------------------------------------
+
+// A record missing one of its fields raises the mapping's KeyError.
+models::Prediction ToPrediction(py::handle record) {
+  models::Prediction p;
+  p.entity_group = py::str(record["entity_group"]).cast<std::string>();
+  p.word = ToCodePoints(record["word"]);
+  p.start = Int(record["start"]);
+  p.end = Int(record["end"]);
+  p.score = py::float_(py::object(record["score"]));
+  return p;
+}
+
+std::vector<models::Prediction> ToPredictions(py::handle records) {
+  std::vector<models::Prediction> out;
+  for (auto r : records) out.push_back(ToPrediction(r));
+  return out;
+}
+
+py::dict FromPrediction(const models::Prediction& p) {
+  py::dict d;
+  d["entity_group"] = Str(p.entity_group);
+  d["word"] = ToPyStr(p.word);
+  d["start"] = p.start;
+  d["end"] = p.end;
+  d["score"] = p.score;
+  return d;
+}
+
+py::list FromPredictions(const std::vector<models::Prediction>& predictions) {
+  py::list out;
+  for (const auto& p : predictions) out.append(FromPrediction(p));
+  return out;
+}
+
+py::list PostProcessed(py::handle text, py::handle predictions) {
+  const std::u32string t = ToCodePoints(text);
+  std::vector<models::Prediction> in = ToPredictions(predictions);
+  std::vector<models::Prediction> out;
+  {
+    py::gil_scoped_release release;
+    out = models::PostProcess(t, in);
+  }
+  return FromPredictions(out);
+}
+
+py::object RoundedScore(py::handle score) {
+  return py::float_(models::RoundScore(py::float_(py::reinterpret_borrow<py::object>(score))));
+}
+
+// --- recognizer ---------------------------------------------------------
+
+py::object NewRLock() { return py::module_::import("threading").attr("RLock")(); }
+
+void WrapMethodWithLock(py::object obj, py::object method_name, py::object lock) {
+  py::object method = py::getattr(obj, method_name, py::none());
+  if (method.is_none() || !PyCallable_Check(method.ptr())) return;
+  if (Truthy(py::getattr(method, kLockedMarker, py::bool_(false)))) return;
+  py::object wrapper = py::cpp_function([method, lock](py::args args, py::kwargs kwargs) {
+    lock.attr("__enter__")();
+    try {
+      py::object result = method(*args, **kwargs);
+      lock.attr("__exit__")(py::none(), py::none(), py::none());
+      return result;
+    } catch (...) {
+      lock.attr("__exit__")(py::none(), py::none(), py::none());
+      throw;
+    }
+  });
+  // A cpp_function takes no attributes of its own; a functools.partial does.
+  py::object locked = py::module_::import("functools").attr("partial")(wrapper);
+  locked.attr(kLockedMarker) = true;
+  py::setattr(obj, method_name, locked);
+}
+
+bool IsOpenVino(py::handle self) {
+  py::object manager = self.attr("optimum_manager");
+  if (manager.is_none()) return false;
+  return TextOf(manager.attr("backend")) ==
+         py::module_::import(kBackendsModule).attr("BACKEND_OPENVINO").cast<std::string>();
+}
+
+py::object CallPipeline(py::handle self, py::object text, py::object batch_size) {
+  auto call = [&]() -> py::object {
+    py::object pipeline = self.attr("pipeline");
+    if (PyList_Check(text.ptr())) {
+      return batch_size.is_none() ? pipeline(text) : pipeline(text, "batch_size"_a = batch_size);
+    }
+    return pipeline(text);
+  };
+  py::object lock = self.attr("_pipeline_lock");
+  if (!IsOpenVino(self) || lock.is_none()) return call();
+  lock.attr("__enter__")();
+  try {
+    py::object result = call();
+    lock.attr("__exit__")(py::none(), py::none(), py::none());
+    return result;
+  } catch (...) {
+    lock.attr("__exit__")(py::none(), py::none(), py::none());
+    throw;
+  }
+}
+
+py::object KwargOr(py::dict kwargs, const char* key, py::object fallback) {
+  return kwargs.contains(key) ? py::object(kwargs[key]) : fallback;
+}
+
+// The most tokens the loaded model takes in one call, when it says.
+std::optional<int64_t> ModelLimit(py::handle tokenizer, py::handle model) {
+  std::optional<int64_t> positions;
+  py::object config = py::getattr(model, "config", py::none());
+  if (!config.is_none()) {
+    py::object n = py::getattr(config, "max_position_embeddings", py::none());
+    if (PyLong_Check(n.ptr())) positions = OptionalInt(n);
+  }
+  std::optional<int64_t> declared;
+  py::object init_kwargs = py::getattr(tokenizer, "init_kwargs", py::none());
+  if (PyDict_Check(init_kwargs.ptr())) {
+    py::object n = py::reinterpret_borrow<py::dict>(init_kwargs).attr("get")("model_max_length");
+    if (PyLong_Check(n.ptr())) declared = OptionalInt(n);
+  }
+  return models::ModelInputLimit(positions, declared);
+}
+
+// Sets the chunk limit in force on the tokenizer and builds the chunker with
+// it: never above what the model takes in one call.
+void MakeChunker(py::module_ m, py::object self) {
+  py::object tokenizer = self.attr("tokenizer");
+  py::object chunk_length = self.attr("chunk_length");
+  py::object max_tokens = chunk_length;
+  py::object model = self.attr("model");
+  if (model.is_none()) model = py::getattr(self.attr("pipeline"), "model", py::none());
+  if (const std::optional<int64_t> limit = ModelLimit(tokenizer, model)) {
+    std::optional<int64_t> configured;
+    if (PyLong_Check(chunk_length.ptr()) && !PyBool_Check(chunk_length.ptr())) {
+      configured = OptionalInt(chunk_length);
+    }
+    if (configured && *configured != 0) {
+      const int64_t effective = *models::EffectiveChunkSize(configured, limit);
+      if (effective != *configured) {
+        m.attr("logger").attr("info")("Chunk size %s exceeds the model's input limit, using %s",
+                                      chunk_length, effective);
+        max_tokens = py::int_(effective);
+        tokenizer.attr("model_max_length") = max_tokens;
+      }
+    } else if (!Truthy(chunk_length)) {
+      // No explicit size: the chunker's own rule works from the model's limit.
+      tokenizer.attr("model_max_length") = *limit;
+    }
+  }
+  self.attr("text_chunker") = py::module_::import(kChunkerModule)
+                                  .attr("TokenAwareTextChunker")(tokenizer,
+                                                                 "max_tokens"_a = max_tokens);
+}
+
+// The settings a pipeline is built with: recognizers that differ in them do
+// not share one.
+py::str PipelineShape(py::handle self) {
+  py::object manager = self.attr("optimum_manager");
+  py::object backend_settings =
+      manager.is_none() ? py::object(py::none()) : py::object(manager.attr("config"));
+  py::tuple shape = py::make_tuple(self.attr("aggregation_mechanism"), self.attr("ignore_labels"),
+                                   self.attr("chunk_length"), backend_settings);
+  return py::repr(shape);
+}
+
+void LoadPipeline(py::module_ m, py::object self) {
+  py::object logger = m.attr("logger");
+  py::object path = self.attr("model_path");
+  py::str path_text = py::str(path);
+  py::module_::import("logging").attr("debug")(
+      py::str("Initializing NER pipeline using {} path").format(path_text));
+  py::object cls = py::type::of(self);
+  py::object key = cls.attr("_generate_cache_key")(path) + py::str("|") + PipelineShape(self);
+  py::dict cache = cls.attr("_MODEL_CACHE");
+  if (cache.contains(key)) {
+    py::dict entry = cache[key];
+    logger.attr("info")(py::str("Loading cached model components for ") + path_text);
+    self.attr("tokenizer") = entry["tokenizer"];
+    self.attr("model") = entry.attr("get")("model");
+    self.attr("pipeline") = entry["pipeline"];
+    self.attr("optimum_manager") = entry.attr("get")("optimum_manager");
+    if (entry.attr("get")("tokenizer_lock").is_none()) entry["tokenizer_lock"] = NewRLock();
+    self.attr("_tokenizer_lock") = entry["tokenizer_lock"];
+    self.attr("_pipeline_lock") = entry.attr("get")("pipeline_lock");
+    self.attr("_ensure_tokenizer_thread_safe")();
+    MakeChunker(m, self);
+    self.attr("is_loaded") = true;
+    logger.attr("info")(py::str("Successfully loaded cached model components for ") + path_text);
+    return;
+  }
+  py::object auto_tokenizer = m.attr("AutoTokenizer");
+  py::object errors = py::module_::import(kBackendsModule);
+  if (auto_tokenizer.is_none()) {
+    throw py::import_error(errors.attr("ERR_TRANSFORMERS_NOT_INSTALLED").cast<std::string>());
+  }
+  if (!Truthy(path)) throw py::value_error("model_path must be set before loading the pipeline");
+  logger.attr("info")(py::str("Loading model components for the first time: ") + path_text);
+  py::object tokenizer = auto_tokenizer.attr("from_pretrained")(path);
+  self.attr("tokenizer") = tokenizer;
+  tokenizer.attr("model_max_length") = self.attr("chunk_length");
+  tokenizer.attr("truncation_side") = "right";
+  self.attr("_tokenizer_lock") = NewRLock();
+  self.attr("_ensure_tokenizer_thread_safe")();
+  if (self.attr("optimum_manager").is_none()) {
+    self.attr("optimum_manager") = errors.attr("OptimumPipelineManager")(py::dict());
+  }
+  py::object manager = self.attr("optimum_manager");
+  manager.attr("create_pipeline")("model_path"_a = path, "tokenizer"_a = tokenizer,
+                                  "aggregation_strategy"_a = self.attr("aggregation_mechanism"),
+                                  "ignore_labels"_a = self.attr("ignore_labels"));
+  self.attr("pipeline") = manager.attr("get_pipeline")();
+  py::object model = py::getattr(manager, "model", py::none());
+  if (model.is_none()) model = py::getattr(self.attr("pipeline"), "model", py::none());
+  self.attr("model") = model;
+  py::dict info = manager.attr("get_backend_info")();
+  logger.attr("info")("Pipeline created with backend: %s", info["backend"]);
+  logger.attr("info")("Device: %s", info["device"]);
+  logger.attr("info")("Optimizations: %s", info["optimizations"]);
+  MakeChunker(m, self);
+  if (IsOpenVino(self)) {
+    self.attr("_pipeline_lock") = NewRLock();
+    logger.attr("info")("OpenVINO backend detected, pipeline lock enabled for thread-safe inference");
+  }
+  py::dict entry;
+  entry["tokenizer"] = self.attr("tokenizer");
+  entry["model"] = self.attr("model");
+  entry["pipeline"] = self.attr("pipeline");
+  entry["optimum_manager"] = self.attr("optimum_manager");
+  entry["tokenizer_lock"] = self.attr("_tokenizer_lock");
+  entry["pipeline_lock"] = self.attr("_pipeline_lock");
+  cache[key] = entry;
+  logger.attr("info")(py::str("Cached model components for ") + path_text);
+  self.attr("is_loaded") = true;
+}
+
+void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
+  py::object config = Config();
+  auto config_value = [&](const char* key) { return config[key]; };
+  self.attr("entity_mapping") = KwargOr(kwargs, "DATASET_TO_PRESIDIO_MAPPING", py::dict());
+  self.attr("model_to_presidio_mapping") =
+      KwargOr(kwargs, "MODEL_TO_PRESIDIO_MAPPING", py::dict());
+  self.attr("ignore_labels") = KwargOr(kwargs, "LABELS_TO_IGNORE", StrList({"O"}));
+  self.attr("aggregation_mechanism") = KwargOr(kwargs, "SUB_WORD_AGGREGATION", Str("simple"));
+  self.attr("default_explanation") = KwargOr(kwargs, "DEFAULT_EXPLANATION", py::none());
+  self.attr("chunk_length") = KwargOr(kwargs, "CHUNK_SIZE", config_value("CHUNK_SIZE"));
+  self.attr("enable_chunk_batching") =
+      KwargOr(kwargs, "ENABLE_CHUNK_BATCHING", config_value("ENABLE_CHUNK_BATCHING"));
+  py::object batch_size = KwargOr(kwargs, "CHUNK_BATCH_SIZE", config_value("CHUNK_BATCH_SIZE"));
+  self.attr("chunk_batch_size") = batch_size;
+  const int not_positive = PyObject_RichCompareBool(batch_size.ptr(), py::int_(0).ptr(), Py_LE);
+  if (not_positive < 0) throw py::error_already_set();
+  if (not_positive == 1) {
+    throw py::value_error("CHUNK_BATCH_SIZE must be greater than 0");
+  }
+  self.attr("id_entity_name") = KwargOr(kwargs, "ID_ENTITY_NAME", Str("ID"));
+  const std::string reduction_key(models::kIdScoreReductionKey);
+  const std::string multiplier_key(models::kIdScoreMultiplierKey);
+  switch (models::IdScoreSourceFor(kwargs.contains(reduction_key),
+                                   kwargs.contains(multiplier_key))) {
+    case models::IdScoreSource::kReduction:
+      self.attr("id_score_reduction") = kwargs[Str(reduction_key)];
+      break;
+    case models::IdScoreSource::kMultiplier:
+      self.attr("id_score_reduction") = kwargs[Str(multiplier_key)];
+      break;
+    case models::IdScoreSource::kDefault:
+      self.attr("id_score_reduction") = models::kDefaultIdScoreReduction;
+      break;
+  }
+  py::dict settings;
+  for (const auto& s : models::kBackendSettings) {
+    py::str key = Str(s.key);
+    py::object fallback = std::holds_alternative<int64_t>(s.fallback)
+                              ? py::object(py::int_(std::get<int64_t>(s.fallback)))
+                              : py::object(Str(std::get<std::string_view>(s.fallback)));
+    settings[key] = kwargs.contains(key) ? py::object(kwargs[key])
+                                         : py::object(config.attr("get")(key, fallback));
+  }
+  if (!Truthy(self.attr("pipeline")) && !Truthy(self.attr("model_path"))) {
+    self.attr("model_path") = config_value("DEFAULT_MODEL_PATH");
+    m.attr("logger").attr("warning")(
+        py::str("Both 'model' and 'model_path' arguments are None. Using default model_path=") +
+        py::str(self.attr("model_path")));
+  }
+  py::object manager = py::module_::import(kBackendsModule).attr("OptimumPipelineManager")(settings);
+  self.attr("optimum_manager") = manager;
+  m.attr("logger").attr("info")("Initialized pipeline manager with backend: %s",
+                                manager.attr("backend"));
+  self.attr("_load_pipeline")();
+}
+
+py::list BatchPredictions(py::object self, py::list texts, py::object batch_size) {
+  if (texts.empty()) return py::list();
+  py::object result = self.attr("_call_pipeline")(texts, "batch_size"_a = batch_size);
+  py::list lists;
+  const Py_ssize_t n = py::len(result);
+  py::object mapping = py::module_::import("collections.abc").attr("Mapping");
+  if (n > 0 && py::isinstance(py::object(result[py::int_(0)]), mapping)) {
+    lists.append(result);
+  } else if (n == 0 && texts.size() == 1) {
+    // One text with nothing found may come back as one empty flat list.
+    lists.append(py::list());
+  } else {
+    lists = py::list(result);
+  }
+  if (lists.size() != texts.size()) {
+    throw py::value_error("Pipeline returned " + std::to_string(lists.size()) +
+                          " prediction batches for " + std::to_string(texts.size()) +
+                          " input texts");
+  }
+  py::list out;
+  for (size_t i = 0; i < texts.size(); ++i) out.append(PostProcessed(texts[i], lists[i]));
+  return out;
+}
+
+py::list NerResultsForText(py::object self, py::object text) {
+  py::object chunker = self.attr("text_chunker");
+  if (!Truthy(chunker.attr("should_chunk")(text))) {
+    return self.attr("_predicts_with_pipeline")(text);
+  }
+  py::list chunks = chunker.attr("split_text")(text);
+  py::module_::import("logging").attr("debug")("Text requires chunking based on token count");
+  // Reads the text as code points once; chunks are cut from it.
+  const std::u32string t = ToCodePoints(text);
+  auto cut = [&](py::handle chunk) {
+    const int64_t start = Int(chunk[py::int_(0)]);
+    const int64_t end = Int(chunk[py::int_(1)]);
+    return ToPyStr(std::u32string_view(t).substr(start, end - start));
+  };
+  std::vector<models::Prediction> collected;
+  auto collect = [&](py::handle records, py::handle chunk) {
+    std::vector<models::Prediction> shifted =
+        models::AlignChunk(ToPredictions(records), Int(chunk[py::int_(0)]));
+    collected.insert(collected.end(), shifted.begin(), shifted.end());
+  };
+  if (Truthy(self.attr("enable_chunk_batching"))) {
+    const int64_t batch = Int(self.attr("chunk_batch_size"));
+    const auto n = static_cast<int64_t>(chunks.size());
+    for (int64_t first = 0; first < n; first += batch) {
+      py::list texts;
+      const int64_t last = std::min(n, first + batch);
+      for (int64_t i = first; i < last; ++i) texts.append(cut(chunks[i]));
+      py::list lists = self.attr("_predicts_with_pipeline_batch")(
+          texts, "batch_size"_a = self.attr("chunk_batch_size"));
+      for (int64_t i = first; i < last; ++i) collect(lists[i - first], chunks[i]);
+    }
+  } else {
+    for (auto chunk : chunks) collect(self.attr("_predicts_with_pipeline")(cut(chunk)), chunk);
+  }
+  return FromPredictions(models::RemoveDuplicates(std::move(collected)));
+}
+
+models::LabelRules RulesOf(py::handle self) {
+  models::LabelRules rules;
+  py::object mapping = self.attr("model_to_presidio_mapping");
+  if (!mapping.is_none()) {
+    for (auto [k, v] : py::reinterpret_borrow<py::dict>(py::dict(mapping))) {
+      if (PyUnicode_Check(k.ptr()) && PyUnicode_Check(v.ptr())) {
+        rules.model_to_entity.emplace(k.cast<std::string>(), v.cast<std::string>());
+      }
+    }
+  }
+  py::object ignore = self.attr("ignore_labels");
+  if (!ignore.is_none()) {
+    for (auto label : ignore) {
+      if (label.is_none()) {
+        rules.ignore.emplace_back(std::nullopt);
+      } else if (PyUnicode_Check(label.ptr())) {
+        rules.ignore.emplace_back(label.cast<std::string>());
+      }
+    }
+  }
+  py::object supported = self.attr("supported_entities");
+  if (!supported.is_none()) rules.supported_entities = ToStrings(supported);
+  return rules;
+}
+
+py::object CheckLabel(py::module_ m, const models::LabelRules& rules, py::handle label) {
+  const models::LabelDecision d = models::CheckLabel(py::str(label).cast<std::string>(), rules);
+  py::object logger = m.attr("logger");
+  switch (d.note) {
+    case models::LabelNote::kUnrecognized:
+      logger.attr("info")("Found unrecognized label %s, returning entity as is", label);
+      break;
+    case models::LabelNote::kUnsupported:
+      logger.attr("info")(py::str("Found entity ") + Str(*d.entity_type) +
+                          py::str(" which is not supported by Presidio"));
+      break;
+    case models::LabelNote::kNone:
+      break;
+  }
+  if (!d.entity_type) return py::none();
+  return Str(*d.entity_type);
+}
+
+py::object Explanation(py::handle self, py::object score, py::object text, py::object pattern) {
+  return Engine().analysis_explanation(
+      "recognizer"_a = py::type::of(self).attr("__name__"),
+      "original_score"_a = py::float_(score), "textual_explanation"_a = text,
+      "pattern"_a = pattern);
+}
+
+py::object ToRecognizerResult(py::handle record, py::object explanation) {
+  return Engine().recognizer_result(
+      "entity_type"_a = record["entity_group"], "start"_a = record["start"],
+      "end"_a = record["end"], "score"_a = RoundedScore(record["score"]),
+      "analysis_explanation"_a = explanation);
+}
+
+py::list Analyze(py::module_ m, py::object self, py::object text, py::object entities) {
+  py::list records = self.attr("_get_ner_results_for_text")(text);
+  const models::LabelRules rules = RulesOf(self);
+  py::object id_entity = self.attr("id_entity_name");
+  py::object reduction = self.attr("id_score_reduction");
+  py::object template_text = self.attr("default_explanation");
+  if (template_text.is_none()) template_text = Str(kPlainExplanation);
+  py::list results;
+  for (auto record : records) {
+    py::object entity = CheckLabel(m, rules, record["entity_group"]);
+    record["entity_group"] = entity;
+    if (entity.is_none() || !Truthy(entity) || !entities.contains(entity)) continue;
+    if (entity.equal(id_entity)) {
+      m.attr("logger").attr("debug")("ID entity found, multiplying score by %s", reduction);
+      record["score"] = py::object(record["score"]) * reduction;
+    }
+    py::object explanation_text = template_text.attr("format")(entity);
+    py::object explanation = self.attr("build_transformers_explanation")(
+        RoundedScore(record["score"]), explanation_text, record["word"]);
+    results.append(ToRecognizerResult(record, explanation));
+  }
+  return results;
+}
+
+void BindRecognizer(py::module_& m) {
+  py::object base = Engine().entity_recognizer;
+  py::dict ns;
+  ns["__doc__"] =
+      "Finds entities with a local token-classification model; long texts are analysed in "
+      "token-bounded chunks.";
+  ns["_MODEL_CACHE"] = py::dict();
+  ns["__init__"] = Method(py::cpp_function(
+      [base](py::object self, py::object model_path, py::object pipeline,
+             py::object supported_entities, py::object supported_language) {
+        if (supported_entities.is_none() || !Truthy(supported_entities)) {
+          supported_entities = Config()["PRESIDIO_SUPPORTED_ENTITIES"];
+        }
+        base.attr("__init__")(self, "supported_entities"_a = supported_entities,
+                              "supported_language"_a = supported_language,
+                              "name"_a = py::str("Transformers model ") + py::str(model_path));
+        self.attr("model_path") = model_path;
+        self.attr("pipeline") = pipeline;
+        self.attr("is_loaded") = false;
+        for (const char* attr : {"aggregation_mechanism", "ignore_labels",
+                                 "model_to_presidio_mapping", "entity_mapping",
+                                 "default_explanation", "chunk_length"}) {
+          self.attr(attr) = py::none();
+        }
+        self.attr("enable_chunk_batching") = true;
+        self.attr("chunk_batch_size") = 8;
+        for (const char* attr : {"id_entity_name", "id_score_reduction", "model", "tokenizer",
+                                 "text_chunker", "optimum_manager"}) {
+          self.attr(attr) = py::none();
+        }
+        self.attr("_tokenizer_lock") = NewRLock();
+        self.attr("_pipeline_lock") = py::none();
+      },
+      "self"_a, "model_path"_a = py::none(), "pipeline"_a = py::none(),
+      "supported_entities"_a = py::none(), "supported_language"_a = "id"));
+  ns["_wrap_method_with_lock"] = StaticMethod(
+      py::cpp_function(&WrapMethodWithLock, "obj"_a, "method_name"_a, "lock"_a,
+                       "Makes every call of obj's operation method_name hold lock."));
+  ns["_ensure_tokenizer_thread_safe"] = Method(py::cpp_function(
+      [](py::object self) {
+        py::object tokenizer = self.attr("tokenizer");
+        if (tokenizer.is_none()) return;
+        if (py::getattr(self, "_tokenizer_lock", py::none()).is_none()) {
+          self.attr("_tokenizer_lock") = NewRLock();
+        }
+        py::object wrap = self.attr("_wrap_method_with_lock");
+        for (const char* name : kLockedTokenizerOperations) {
+          wrap(tokenizer, name, self.attr("_tokenizer_lock"));
+        }
+      },
+      "self"_a));
+  ns["_is_openvino_backend"] =
+      Method(py::cpp_function([](py::object self) { return IsOpenVino(self); }, "self"_a));
+  ns["_call_pipeline"] = Method(py::cpp_function(&CallPipeline, "self"_a, "text"_a,
+                                                 "batch_size"_a = py::none()));
+  ns["load"] = Method(py::cpp_function([](py::object) {}, "self"_a,
+                                       "Does nothing: models are loaded by load_transformer."));
+  ns["load_transformer"] = Method(py::cpp_function(
+      [m](py::object self, py::kwargs kwargs) { LoadTransformer(m, self, kwargs); }, "self"_a,
+      "Reads the settings and loads tokenizer, model and pipeline, once per model."));
+  ns["_load_pipeline"] =
+      Method(py::cpp_function([m](py::object self) { LoadPipeline(m, self); }, "self"_a));
+  ns["_generate_cache_key"] = StaticMethod(py::cpp_function(
+      [](py::object model_path) { return py::str("transformers_") + py::str(model_path); },
+      "model_path"_a));
+  ns["get_supported_entities"] = Method(py::cpp_function(
+      [](py::object self) { return self.attr("supported_entities"); }, "self"_a));
+  ns["get_pipeline_info"] = Method(py::cpp_function(
+      [](py::object self) -> py::object {
+        py::object manager = self.attr("optimum_manager");
+        if (!manager.is_none()) return manager.attr("get_backend_info")();
+        py::module_ backends = py::module_::import(kBackendsModule);
+        py::dict info;
+        info["backend"] = backends.attr("BACKEND_TRANSFORMERS");
+        info["device"] = Truthy(backends.attr("torch").attr("cuda").attr("is_available")())
+                             ? backends.attr("DEVICE_CUDA")
+                             : backends.attr("DEVICE_CPU");
+        py::dict flags;
+        for (const char* f : {"fp16", "quantization", "onnx_optimization", "mps_acceleration"}) {
+          flags[f] = false;
+        }
+        info["optimizations"] = flags;
+        return info;
+      },
+      "self"_a));
+  ns["analyze"] = Method(py::cpp_function(
+      [m](py::object self, py::object text, py::object entities, py::object) {
+        return Analyze(m, self, text, entities);
+      },
+      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
+      "Returns the model's findings in text among entities."));
+  ns["_get_ner_results_for_text"] = Method(py::cpp_function(
+      [](py::object self, py::object text) { return NerResultsForText(self, text); },
+      "self"_a, "text"_a));
+  ns["_align_chunk_predictions"] = StaticMethod(py::cpp_function(
+      [](py::object chunk_predictions, py::object chunk_start) {
+        return FromPredictions(models::AlignChunk(ToPredictions(chunk_predictions),
+                                                  Int(chunk_start)));
+      },
+      "chunk_predictions"_a, "chunk_start"_a));
+  ns["_predicts_with_pipeline"] = Method(py::cpp_function(
+      [](py::object self, py::object text) {
+        return PostProcessed(text, self.attr("_call_pipeline")(text));
+      },
+      "self"_a, "text"_a));
+  ns["_predicts_with_pipeline_batch"] = Method(
+      py::cpp_function(&BatchPredictions, "self"_a, "texts"_a, "batch_size"_a = py::none()));
+  ns["_post_process_pipeline_predictions"] = Method(py::cpp_function(
+      [](py::object, py::object text, py::object predictions) {
+        return PostProcessed(text, predictions);
+      },
+      "self"_a, "text"_a, "predictions"_a));
+  ns["_merge_adjacent_entities"] = Method(py::cpp_function(
+      [](py::object, py::object predictions) {
+        return FromPredictions(models::MergeAdjacent(ToPredictions(predictions)));
+      },
+      "self"_a, "predictions"_a));
+  ns["build_transformers_explanation"] = Method(py::cpp_function(
+      &Explanation, "self"_a, "original_score"_a, "explanation"_a, "pattern"_a));
+  ns["_TransformersRecognizer__check_label_transformer"] = Method(py::cpp_function(
+      [m](py::object self, py::object label, py::object) {
+        return CheckLabel(m, RulesOf(self), label);
+      },
+      "self"_a, "label"_a, "word"_a));
+  ns["split_long_text"] = StaticMethod(py::cpp_function(
+      [](py::object text, py::object start_pos, py::object max_length) {
+        const std::u32string t = ToCodePoints(text);
+        try {
+          return SpanList(models::SplitAtBlanks(t, Int(start_pos), Int(max_length)));
+        } catch (const std::invalid_argument& e) {
+          throw py::value_error(e.what());
+        }
+      },
+      "text"_a, "start_pos"_a, "max_length"_a));
+  ns["_convert_to_recognizer_result"] = StaticMethod(py::cpp_function(
+      [](py::object prediction_result, py::object explanation) {
+        return ToRecognizerResult(prediction_result, explanation);
+      },
+      "prediction_result"_a, "explanation"_a));
+  ns["_is_a_complete_word"] = StaticMethod(py::cpp_function(
+      [](py::object text, py::object start, py::object end) {
+        try {
+          return models::IsCompleteWord(ToCodePoints(text), Int(start), Int(end));
+        } catch (const std::invalid_argument& e) {
+          throw py::value_error(e.what());
+        }
+      },
+      "text"_a, "start"_a, "end"_a));
+  ns["_get_actual_boundaries_without_spaces"] = StaticMethod(py::cpp_function(
+      [](py::object text, py::object raw_start, py::object raw_end) -> py::tuple {
+        const auto span = models::NarrowBoundaries(ToCodePoints(text), Int(raw_start),
+                                                   Int(raw_end));
+        if (!span) return py::make_tuple(py::none(), py::none());
+        return py::make_tuple(span->start, span->end);
+      },
+      "text"_a, "raw_start"_a, "raw_end"_a));
+  MakeClass(m, "TransformersRecognizer", py::make_tuple(base), ns);
+}
+
+}  // namespace
+
+void TransformersRecognizerBody(py::module_& m) {
+  m.doc() = "Token-classification recognizer running a local transformers model.";
+  // torch is required: without it the module does not import.
+  m.attr("torch") = py::module_::import("torch");
+  py::object manager_class = LoggerManagerClass();
+  m.attr("LoggerManager") = manager_class;
+  m.attr("AnalysisExplanation") = Engine().analysis_explanation;
+  m.attr("EntityRecognizer") = Engine().entity_recognizer;
+  m.attr("RecognizerResult") = Engine().recognizer_result;
+  m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
+  m.attr("VANDU_BERT_CONFIGURATION") = Config();
+  py::module_ backends = py::module_::import(kBackendsModule);
+  for (const char* name : {"BACKEND_OPENVINO", "BACKEND_TRANSFORMERS", "DEVICE_CPU", "DEVICE_CUDA",
+                           "ERR_TRANSFORMERS_NOT_INSTALLED", "OptimumPipelineManager"}) {
+    m.attr(name) = backends.attr(name);
+  }
+  m.attr("TokenAwareTextChunker") = py::module_::import(kChunkerModule).attr("TokenAwareTextChunker");
+  m.attr("manager") = manager_class();
+  m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
+  m.attr("PUNCTUATION_CHARS") = ".,;:!?";
+  try {
+    py::module_ transformers = py::module_::import("transformers");
+    m.attr("AutoTokenizer") = transformers.attr("AutoTokenizer");
+    m.attr("TokenClassificationPipeline") = transformers.attr("TokenClassificationPipeline");
+    m.attr("TRANSFORMERS_AVAILABLE") = true;
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ImportError)) throw;
+    m.attr("logger").attr("error")(backends.attr("ERR_TRANSFORMERS_NOT_INSTALLED"));
+    m.attr("TRANSFORMERS_AVAILABLE") = false;
+    m.attr("AutoTokenizer") = py::none();
+    m.attr("TokenClassificationPipeline") = py::none();
+  }
+  m.attr("PredictionEntity") = py::module_::import("typing").attr("TypedDict")(
+      "PredictionEntity",
+      py::dict("entity_group"_a = Builtin("str"), "word"_a = Builtin("str"),
+               "start"_a = Builtin("int"), "end"_a = Builtin("int"),
+               "score"_a = Builtin("float")));
+  BindRecognizer(m);
+}
+
+}  // namespace zp::python
