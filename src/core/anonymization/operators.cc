@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/predefined/sha256.h"
-#include "anonymization/sha512.h"
+#include "crypto/digest.h"
 #include "text/code_points.h"
 
 namespace zp::anonymization {
@@ -42,10 +41,9 @@ std::u32string Operator::Apply(std::u32string_view original, std::string_view en
     }
     case OperatorKind::kHash: {
       const std::string data = text::ToUtf8(original) + salt;
-      const std::string hex =
-          hash_type == HashType::kSha256
-              ? analysis::predefined::DigestHex(analysis::predefined::Sha256(data))
-              : Sha512Hex(Sha512(data));
+      const std::string hex = hash_type == HashType::kSha256
+                                  ? crypto::DigestHex(crypto::Sha256(data))
+                                  : crypto::DigestHex(crypto::Sha512(data));
       return text::FromUtf8(hex);
     }
     case OperatorKind::kCustom:

@@ -4,5 +4,4 @@ set(ZP_ANONYMIZATION_SOURCES
   src/core/anonymization/literal_index.cc
   src/core/anonymization/mapping.cc
   src/core/anonymization/operators.cc
-  src/core/anonymization/sha512.cc
 )

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/predefined/sha256.h"
-#include "anonymization/sha512.h"
+#include "crypto/digest.h"
 #include "text/code_points.h"
 
 namespace zp::anonymization {
@@ -144,8 +143,7 @@ TEST(AnonymizeTest, Operators) {
       {"hash_salted",
        {{"NUM", salted}},
        U"id " +
-           text::FromUtf8(
-               analysis::predefined::DigestHex(analysis::predefined::Sha256("12345678pepper"))) +
+           text::FromUtf8(crypto::DigestHex(crypto::Sha256("12345678pepper"))) +
            U" ok"},
       {"hash_sha512",
        {{"NUM", hash512}},
@@ -178,19 +176,6 @@ TEST(AnonymizeTest, ItemsPerFindingInOrderAndOverlapTail) {
   EXPECT_EQ(r.items[1].entity_type, "B");
   EXPECT_EQ(r.items[1].start, 3);
   EXPECT_THROW(Anonymize(U"abc", {R("A", 1, 9)}, {}), std::invalid_argument);
-}
-
-TEST(Sha512Test, KnownDigests) {
-  EXPECT_EQ(Sha512Hex(Sha512("")),
-            "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318"
-            "d2877eec2f63b931bd47417a81a538327af927da3e");
-  EXPECT_EQ(Sha512Hex(Sha512("abc")),
-            "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c"
-            "23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
-  // Two blocks of padding.
-  EXPECT_EQ(Sha512Hex(Sha512(std::string(112, 'a'))),
-            "c01d080efd492776a1c43bd23dd99d0a2e626d481e16782e75d54c2503b5dc32bd05f0f1ba33e568b88fd2"
-            "d970929b719ecbb152f58f130a407c8830604b70ca");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "analysis/predefined/recognizer_support.h"
-#include "analysis/predefined/sha256.h"
+#include "crypto/digest.h"
 
 namespace zp::analysis::predefined {
 namespace {
@@ -64,8 +64,8 @@ bool IsBase58CheckAddress(std::u32string_view address) {
   decoded.insert(decoded.end(), bytes.begin() + static_cast<std::ptrdiff_t>(first_nonzero),
                  bytes.end());
   if (decoded.size() != 25 || (decoded[0] != 0x00 && decoded[0] != 0x05)) return false;
-  const Sha256Digest once = Sha256(std::span<const uint8_t>(decoded.data(), 21));
-  const Sha256Digest twice = Sha256(std::span<const uint8_t>(once.data(), once.size()));
+  const crypto::Sha256Digest once = crypto::Sha256(std::span<const uint8_t>(decoded.data(), 21));
+  const crypto::Sha256Digest twice = crypto::Sha256(std::span<const uint8_t>(once));
   for (int i = 0; i < 4; ++i) {
     if (twice[i] != decoded[21 + i]) return false;
   }

@@ -21,7 +21,6 @@ set(ZP_PREDEFINED_SOURCES
   src/core/analysis/predefined/predefined_recognizers.cc
   src/core/analysis/predefined/recognizer_support.cc
   src/core/analysis/predefined/sg_fin_recognizer.cc
-  src/core/analysis/predefined/sha256.cc
   src/core/analysis/predefined/uk_nhs_recognizer.cc
   src/core/analysis/predefined/url_recognizer.cc
   src/core/analysis/predefined/us_bank_recognizer.cc

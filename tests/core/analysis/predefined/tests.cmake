@@ -1,6 +1,5 @@
 # Tests of the predefined recognizers: zp_add_test(name sources...)
 zp_add_test(predefined_web_test
-  tests/core/analysis/predefined/sha256_test.cc
   tests/core/analysis/predefined/crypto_recognizer_test.cc
   tests/core/analysis/predefined/email_recognizer_test.cc
   tests/core/analysis/predefined/ip_recognizer_test.cc
