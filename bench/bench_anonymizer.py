@@ -1,14 +1,21 @@
-"""Throughput of `TextAnonymizer.anonymize` followed by `deanonymize` on the
-analyzer benchmark's corpus (2 KB Indonesian and English texts), with
-placeholders and with the default fake values, after 10, 1,000 and 100,000
-pairs already recorded in the mapping. The rebuild and the restoration are
-one pass over the text each, so their cost should not grow with the pairs.
+"""The cost of `TextAnonymizer.anonymize` on top of the analysis it runs, and
+its throughput as the mapping grows, on the analyzer benchmark's corpus (2 KB
+Indonesian and English texts).
 
-    /work/main/.venv/bin/python bench/bench_anonymizer.py [--reps N] [--texts N]
+    .venv/bin/python bench/bench_anonymizer.py [--reps N] [--texts N]
 
-Each figure is the best of N repetitions (time.perf_counter) on a fresh
-anonymizer filled through `DeanonymizerMapping.update`; "restore" times
-`deanonymize` alone, the pure mapping pass.
+First table: per text, `TextAnalyzer.analyze`, `anonymize` with the system's
+own analyzer (findings stay in C++) and `anonymize` through an analyzer of
+the contract that only delegates (the general path through Python) are timed
+in turn, N times, in one process; each is the minimum CPU time of the thread
+per text, summed over the texts, and "on top" is anonymize over analyze.
+
+Second table: `anonymize` followed by `deanonymize`, with placeholders and
+with the default fake values, after 10, 1,000 and 100,000 pairs already
+recorded in the mapping. The rebuild and the restoration are one pass over
+the text each, so their cost should not grow with the pairs. Each figure is
+the best of N repetitions (time.perf_counter) on a fresh anonymizer filled
+through `DeanonymizerMapping.update`; "restore" times `deanonymize` alone.
 """
 
 from __future__ import annotations
@@ -24,6 +31,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from timing import best_of  # noqa: E402
 from corpus import make_texts  # noqa: E402
 
+from zuvo_privacy.pii_detector.analyzer import BaseTextAnalyzer  # noqa: E402
 from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer  # noqa: E402
 from zuvo_privacy.pii_detector.text_anonymizer import TextAnonymizer  # noqa: E402
 
@@ -42,6 +50,48 @@ def filled(analyzer, fake: bool, pairs: int) -> TextAnonymizer:
     return t
 
 
+class Delegate(BaseTextAnalyzer):
+    """An analyzer of the contract that is not the system's own."""
+
+    def __init__(self, inner):
+        self.inner = inner
+
+    def analyze(self, text, **kwargs):
+        return self.inner.analyze(text=text, **kwargs)
+
+
+def cpu_seconds(fn) -> float:
+    t0 = time.thread_time()
+    fn()
+    return time.thread_time() - t0
+
+
+def cost_over_analysis(analyzer, corpora: dict[str, list[str]], reps: int) -> None:
+    print(f"anonymize on top of analyze: minimum CPU time per text, {reps} interleaved runs")
+    print(f"{'language':<9}{'operators':<13}{'analyze us':>11}{'anonymize us':>13}{'on top':>8}"
+          f"{'general us':>11}{'on top':>8}")
+    for language, texts in corpora.items():
+        for fake in (False, True):
+            own = TextAnonymizer(analyzer, add_default_faker_operators=fake)
+            general = TextAnonymizer(Delegate(analyzer), add_default_faker_operators=fake)
+            totals = [0.0, 0.0, 0.0]
+            for text in texts:
+                steps = [lambda: analyzer.analyze(text, language=language),
+                         lambda: own.anonymize(text, language=language),
+                         lambda: general.anonymize(text, language=language)]
+                best = [float("inf")] * 3
+                for _ in range(reps):
+                    for i, step in enumerate(steps):
+                        best[i] = min(best[i], cpu_seconds(step))
+                for i in range(3):
+                    totals[i] += best[i]
+            a, o, g = (x / len(texts) * 1e6 for x in totals)
+            label = "fake values" if fake else "placeholders"
+            print(f"{language:<9}{label:<13}{a:>11.0f}{o:>13.0f}{o / a - 1:>8.1%}"
+                  f"{g:>11.0f}{g / a - 1:>8.1%}")
+    print()
+
+
 def run(t: TextAnonymizer, texts: list[str]) -> list[str]:
     outs = []
     for text in texts:
@@ -55,9 +105,14 @@ def main() -> None:
     parser = argparse.ArgumentParser()
     parser.add_argument("--reps", type=int, default=3)
     parser.add_argument("--texts", type=int, default=40)
+    parser.add_argument("--overhead-reps", type=int, default=7)
     args = parser.parse_args()
-    texts = make_texts(args.texts // 2, 2_000, "id") + make_texts(args.texts // 2, 2_000, "en")
+    corpora = {lang: make_texts(args.texts // 2, 2_000, lang) for lang in ("id", "en")}
+    texts = corpora["id"] + corpora["en"]
     analyzer = TextAnalyzer()
+    for lang, batch in corpora.items():  # warm-up: the first analysis builds the pipelines
+        analyzer.analyze(batch[0], language=lang)
+    cost_over_analysis(analyzer, corpora, args.overhead_reps)
     print(f"{len(texts)} texts of ~2 KB; texts per second (best of {args.reps})")
     print(f"{'operators':<13}{'recorded':>10}{'first pass':>12}{'repeat':>10}{'restore':>10}{'pairs after':>13}")
     for fake in (False, True):

@@ -622,24 +622,13 @@ void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
              py::handle, py::handle context, py::handle allow_list,
              std::optional<std::string> allow_list_match, std::optional<uint32_t> regex_flags,
              py::handle nlp_artifacts, py::kwargs) {
-            analysis::AnalyzeRequest request;
-            request.language = language;
-            request.entities = ToOptionalStrings(entities);
-            request.score_threshold = score_threshold;
-            request.allow_list = ToOptionalStrings(allow_list);
-            request.allow_list_match = allow_list_match.value_or("exact");
-            request.regex_flags = regex_flags.value_or(regex::kDefaultRecognizerFlags);
+            analysis::AnalyzeRequest request = ToAnalyzeRequest(
+                language, entities, score_threshold, allow_list, allow_list_match, regex_flags);
             request.context = ToOptionalStrings(context).value_or(std::vector<std::string>{});
             Subject subject(ToCodePoints(text), text.ptr());
             const NlpArtifacts* given =
                 nlp_artifacts.is_none() ? nullptr : &FromPyArtifacts(nlp_artifacts);
-            EnhancerSink().Refresh();
-            std::vector<RecognizerResult> results;
-            {
-              py::gil_scoped_release release;
-              results = e.core->Analyze(subject, request, given);
-            }
-            return ResultsToPython(std::move(results));
+            return ResultsToPython(AnalyzeInCore(*e.core, subject, request, given));
           },
           "text"_a, "language"_a, "entities"_a = py::none(), "correlation_id"_a = py::none(),
           "score_threshold"_a = py::none(), "return_decision_process"_a = false,
@@ -647,6 +636,7 @@ void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
           "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
           "regex_flags"_a = regex::kDefaultRecognizerFlags, "nlp_artifacts"_a = py::none());
   t.analyzer_engine = engine;
+  t.analyzer_engine_analyze = engine.attr("__dict__")["analyze"];
 }
 
 AnalysisTypes Create() {
@@ -693,6 +683,40 @@ py::object ToPyArtifacts(const NlpArtifacts* artifacts, const Subject& subject) 
 
 const NlpArtifacts& FromPyArtifacts(py::handle artifacts) {
   return *artifacts.cast<const PyNlpArtifacts&>().core;
+}
+
+analysis::AnalyzeRequest ToAnalyzeRequest(const std::string& language, py::handle entities,
+                                          std::optional<double> score_threshold,
+                                          py::handle allow_list,
+                                          std::optional<std::string> allow_list_match,
+                                          std::optional<uint32_t> regex_flags) {
+  analysis::AnalyzeRequest request;
+  request.language = language;
+  request.entities = ToOptionalStrings(entities);
+  request.score_threshold = score_threshold;
+  request.allow_list = ToOptionalStrings(allow_list);
+  request.allow_list_match = allow_list_match.value_or("exact");
+  request.regex_flags = regex_flags.value_or(regex::kDefaultRecognizerFlags);
+  return request;
+}
+
+std::vector<RecognizerResult> AnalyzeInCore(const AnalyzerEngine& engine, const Subject& subject,
+                                            const analysis::AnalyzeRequest& request,
+                                            const NlpArtifacts* given) {
+  EnhancerSink().Refresh();
+  py::gil_scoped_release release;
+  return engine.Analyze(subject, request, given);
+}
+
+std::shared_ptr<const AnalyzerEngine> OwnAnalyzerEngine(py::handle engine) {
+  const AnalysisTypes& types = Analysis();
+  // An exact type test: a subclass or a replaced `analyze` is called as Python.
+  if (!py::type::of(engine).is(types.analyzer_engine) ||
+      py::object(py::type::of(engine).attr("__dict__")["analyze"]).ptr() !=
+          types.analyzer_engine_analyze.ptr()) {
+    return nullptr;
+  }
+  return engine.cast<const PyAnalyzerEngine&>().core;
 }
 
 py::list ResultsToPython(std::vector<RecognizerResult> results) {

@@ -6,8 +6,12 @@
 
 #include <pybind11/pybind11.h>
 
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "analysis/analyzer_engine.h"
 #include "analysis/nlp_artifacts.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
@@ -24,6 +28,7 @@ struct AnalysisTypes {
   py::object context_aware_enhancer;
   py::object lemma_context_enhancer;
   py::object analyzer_engine;
+  py::object analyzer_engine_analyze;  // AnalyzerEngine.__dict__["analyze"] as bound
   py::object language;
 };
 
@@ -42,6 +47,25 @@ const analysis::NlpArtifacts& FromPyArtifacts(py::handle artifacts);
 
 // Sends the context enhancer's messages to `logger` (a logging.Logger).
 void SetEnhancerLogger(py::object logger);
+
+// Returns the request of AnalyzerEngine.analyze for its converted arguments
+// (context aside); throws TypeError for a list that holds anything but str.
+analysis::AnalyzeRequest ToAnalyzeRequest(const std::string& language, py::handle entities,
+                                          std::optional<double> score_threshold,
+                                          py::handle allow_list,
+                                          std::optional<std::string> allow_list_match,
+                                          std::optional<uint32_t> regex_flags);
+
+// Runs `engine` over `subject` as AnalyzerEngine.analyze does, with the GIL
+// released, and returns the findings without making Python objects of them.
+std::vector<analysis::RecognizerResult> AnalyzeInCore(const analysis::AnalyzerEngine& engine,
+                                                      const analysis::Subject& subject,
+                                                      const analysis::AnalyzeRequest& request,
+                                                      const analysis::NlpArtifacts* given);
+
+// Returns the core of `engine` when it is an AnalyzerEngine of this module
+// itself, not a subclass, with its `analyze` as bound; else null.
+std::shared_ptr<const analysis::AnalyzerEngine> OwnAnalyzerEngine(py::handle engine);
 
 // Converts results for Python: each finding gets its own explanation.
 py::list ResultsToPython(std::vector<analysis::RecognizerResult> results);

@@ -3,15 +3,21 @@
 // of zuvo_privacy.pii_detector.
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/recognizer_result.h"
+#include "analysis/subject.h"
+#include "analysis_types.h"
+#include "anonymization/anonymizer_engine.h"
 #include "anonymization/mapping.h"
 #include "anonymization_types.h"
 #include "convert.h"
 #include "modules.h"
 #include "shells.h"
+#include "text_analyzer.h"
 #include "type_scope.h"
 
 namespace zp::python {
@@ -92,16 +98,18 @@ an::Mapping CreateMapping(const std::u32string& text, const Pairing& p, bool is_
   return an::CreateAnonymizerMapping(text, p.findings, p.items, is_reversed, skip);
 }
 
-py::object TextAnonymize(py::object self, py::object text, py::object entities, py::object language,
-                         py::object conflict_resolution, py::object analyzer_score_threshold,
-                         py::object allow_list, py::object allow_list_match, py::object regex_flags,
-                         py::kwargs kwargs) {
-  py::object results =
-      self.attr("_analyzer")
-          .attr("analyze")("text"_a = text, "entities"_a = entities, "language"_a = language,
-                           "score_threshold"_a = analyzer_score_threshold,
-                           "allow_list"_a = allow_list, "allow_list_match"_a = allow_list_match,
-                           "regex_flags"_a = regex_flags, **kwargs);
+// The general path: any analyzer that fulfils the contract and any engine
+// subclass, called through Python as the contract describes.
+py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::object text,
+                                  py::object entities, py::object language,
+                                  py::object conflict_resolution,
+                                  py::object analyzer_score_threshold, py::object allow_list,
+                                  py::object allow_list_match, py::object regex_flags,
+                                  py::kwargs kwargs) {
+  py::object results = analyzer.attr("analyze")(
+      "text"_a = text, "entities"_a = entities, "language"_a = language,
+      "score_threshold"_a = analyzer_score_threshold, "allow_list"_a = allow_list,
+      "allow_list_match"_a = allow_list_match, "regex_flags"_a = regex_flags, **kwargs);
   py::object engine = self.attr("anonymizer");
   py::object resolved =
       engine.attr("_remove_conflicts_and_get_text_manipulation_data")(results, conflict_resolution);
@@ -124,6 +132,110 @@ py::object TextAnonymize(py::object self, py::object text, py::object entities, 
     out = store->Anonymize(code_points, findings, pairing.items, skip);
   }
   return ToPyStr(out);
+}
+
+// Returns the analysis request of the system's own analyzer, or none when an
+// argument does not convert: the general path then reports it as the
+// analyzer does.
+std::optional<analysis::AnalyzeRequest> OwnRequest(py::handle entities, py::handle language,
+                                                   py::handle threshold, py::handle allow_list,
+                                                   py::handle allow_list_match,
+                                                   py::handle regex_flags) {
+  try {
+    auto optional = [](py::handle o, auto value) -> std::optional<decltype(value)> {
+      if (o.is_none()) return std::nullopt;
+      return py::cast<decltype(value)>(o);
+    };
+    return ToAnalyzeRequest(py::cast<std::string>(language), entities,
+                            optional(threshold, 0.0), allow_list,
+                            optional(allow_list_match, std::string()),
+                            optional(regex_flags, uint32_t{0}));
+  } catch (const py::builtin_exception&) {
+  } catch (const py::error_already_set&) {
+  }
+  return std::nullopt;
+}
+
+// The fast path, for the system's own analyzer and engine: the text is
+// converted once and the findings stay in the core through analysis,
+// conflict resolution, merging, replacement and the mapping, in the steps
+// and with the errors of the general path. Returns none when the general
+// path is needed.
+std::optional<py::object> AnonymizeInCore(py::object self, py::object analyzer, py::object text,
+                                          py::object entities, py::object language,
+                                          py::object conflict_resolution,
+                                          py::object analyzer_score_threshold,
+                                          py::object allow_list, py::object allow_list_match,
+                                          py::object regex_flags) {
+  if (!PyUnicode_Check(text.ptr()) || !IsOwnAnonymizerEngine(self.attr("anonymizer"))) {
+    return std::nullopt;
+  }
+  std::shared_ptr<const analysis::AnalyzerEngine> core =
+      OwnAnalyzerEngine(OwnTextAnalyzerEngine(analyzer));
+  if (!core) return std::nullopt;
+  std::optional<analysis::AnalyzeRequest> request = OwnRequest(
+      entities, language, analyzer_score_threshold, allow_list, allow_list_match, regex_flags);
+  if (!request) return std::nullopt;
+
+  const std::u32string code_points = ToCodePoints(text);
+  // Matching reads the subject's copy (lone surrogates replaced); the
+  // replacement keeps the caller's code points.
+  const analysis::Subject subject(code_points, text.ptr());
+  std::vector<analysis::RecognizerResult> results =
+      AnalyzeInCore(*core, subject, *request, nullptr);
+  std::erase_if(results, [](const analysis::RecognizerResult& r) {
+    return !WithinPiiTextLength(r.end - r.start);
+  });
+  const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
+  {
+    py::gil_scoped_release release;
+    results = an::RemoveConflicts(std::move(results), strategy);
+    an::RequireWithinText(code_points, results);
+    results = an::MergeEntitiesWithWhitespaceBetween(code_points, std::move(results));
+  }
+  const an::OperatorTable table = ToOperatorTable(self.attr("operators"));
+  an::EngineResult replaced;
+  {
+    py::gil_scoped_release release;
+    replaced = an::Anonymize(code_points, results, table);
+  }
+  const bool skip = py::bool_(self.attr("skip_format_duplicates"));
+  std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
+  std::u32string out;
+  {
+    py::gil_scoped_release release;
+    // Paired by position after a stable sort by start, as the general path
+    // pairs the Python lists.
+    auto by_start = [](const auto& a, const auto& b) { return a.start < b.start; };
+    std::stable_sort(results.begin(), results.end(), by_start);
+    std::stable_sort(replaced.items.begin(), replaced.items.end(), by_start);
+    std::vector<an::MappingStore::Finding> findings;
+    findings.reserve(results.size());
+    for (auto& r : results) findings.push_back({r.start, r.end, std::move(r.entity_type)});
+    std::vector<an::ReplacementItem> items;
+    items.reserve(replaced.items.size());
+    for (auto& item : replaced.items) {
+      items.push_back({item.start, std::move(item.entity_type), std::move(item.text)});
+    }
+    out = store->Anonymize(code_points, findings, items, skip, &subject);
+  }
+  return ToPyStr(out);
+}
+
+py::object TextAnonymize(py::object self, py::object text, py::object entities, py::object language,
+                         py::object conflict_resolution, py::object analyzer_score_threshold,
+                         py::object allow_list, py::object allow_list_match, py::object regex_flags,
+                         py::kwargs kwargs) {
+  py::object analyzer = self.attr("_analyzer");
+  if (kwargs.empty()) {
+    std::optional<py::object> out =
+        AnonymizeInCore(self, analyzer, text, entities, language, conflict_resolution,
+                        analyzer_score_threshold, allow_list, allow_list_match, regex_flags);
+    if (out) return *out;
+  }
+  return AnonymizeThroughPython(self, analyzer, text, entities, language, conflict_resolution,
+                                analyzer_score_threshold, allow_list, allow_list_match,
+                                regex_flags, kwargs);
 }
 
 py::object TextDeanonymize(py::object self, py::object text) {

@@ -29,6 +29,9 @@ constexpr const char* kCustomNotStr = "The custom operator's lambda must return 
 constexpr const char* kMaskingChar = "The mask operator needs a `masking_char` of one character.";
 constexpr const char* kHashType = "The hash operator's `hash_type` must be 'sha256' or 'sha512'.";
 constexpr const char* kMappingText = "Mapping keys and values must be str.";
+// The engine operations the text anonymizer calls.
+constexpr const char* kEngineSteps[] = {"_remove_conflicts_and_get_text_manipulation_data",
+                                        "_merge_entities_with_whitespace_between", "anonymize"};
 
 struct PyOperatorConfig {
   std::string operator_name;
@@ -116,6 +119,8 @@ an::Operator ToOperator(const PyOperatorConfig& config) {
   return op;
 }
 
+}  // namespace
+
 an::OperatorTable ToOperatorTable(py::handle operators) {
   an::OperatorTable table;
   if (operators.is_none()) return table;
@@ -130,6 +135,8 @@ an::ConflictResolution ToStrategy(py::handle strategy) {
   if (strategy.is_none()) return an::ConflictResolution::kMergeSimilarOrContained;
   return strategy.cast<an::ConflictResolution>();
 }
+
+namespace {
 
 py::object DefaultingMapping(const an::Mapping& mapping) {
   py::object collections = py::module_::import("collections");
@@ -270,12 +277,7 @@ AnonymizationTypes Create() {
           [](PyAnonymizerEngine&, py::object text, py::object analyzer_results) {
             std::u32string code_points = ToCodePoints(text);
             std::vector<RecognizerResult> results = ToResults(analyzer_results);
-            for (const auto& r : results) {
-              if (r.start < 0 || r.end < r.start ||
-                  r.end > static_cast<int64_t>(code_points.size())) {
-                throw py::value_error("a finding lies outside the text");
-              }
-            }
+            an::RequireWithinText(code_points, results);
             {
               py::gil_scoped_release release;
               results = an::MergeEntitiesWithWhitespaceBetween(code_points, std::move(results));
@@ -284,6 +286,9 @@ AnonymizationTypes Create() {
           },
           "text"_a, "analyzer_results"_a);
   t.anonymizer_engine = engine;
+  for (const char* name : kEngineSteps) {
+    t.anonymizer_engine_steps.append(engine.attr("__dict__")[name]);
+  }
 
   py::class_<PyMapping> mapping(scope, "DeanonymizerMapping",
                                 "The cumulative store of replacement-to-original pairs.");
@@ -335,6 +340,20 @@ AnonymizationTypes Create() {
 const AnonymizationTypes& Anonymization() {
   PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<AnonymizationTypes> storage;
   return storage.call_once_and_store_result(Create).get_stored();
+}
+
+bool IsOwnAnonymizerEngine(py::handle engine) {
+  const AnonymizationTypes& types = Anonymization();
+  if (!py::type::of(engine).is(types.anonymizer_engine)) return false;
+  py::object attributes = types.anonymizer_engine.attr("__dict__");
+  size_t i = 0;
+  for (const char* name : kEngineSteps) {
+    if (!attributes.contains(name) ||
+        py::object(attributes[name]).ptr() != types.anonymizer_engine_steps[i++].ptr()) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::shared_ptr<an::MappingStore> StoreOf(py::handle mapping) {

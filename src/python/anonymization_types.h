@@ -9,7 +9,9 @@
 
 #include <memory>
 
+#include "anonymization/anonymizer_engine.h"
 #include "anonymization/mapping.h"
+#include "anonymization/operators.h"
 
 namespace zp::python {
 
@@ -21,11 +23,23 @@ struct AnonymizationTypes {
   py::object operator_result;
   py::object engine_result;
   py::object anonymizer_engine;
+  py::list anonymizer_engine_steps;  // the text anonymizer's engine calls, as bound
   py::object deanonymizer_mapping;
 };
 
 // Returns the types, creating them on first use. Needs the GIL.
 const AnonymizationTypes& Anonymization();
+
+// Returns whether `engine` is an AnonymizerEngine of this module itself (not
+// a subclass) whose operations the text anonymizer calls are as bound.
+bool IsOwnAnonymizerEngine(py::handle engine);
+
+// Converts an operator table (entity type -> OperatorConfig; None is empty);
+// throws ValueError for an unknown operator or bad parameters.
+anonymization::OperatorTable ToOperatorTable(py::handle operators);
+
+// Converts a conflict strategy; None is merge-similar-or-contained.
+anonymization::ConflictResolution ToStrategy(py::handle strategy);
 
 // Returns the core store of a Python DeanonymizerMapping; throws TypeError
 // for any other object.

@@ -18,6 +18,7 @@
 #include "modules.h"
 #include "regex/python_flags.h"
 #include "shells.h"
+#include "text_analyzer.h"
 
 namespace zp::python {
 namespace {
@@ -29,7 +30,6 @@ constexpr const char* kLoopNotInitialized = "Async awaitable runner loop is not 
 constexpr const char* kCalledFromRunnerThread =
     "The async awaitable runner cannot wait on its own thread.";
 constexpr const char* kRunnerDidNotStart = "The async awaitable runner thread did not start.";
-constexpr int64_t kMaxPiiTextLength = 139;
 constexpr double kDefaultScoreThreshold = 0.46;
 // How long interpreter exit waits for the runner thread to finish.
 constexpr double kCloseJoinTimeoutSeconds = 5.0;
@@ -165,13 +165,44 @@ py::list FilterByLength(py::handle results) {
   py::list out;
   for (auto item : results) {
     const auto& r = item.cast<const analysis::RecognizerResult&>();
-    const int64_t length = r.end - r.start;
-    if (1 < length && length < kMaxPiiTextLength) out.append(item);
+    if (WithinPiiTextLength(r.end - r.start)) out.append(item);
   }
   return out;
 }
 
+// The TextAnalyzer class as its module made it; held for the process.
+struct OwnAnalyzer {
+  py::object cls;
+  py::object analyze;        // the class's own entry
+  py::object length_filter;  // the function __init__ installs
+};
+const OwnAnalyzer*& Own() {
+  static const OwnAnalyzer* own = nullptr;
+  return own;
+}
+
 }  // namespace
+
+py::object OwnTextAnalyzerEngine(py::handle analyzer) {
+  const OwnAnalyzer* own = Own();
+  if (own == nullptr || !py::type::of(analyzer).is(own->cls)) return py::none();
+  if (py::object(own->cls.attr("__dict__")["analyze"]).ptr() != own->analyze.ptr()) {
+    return py::none();
+  }
+  PyObject* dict = PyObject_GenericGetDict(analyzer.ptr(), nullptr);
+  if (dict == nullptr) throw py::error_already_set();
+  py::dict attributes = py::reinterpret_steal<py::dict>(dict);
+  if (attributes.contains("analyze") || !attributes.contains("analyzer") ||
+      !attributes.contains("_TextAnalyzer__post_processing_fn")) {
+    return py::none();
+  }
+  py::object post = attributes["_TextAnalyzer__post_processing_fn"];
+  if (!PyList_CheckExact(post.ptr()) || py::len(post) != 1 ||
+      PyList_GET_ITEM(post.ptr(), 0) != own->length_filter.ptr()) {
+    return py::none();
+  }
+  return attributes["analyzer"];
+}
 
 void TextAnalyzerBody(py::module_& m) {
   m.doc() = "Define the TextAnalyzer class to analyze the text and extract the PII entities.";
@@ -401,6 +432,8 @@ void TextAnalyzerBody(py::module_& m) {
   ns["_filter_entities_based_on_the_text_length"] =
       StaticMethod(py::cpp_function(&FilterByLength, "results"_a));
   py::object cls = MakeClass(m, "TextAnalyzer", py::make_tuple(base_analyzer), ns);
+  Own() = new OwnAnalyzer{cls, cls.attr("__dict__")["analyze"],
+                          cls.attr("_filter_entities_based_on_the_text_length")};
   py::module_::import("atexit").attr("register")(cls.attr("_close_async_awaitable_runner"));
 }
 

@@ -94,6 +94,14 @@ std::vector<RecognizerResult> CutIntersections(std::vector<RecognizerResult> res
 
 }  // namespace
 
+void RequireWithinText(std::u32string_view text, const std::vector<RecognizerResult>& results) {
+  for (const auto& r : results) {
+    if (r.start < 0 || r.end < r.start || r.end > static_cast<int64_t>(text.size())) {
+      throw std::invalid_argument(kOutOfText);
+    }
+  }
+}
+
 std::vector<RecognizerResult> RemoveConflicts(std::vector<RecognizerResult> results,
                                               ConflictResolution strategy) {
   std::vector<RecognizerResult> out = RemoveContained(MergeSimilar(std::move(results)));
@@ -132,11 +140,7 @@ std::vector<RecognizerResult> MergeEntitiesWithWhitespaceBetween(
 
 EngineResult Anonymize(std::u32string_view text, std::vector<RecognizerResult> results,
                        const OperatorTable& operators, ConflictResolution strategy) {
-  for (const auto& r : results) {
-    if (r.start < 0 || r.end < r.start || r.end > static_cast<int64_t>(text.size())) {
-      throw std::invalid_argument(kOutOfText);
-    }
-  }
+  RequireWithinText(text, results);
   results = MergeEntitiesWithWhitespaceBetween(text, RemoveConflicts(std::move(results), strategy));
   EngineResult out;
   out.text.reserve(text.size());

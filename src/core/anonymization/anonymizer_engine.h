@@ -38,6 +38,10 @@ struct EngineResult {
   std::vector<OperatorResult> items;  // one per finding, in text order
 };
 
+// Throws std::invalid_argument when a finding of `results` lies outside `text`.
+void RequireWithinText(std::u32string_view text,
+                       const std::vector<analysis::RecognizerResult>& results);
+
 // Returns `results` with conflicts resolved, ordered by start then end.
 std::vector<analysis::RecognizerResult> RemoveConflicts(
     std::vector<analysis::RecognizerResult> results, ConflictResolution strategy);

@@ -13,6 +13,12 @@ namespace {
 
 constexpr const char* kFindingOutOfText = "a finding lies outside the text";
 
+std::vector<text::Span> UrlSpansOf(std::u32string_view text) {
+  std::u32string clean(text);
+  text::ReplaceInvalidCodePoints(clean);
+  return text::FindUrlSpans(clean);
+}
+
 bool IsBracketed(std::u32string_view s) {
   return !s.empty() && s.front() == U'<' && s.back() == U'>';
 }
@@ -104,7 +110,8 @@ const std::u32string* Replacer::Find(std::u32string_view literal) const {
   return id == LiteralIndex::kNone ? nullptr : &entries_[id].replacement;
 }
 
-std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed>& fixed) const {
+std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed>& fixed,
+                               const std::vector<text::Span>* url_spans) const {
   const size_t n = text.size();
   if (index_.empty() && fixed.empty()) return std::u32string(text);
   const std::vector<uint8_t> word = index_.empty() ? std::vector<uint8_t>() : WordFlags(text);
@@ -113,13 +120,16 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
   std::vector<uint8_t> url_start, url_end;
   std::vector<int64_t> inside;
   if (has_preserved) {
-    std::u32string clean(text);
-    text::ReplaceInvalidCodePoints(clean);
+    std::vector<text::Span> found;
+    if (url_spans == nullptr) {
+      found = UrlSpansOf(text);
+      url_spans = &found;
+    }
     url_start.assign(n + 1, 0);
     url_end.assign(n + 1, 0);
     inside.assign(n + 1, 0);
     std::vector<uint8_t> in_url(n, 0);
-    for (const auto& s : text::FindUrlSpans(clean)) {
+    for (const auto& s : *url_spans) {
       url_start[s.start] = 1;
       url_end[s.end] = 1;
       for (int64_t i = s.start; i < s.end; ++i) in_url[i] = 1;
@@ -251,17 +261,26 @@ void MappingStore::Update(const Mapping& new_mapping) {
 std::u32string MappingStore::Anonymize(std::u32string_view text,
                                       const std::vector<Finding>& findings,
                                       const std::vector<ReplacementItem>& items,
-                                      bool skip_format_duplicates) {
+                                      bool skip_format_duplicates,
+                                      const analysis::Subject* subject) {
   if (findings.size() != items.size()) throw std::invalid_argument(kItemCountMismatch);
   const int64_t n = static_cast<int64_t>(text.size());
-  std::vector<text::Span> urls;
+  // Found at most once, for the findings and the rebuild alike.
+  std::vector<text::Span> found;
+  const std::vector<text::Span>* url_spans = nullptr;
+  auto urls = [&]() -> const std::vector<text::Span>& {
+    if (url_spans == nullptr) {
+      if (subject != nullptr) {
+        url_spans = &subject->UrlSpans();
+      } else {
+        found = UrlSpansOf(text);
+        url_spans = &found;
+      }
+    }
+    return *url_spans;
+  };
   for (const auto& f : findings) {
     if (f.start < 0 || f.end < f.start || f.end > n) throw std::invalid_argument(kFindingOutOfText);
-    if (urls.empty() && IsUrlPreserved(f.entity_type)) {
-      std::u32string clean(text);
-      text::ReplaceInvalidCodePoints(clean);
-      urls = text::FindUrlSpans(clean);
-    }
   }
   // The part of each finding that it replaces; a part left whole but not
   // replaced (kept in a URL) still records its original.
@@ -274,7 +293,7 @@ std::u32string MappingStore::Anonymize(std::u32string_view text,
   int64_t cursor = 0;
   for (size_t i : order) {
     const Finding& f = findings[i];
-    if (IsUrlPreserved(f.entity_type) && text::OverlapsAny(urls, f.start, f.end)) {
+    if (IsUrlPreserved(f.entity_type) && text::OverlapsAny(urls(), f.start, f.end)) {
       parts[i] = {f.start, f.end};
       continue;
     }
@@ -294,7 +313,7 @@ std::u32string MappingStore::Anonymize(std::u32string_view text,
     const std::u32string* recorded = forward_.Find(text.substr(p.start, p.end - p.start));
     fixed.push_back({p.start, p.end, recorded ? *recorded : items[i].text});
   }
-  return forward_.Apply(text, fixed);
+  return forward_.Apply(text, fixed, forward_.has_url_preserved() ? &urls() : nullptr);
 }
 
 std::u32string MappingStore::Deanonymize(std::u32string_view text) const {

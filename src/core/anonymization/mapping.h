@@ -14,7 +14,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "analysis/subject.h"
 #include "anonymization/literal_index.h"
+#include "text/span.h"
 
 namespace zp::anonymization {
 
@@ -85,8 +87,12 @@ class Replacer {
     std::u32string replacement;
   };
   // Returns `text` rebuilt once: `fixed` (ordered, not overlapping) replaced
-  // at their spans, every held literal elsewhere.
-  std::u32string Apply(std::u32string_view text, const std::vector<Fixed>& fixed) const;
+  // at their spans, every held literal elsewhere. `url_spans`, when given,
+  // are the text's URL spans, as text::FindUrlSpans finds them.
+  std::u32string Apply(std::u32string_view text, const std::vector<Fixed>& fixed,
+                       const std::vector<text::Span>* url_spans = nullptr) const;
+  // Returns whether some literal is kept out of URLs.
+  bool has_url_preserved() const { return has_preserved_; }
 
  private:
   struct Entry {
@@ -128,14 +134,16 @@ class MappingStore {
   // Then the pairs are merged as by Update and the text is rebuilt: each part
   // by its original's recorded replacement (or the item's text), every
   // recorded original elsewhere. Throws std::invalid_argument as
-  // CreateAnonymizerMapping does.
+  // CreateAnonymizerMapping does. `subject`, when given, is the analysed
+  // `text`, whose URL spans are then used rather than found again.
   struct Finding {
     int64_t start = 0;
     int64_t end = 0;
     std::string entity_type;
   };
   std::u32string Anonymize(std::u32string_view text, const std::vector<Finding>& findings,
-                           const std::vector<ReplacementItem>& items, bool skip_format_duplicates);
+                           const std::vector<ReplacementItem>& items, bool skip_format_duplicates,
+                           const analysis::Subject* subject = nullptr);
 
   // Returns `text` with every recorded replacement turned back into its
   // original, in one pass.
