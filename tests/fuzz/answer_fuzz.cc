@@ -17,7 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t choice = input.Byte();
   const std::optional<int64_t> length =
       (choice & 1) ? std::optional<int64_t>(choice >> 1) : std::nullopt;
-  const auto answer = zp::remote::ParseAnswer(input.Rest());
+  std::optional<zp::remote::Json> answer;
+  try {
+    answer = zp::remote::ParseAnswer(input.Rest());
+  } catch (const zp::remote::AnswerTooDeepError&) {
+    return 0;  // refused as misshapen, as it should be
+  }
   if (!answer) return 0;
   const std::vector<std::string> entities =
       (choice & 2) ? std::vector<std::string>{"PERSON"} : std::vector<std::string>{};
