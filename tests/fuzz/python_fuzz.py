@@ -15,10 +15,11 @@ import sys
 
 import atheris
 
-with atheris.instrument_imports(enable_loader_override=False):
-    from zuvo_privacy.pii_detector import TextAnalyzer, TextAnonymizer
-    from zuvo_privacy.pii_detector.recognizer import orvane_ner_api_remote_recognizer as ner
-    from zuvo_privacy.pii_detector.recognizer import prosa_remote_recognizer as prosa
+# The package is native code and the libraries it loads are large: only the
+# targets below are instrumented, not every module imported.
+from zuvo_privacy.pii_detector import TextAnalyzer, TextAnonymizer
+from zuvo_privacy.pii_detector.recognizer import orvane_ner_api_remote_recognizer as ner
+from zuvo_privacy.pii_detector.recognizer import prosa_remote_recognizer as prosa
 
 ANALYZER = TextAnalyzer()
 LANGUAGES = ("id", "en")
