@@ -12,21 +12,19 @@ ratio to the median without the libraries.
 from __future__ import annotations
 
 import argparse
+import os
 import statistics
 import subprocess
 import sys
 
+# The finder the export tests use, shared with them.
+HELPERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "python")
+
 CHILD = """
-import importlib.abc, sys, time
-blocked = set(sys.argv[1].split(",")) - {""}
-
-class Blocker(importlib.abc.MetaPathFinder):
-    def find_spec(self, name, path, target=None):
-        if name.partition(".")[0] in blocked:
-            raise ModuleNotFoundError(f"No module named {name!r}", name=name)
-        return None
-
-sys.meta_path.insert(0, Blocker())
+import sys, time
+sys.path.insert(0, sys.argv[2])
+from import_blocker import block
+block(set(sys.argv[1].split(",")) - {""})
 start = time.perf_counter()
 import zuvo_privacy.pii_detector
 print(time.perf_counter() - start)
@@ -40,7 +38,7 @@ VARIANTS = [
 
 
 def once(blocked: str) -> float:
-    done = subprocess.run([sys.executable, "-c", CHILD, blocked], capture_output=True,
+    done = subprocess.run([sys.executable, "-c", CHILD, blocked, HELPERS], capture_output=True,
                           text=True, check=True)
     return float(done.stdout.strip().splitlines()[-1])
 

@@ -6,9 +6,6 @@
 namespace zp::python {
 namespace {
 
-// Modules whose content arrives with later parts of the system.
-void EmptyBody(py::module_&) {}
-
 void UtilsPackageBody(py::module_& m) {
   m.doc() =
       "Package for utility functions.\n\n"

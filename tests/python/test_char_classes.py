@@ -4,8 +4,7 @@ over every code point."""
 import re
 
 import pytest
-
-from zuvo_privacy.pii_detector.recognizer.ktp_recognizer import Pattern, PatternRecognizer
+from conftest import one_pattern_recognizer, python_spans, spans
 
 # Surrogates cannot sit next to each other meaningfully, so they get their own text.
 EVERY_CODE_POINT = "".join(chr(c) for c in range(0x110000) if not 0xD800 <= c <= 0xDFFF)
@@ -24,15 +23,8 @@ CASED = "".join(
 )
 
 
-def _python_spans(regex, text, flags):
-    return [(m.start(), m.end()) for m in re.finditer(regex, text, flags) if m.end() > m.start()]
-
-
 def _spans(regex, text, flags):
-    recognizer = PatternRecognizer(
-        supported_entity="X", patterns=[Pattern("p", regex, 1.0)], global_regex_flags=flags
-    )
-    return [(f.start, f.end) for f in recognizer.analyze(text, None)]
+    return spans(one_pattern_recognizer(regex, flags), text)
 
 
 def _covered(spans):
@@ -62,7 +54,7 @@ def _describe(expected, actual, text):
 @pytest.mark.parametrize("regex", CLASS_PATTERNS)
 def test_class_runs_match_python(regex, flags, subject):
     text = SUBJECTS[subject]
-    expected = _python_spans(regex, text, flags)
+    expected = python_spans(regex, text, flags)
     actual = _spans(regex, text, flags)
     if actual != expected:
         pytest.fail(_describe(expected, actual, text))
@@ -75,7 +67,7 @@ ASCII_LETTER_PATTERNS = [*"abcdefghijklmnopqrstuvwxyz", "[a-z]+", "[A-Z]+", "[a-
 
 @pytest.mark.parametrize("regex", ASCII_LETTER_PATTERNS)
 def test_caseless_ascii_letters_match_python(regex):
-    expected = _python_spans(regex, EVERY_CODE_POINT, re.IGNORECASE)
+    expected = python_spans(regex, EVERY_CODE_POINT, re.IGNORECASE)
     actual = _spans(regex, EVERY_CODE_POINT, re.IGNORECASE)
     if actual != expected:
         pytest.fail(_describe(expected, actual, EVERY_CODE_POINT))
@@ -97,7 +89,7 @@ def test_every_cased_letter_folds_as_in_python():
         if ch in KNOWN_GAPS:
             continue
         for regex in (re.escape(ch), f"[{re.escape(ch)}]"):
-            expected = _python_spans(regex, CASED, re.IGNORECASE)
+            expected = python_spans(regex, CASED, re.IGNORECASE)
             actual = _spans(regex, CASED, re.IGNORECASE)
             if actual != expected:
                 python, ours = (" ".join(f"U+{ord(CASED[s]):04X}" for s, _ in v)
@@ -132,5 +124,5 @@ CASELESS_PAIRS = [
 
 @pytest.mark.parametrize(("regex", "text"), CASELESS_PAIRS)
 def test_caseless_pair_matches_python(regex, text):
-    expected = _python_spans(regex, text, re.IGNORECASE)
+    expected = python_spans(regex, text, re.IGNORECASE)
     assert _spans(regex, text, re.IGNORECASE) == expected

@@ -1,6 +1,7 @@
 """The lemma context enhancer and the analyzer engine seen from Python."""
 
 import pytest
+from conftest import found_with_scores
 
 from zuvo_privacy.pii_detector.custom_lemma_context_aware_enhancer import (
     CustomLemmaContextAwareEnhancer,
@@ -267,14 +268,10 @@ def engine():
                           context_aware_enhancer=text_analyzer_enhancer())
 
 
-def found(results, text):
-    return [(r.entity_type, text[r.start:r.end], round(r.score, 2)) for r in results]
-
-
 def test_engine_raises_context_and_keeps_registration_order():
     text = "ABC rekening 1234567890 XYZW"
     results = engine().analyze(text=text, language="en")
-    assert found(results, text) == [("ACCOUNT", "1234567890", 0.75), ("CODE", "ABC", 0.5),
+    assert found_with_scores(results, text) == [("ACCOUNT", "1234567890", 0.75), ("CODE", "ABC", 0.5),
                                     ("CODE", "XYZW", 0.5)]
 
 

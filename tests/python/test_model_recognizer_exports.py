@@ -6,25 +6,22 @@ blocked libraries (and their submodules) as if they were not installed.
 """
 
 import json
+import os
 import subprocess
 import sys
 import textwrap
 
 import pytest
-from recognizer_exports import BASE_NAMES, FLAIR_MESSAGE, TRANSFORMERS_MESSAGE
+from conftest import BASE_NAMES, FLAIR_MESSAGE, TRANSFORMERS_MESSAGE
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 SCRIPT = """
-import importlib.abc, json, logging, sys
+import json, logging, sys
 
-blocked = set(json.loads(sys.argv[1]))
-
-class Blocker(importlib.abc.MetaPathFinder):
-    def find_spec(self, name, path, target=None):
-        if name.partition(".")[0] in blocked:
-            raise ModuleNotFoundError(f"No module named {name!r}", name=name)
-        return None
-
-sys.meta_path.insert(0, Blocker())
+sys.path.insert(0, sys.argv[2])
+from import_blocker import block
+block(json.loads(sys.argv[1]))
 records = []
 
 class Keep(logging.Handler):
@@ -55,7 +52,7 @@ print(json.dumps({
 
 def run(blocked):
     done = subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(SCRIPT), json.dumps(blocked)],
+        [sys.executable, "-c", textwrap.dedent(SCRIPT), json.dumps(blocked), HERE],
         capture_output=True, text=True, timeout=300, check=False,
     )
     assert done.returncode == 0, done.stderr

@@ -1,8 +1,7 @@
 """Money amounts, with a currency marker (0.7) and as bare numbers (0.01)."""
 
-import re
-
 import pytest
+from conftest import assert_recognizers_match_re
 
 from zuvo_privacy.pii_detector.recognizer import MoneyRecognizer
 from zuvo_privacy.pii_detector.recognizer import money_recognizer
@@ -103,11 +102,4 @@ def test_findings(text, currency, bare):
 
 @pytest.mark.parametrize("text", [c[1] for c in CASES], ids=[c[0] for c in CASES])
 def test_matches_agree_with_python_re(text):
-    # The expressions are written for the host's re module; it is the reference.
-    flags = re.IGNORECASE | re.MULTILINE | re.DOTALL
-    recognizer = MoneyRecognizer()
-    got = sorted((r.start, r.end, r.score) for r in recognizer.analyze(text, None))
-    want = sorted(
-        (*m.span(), p.score) for p in recognizer.patterns for m in re.finditer(p.regex, text, flags)
-    )
-    assert got == want
+    assert_recognizers_match_re([MoneyRecognizer], text)

@@ -3,12 +3,12 @@
 import re
 
 import pytest
+from conftest import RECOGNIZER_FLAGS, one_pattern_recognizer, python_spans, spans
 
 from zuvo_privacy.pii_detector import recognizer as recognizers
-from zuvo_privacy.pii_detector.recognizer.ktp_recognizer import Pattern, PatternRecognizer
+from zuvo_privacy.pii_detector.recognizer.ktp_recognizer import PatternRecognizer
 from zuvo_privacy.pii_detector.utils.url_detection import URL_PATTERN
 
-RECOGNIZER_FLAGS = re.DOTALL | re.MULTILINE | re.IGNORECASE
 EXTRA_PROJECT_NAMES = ["A.B", "(Beta", "x*", "Alpha Beta", "Alpha"]
 # Words whose escaping must survive the translation to the engine's dialect.
 AWKWARD_WORDS = EXTRA_PROJECT_NAMES + [
@@ -172,20 +172,10 @@ TEXTS = {
 }
 
 
-def _python_spans(regex, text, flags):
-    return [(m.start(), m.end()) for m in re.finditer(regex, text, flags) if m.end() > m.start()]
-
-
-def _spans(recognizer, text, **kwargs):
-    return [(f.start, f.end) for f in recognizer.analyze(text, None, **kwargs)]
-
-
 def _recognizer(kind, source, flags):
     if kind == "deny":
         return PatternRecognizer(supported_entity="X", deny_list=source, global_regex_flags=flags)
-    return PatternRecognizer(
-        supported_entity="X", patterns=[Pattern("p", source, 1.0)], global_regex_flags=flags
-    )
+    return one_pattern_recognizer(source, flags)
 
 
 def _difference(expected, actual, text):
@@ -204,11 +194,11 @@ def _difference(expected, actual, text):
 def test_spans_match_python(kind, source, flags, text_id):
     text = TEXTS[text_id]
     regex = _deny_list_regex(source) if kind == "deny" else source
-    expected = _python_spans(regex, text, flags)
-    by_default = _spans(_recognizer(kind, source, flags), text)
+    expected = python_spans(regex, text, flags)
+    by_default = spans(_recognizer(kind, source, flags), text)
     # Per-call flags override a different global value.
     other = RECOGNIZER_FLAGS if flags != RECOGNIZER_FLAGS else 0
-    per_call = _spans(_recognizer(kind, source, other), text, regex_flags=flags)
+    per_call = spans(_recognizer(kind, source, other), text, regex_flags=flags)
     for route, actual in (("global flags", by_default), ("per-call flags", per_call)):
         if actual != expected:
             pytest.fail(f"{route}: {_difference(expected, actual, text)}")
@@ -218,7 +208,7 @@ def test_spans_match_python(kind, source, flags, text_id):
 def test_prose_exercises_pattern(kind, source, flags):
     # Guards against parity holding only because nothing matched.
     regex = _deny_list_regex(source) if kind == "deny" else source
-    assert _python_spans(regex, PROSE + TEXTS["awkward_words"] + TEXTS["boundaries"], flags)
+    assert python_spans(regex, PROSE + TEXTS["awkward_words"] + TEXTS["boundaries"], flags)
 
 
 # The translated constructs, each with the smallest text that tells them apart.
@@ -262,5 +252,5 @@ DIALECT_CASES = [
 
 @pytest.mark.parametrize(("regex", "flags", "text"), DIALECT_CASES)
 def test_dialect_construct_matches_python(regex, flags, text):
-    expected = _python_spans(regex, text, flags)
-    assert _spans(_recognizer("pattern", regex, flags), text) == expected
+    expected = python_spans(regex, text, flags)
+    assert spans(_recognizer("pattern", regex, flags), text) == expected

@@ -7,7 +7,7 @@ import sys
 import textwrap
 
 import pytest
-from recognizer_exports import BASE_NAMES, FLAIR_MESSAGE, TRANSFORMERS_MESSAGE
+from conftest import BASE_NAMES, FLAIR_MESSAGE, TRANSFORMERS_MESSAGE
 
 import zuvo_privacy.pii_detector.recognizer as package
 

@@ -6,6 +6,7 @@ import inspect
 import threading
 
 import pytest
+from conftest import found_with_scores
 
 from zuvo_privacy.pii_detector import text_analyzer as ta
 from zuvo_privacy.pii_detector.analyzer import BaseTextAnalyzer
@@ -23,10 +24,6 @@ LANGUAGE_MESSAGE = (
 @pytest.fixture(scope="module")
 def analyzer():
     return TextAnalyzer()
-
-
-def found(results, text):
-    return [(r.entity_type, text[r.start : r.end], round(r.score, 2)) for r in results]
 
 
 class RecordingAnalyzer(BaseTextAnalyzer):
@@ -208,7 +205,7 @@ def test_analyze_passes_defaults_and_further_keywords_to_the_engine(analyzer):
 )
 def test_indonesian_findings(analyzer, text, expected):
     results = analyzer.analyze(text)
-    got = [f for f in found(results, text) if f[0] in {e[0] for e in expected} or not expected]
+    got = [f for f in found_with_scores(results, text) if f[0] in {e[0] for e in expected} or not expected]
     # Only the types the case is about; a bare number is also other things.
     assert sorted(set(g for g in got if g in expected or g[0] in {e[0] for e in expected})) == \
         sorted(set(expected))
@@ -251,9 +248,9 @@ def test_no_finding_lies_within_a_stronger_one_of_its_type(analyzer):
 
 def test_empty_entities_means_every_entity(analyzer):
     text = "NIK saya 3201014101900001, rekening 1234567890, gaji Rp 7.500.000"
-    everything = found(analyzer.analyze(text), text)
+    everything = found_with_scores(analyzer.analyze(text), text)
     assert everything
-    assert found(analyzer.analyze(text, entities=[]), text) == everything
+    assert found_with_scores(analyzer.analyze(text, entities=[]), text) == everything
 
 
 class CallerRecognizer(EntityRecognizer):
@@ -280,7 +277,7 @@ def test_caller_recognizer_without_identifier_gets_context_support(recognizer_ty
     called = a._additional_recognizers[0]
     text = "kontak budi sekarang"
     results = [r for r in a.analyze(text) if r.entity_type == "CALLER"]
-    assert found(results, text) == [("CALLER", "budi", 0.75)]
+    assert found_with_scores(results, text) == [("CALLER", "budi", 0.75)]
     assert results[0].recognition_metadata[RecognizerResult.RECOGNIZER_IDENTIFIER_KEY] == \
         called.id
     assert results[0].analysis_explanation.supportive_context_word == "kontak"
@@ -330,12 +327,12 @@ def test_finding_after_the_last_token_does_not_end_the_analysis(analyzer):
 
 def test_analyzer_serves_several_threads(analyzer):
     text = "NIK saya 3201014101900001, rekening 1234567890, gaji Rp 7.500.000"
-    expected = found(analyzer.analyze(text), text)
+    expected = found_with_scores(analyzer.analyze(text), text)
     outputs = []
 
     def work():
         for _ in range(20):
-            outputs.append(found(analyzer.analyze(text), text))
+            outputs.append(found_with_scores(analyzer.analyze(text), text))
 
     threads = [threading.Thread(target=work) for _ in range(4)]
     for t in threads:
