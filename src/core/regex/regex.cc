@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -77,13 +78,14 @@ uint32_t CompileOptions(uint32_t flags) {
 Regex::Regex(std::u32string pattern, uint32_t flags)
     : pattern_(std::move(pattern)), flags_(flags), code_(std::make_unique<internal::Code>()) {
   const std::u32string translated = TranslatePythonPattern(pattern_, flags_);
-  pcre2_compile_context* compile_context = pcre2_compile_context_create(nullptr);
-  if (compile_context) pcre2_set_newline(compile_context, PCRE2_NEWLINE_LF);
+  const uint32_t options = CompileOptions(flags_);
+  const std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)>
+      compile_context(pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
+  if (compile_context) pcre2_set_newline(compile_context.get(), PCRE2_NEWLINE_LF);
   int error = 0;
   PCRE2_SIZE error_offset = 0;
   code_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(),
-                              CompileOptions(flags_), &error, &error_offset, compile_context);
-  pcre2_compile_context_free(compile_context);
+                              options, &error, &error_offset, compile_context.get());
   if (!code_->code) {
     throw RegexError("invalid regular expression: " + ErrorText(error) + " at position " +
                      std::to_string(error_offset));
