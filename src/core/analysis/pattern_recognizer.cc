@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "regex/python_dialect.h"
 #include "text/code_points.h"
@@ -51,6 +52,10 @@ PatternRecognizer::PatternRecognizer(PatternRecognizerOptions options)
 }
 
 void PatternRecognizer::set_deny_list(std::vector<std::string> deny_list) {
+  {
+    std::lock_guard<std::mutex> lock(deny_words_mutex_);
+    deny_words_.clear();
+  }
   deny_list_ = std::move(deny_list);
   const bool any = std::any_of(deny_list_.begin(), deny_list_.end(),
                                [](const std::string& w) { return !w.empty(); });
@@ -71,44 +76,105 @@ std::optional<bool> PatternRecognizer::ValidateResult(std::u32string_view) const
 
 bool PatternRecognizer::InvalidateResult(std::u32string_view) const { return false; }
 
+std::shared_ptr<const regex::LiteralWords> PatternRecognizer::DenyWords(uint32_t flags) const {
+  // Verbose flags let the engine drop white space that the escaping keeps;
+  // only the expression itself is exact then.
+  if (flags & regex::kVerbose) return nullptr;
+  std::lock_guard<std::mutex> lock(deny_words_mutex_);
+  for (const auto& [f, words] : deny_words_) {
+    if (f == flags) return words;
+  }
+  std::vector<regex::LiteralWords::Word> words;
+  words.reserve(deny_list_.size());
+  for (const auto& w : deny_list_) words.push_back({text::FromUtf8(w)});
+  auto matcher = std::make_shared<const regex::LiteralWords>(words, flags);
+  if (!matcher->exact()) matcher = nullptr;
+  deny_words_.emplace_back(flags, matcher);
+  return matcher;
+}
+
+std::shared_ptr<AnalysisExplanation> PatternRecognizer::NewExplanation(
+    const Pattern& pattern, std::string pattern_text, double score, std::optional<bool> validation,
+    uint32_t flags) const {
+  auto explanation = std::make_shared<AnalysisExplanation>(name(), pattern.score());
+  explanation->score = score;
+  explanation->pattern_name = pattern.name();
+  explanation->pattern = std::move(pattern_text);
+  explanation->validation_result = validation;
+  explanation->regex_flags = static_cast<int64_t>(flags);
+  return explanation;
+}
+
+void PatternRecognizer::AddResult(const text::Span& span, double score,
+                                  std::shared_ptr<AnalysisExplanation> explanation,
+                                  const std::string& recognizer_id,
+                                  std::vector<RecognizerResult>& out) const {
+  RecognizerResult result;
+  result.entity_type = supported_entity();
+  result.start = span.start;
+  result.end = span.end;
+  result.score = score;
+  result.analysis_explanation = std::move(explanation);
+  result.recognition_metadata.Set(std::string(kRecognizerNameKey), name());
+  result.recognition_metadata.Set(std::string(kRecognizerIdentifierKey), recognizer_id);
+  out.push_back(std::move(result));
+}
+
+template <typename ForEachSpan>
 void PatternRecognizer::AddMatches(const Subject& subject, const Pattern& pattern, uint32_t flags,
-                                   bool validate, std::vector<RecognizerResult>& out) const {
+                                   ForEachSpan&& for_each_span,
+                                   std::vector<RecognizerResult>& out) const {
   const std::u32string_view text = subject.text();
-  const auto compiled = pattern.Compiled(flags);
   const double pattern_score = pattern.score();
   const std::string recognizer_id = id();
   // One explanation per pattern and call, shared by its findings until one of
   // them is changed or handed to a caller (see UnshareExplanations).
   std::shared_ptr<AnalysisExplanation> shared[2];
-  compiled->ForEachMatch(text, [&](const text::Span& span) {
+  for_each_span([&](const text::Span& span) {
     if (span.start == span.end) return;
     double score = pattern_score;
-    std::optional<bool> validation;
-    if (validate) {
-      const std::u32string_view matched = text.substr(span.start, span.length());
-      validation = ValidateResult(matched);
-      if (validation) score = *validation ? 1.0 : 0.0;
-      if (InvalidateResult(matched)) score = 0.0;
-    }
+    const std::u32string_view matched = text.substr(span.start, span.length());
+    const std::optional<bool> validation = ValidateResult(matched);
+    if (validation) score = *validation ? 1.0 : 0.0;
+    if (InvalidateResult(matched)) score = 0.0;
     if (score <= 0.0) return;
     auto& explanation = shared[validation.has_value() ? 1 : 0];
+    if (!explanation) explanation = NewExplanation(pattern, pattern.regex(), score, validation, flags);
+    AddResult(span, score, explanation, recognizer_id, out);
+  });
+}
+
+void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flags,
+                                           std::vector<RecognizerResult>& out) const {
+  const Pattern& pattern = *deny_list_pattern_;
+  const double score = pattern.score();
+  if (score <= 0.0) return;
+  const std::string recognizer_id = id();
+  const std::u32string_view text = subject.text();
+  const auto words = DenyWords(flags);
+  if (!words) {
+    const auto compiled = pattern.Compiled(flags);
+    std::shared_ptr<AnalysisExplanation> shared;
+    compiled->ForEachMatch(text, [&](const text::Span& span) {
+      if (span.start == span.end) return;
+      if (!shared) shared = NewExplanation(pattern, pattern.regex(), score, std::nullopt, flags);
+      AddResult(span, score, shared, recognizer_id, out);
+    });
+    return;
+  }
+  // Each finding is explained by the expression of its own word: the one of
+  // the whole list, copied into every finding handed out, would make memory
+  // grow with words times findings.
+  std::unordered_map<size_t, std::shared_ptr<AnalysisExplanation>> by_word;
+  words->ForEachMatch(text, ~uint32_t{0}, [&](const text::Span& span) {
+    const size_t index = words->WordIndexOf(text, span);
+    auto& explanation = by_word[index];
     if (!explanation) {
-      explanation = std::make_shared<AnalysisExplanation>(name(), pattern_score);
-      explanation->score = score;
-      explanation->pattern_name = pattern.name();
-      explanation->pattern = pattern.regex();
-      explanation->validation_result = validation;
-      explanation->regex_flags = static_cast<int64_t>(flags);
+      const std::string pattern_text =
+          index < deny_list_.size() ? LiteralWordsExpression({deny_list_[index]}) : pattern.regex();
+      explanation = NewExplanation(pattern, pattern_text, score, std::nullopt, flags);
     }
-    RecognizerResult result;
-    result.entity_type = supported_entity();
-    result.start = span.start;
-    result.end = span.end;
-    result.score = score;
-    result.analysis_explanation = explanation;
-    result.recognition_metadata.Set(std::string(kRecognizerNameKey), name());
-    result.recognition_metadata.Set(std::string(kRecognizerIdentifierKey), recognizer_id);
-    out.push_back(std::move(result));
+    AddResult(span, score, explanation, recognizer_id, out);
   });
 }
 
@@ -118,14 +184,15 @@ std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
                                                          const AnalyzeOptions& options) {
   const uint32_t flags = options.regex_flags.value_or(global_regex_flags_);
   std::vector<RecognizerResult> results;
+  const std::u32string_view text = subject.text();
   for (const auto& pattern : patterns_) {
-    AddMatches(subject, *pattern, flags, /*validate=*/true, results);
+    const auto compiled = pattern->Compiled(flags);
+    AddMatches(
+        subject, *pattern, flags, [&](auto&& on_span) { compiled->ForEachMatch(text, on_span); },
+        results);
   }
-  if (deny_list_pattern_) {
-    AddMatches(subject, *deny_list_pattern_, flags, /*validate=*/false, results);
-  }
+  if (deny_list_pattern_) AddDenyListMatches(subject, flags, results);
   if (extend_to_word_end_) {
-    const std::u32string_view text = subject.text();
     for (auto& r : results) {
       if (r.end <= r.start || r.end >= static_cast<int64_t>(text.size())) continue;
       if (auto tail = WordTail().MatchAt(text, static_cast<size_t>(r.end))) r.end = tail->end;

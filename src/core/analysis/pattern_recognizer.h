@@ -4,6 +4,8 @@
 #define ZP_CORE_ANALYSIS_PATTERN_RECOGNIZER_H_
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 
 #include "analysis/entity_recognizer.h"
 #include "analysis/pattern.h"
+#include "regex/literal_words.h"
 #include "regex/python_flags.h"
 
 namespace zp::analysis {
@@ -73,13 +76,31 @@ class PatternRecognizer : public EntityRecognizer {
   std::optional<double> result_score_cap() const { return result_score_cap_; }
 
  private:
-  void AddMatches(const Subject& subject, const Pattern& pattern, uint32_t flags, bool validate,
-                  std::vector<RecognizerResult>& out) const;
+  std::shared_ptr<AnalysisExplanation> NewExplanation(const Pattern& pattern,
+                                                      std::string pattern_text, double score,
+                                                      std::optional<bool> validation,
+                                                      uint32_t flags) const;
+  void AddResult(const text::Span& span, double score,
+                 std::shared_ptr<AnalysisExplanation> explanation, const std::string& recognizer_id,
+                 std::vector<RecognizerResult>& out) const;
+  // Adds the findings of `pattern`, whose spans `for_each_span(on_span)` gives.
+  template <typename ForEachSpan>
+  void AddMatches(const Subject& subject, const Pattern& pattern, uint32_t flags,
+                  ForEachSpan&& for_each_span, std::vector<RecognizerResult>& out) const;
+  void AddDenyListMatches(const Subject& subject, uint32_t flags,
+                          std::vector<RecognizerResult>& out) const;
+  // Returns the deny-list matcher for `flags`, built on first use; null when
+  // only the expression gives the exact spans under these flags.
+  std::shared_ptr<const regex::LiteralWords> DenyWords(uint32_t flags) const;
 
   std::vector<PatternPtr> patterns_;
   std::vector<std::string> deny_list_;
   double deny_list_score_;
+  // Names the deny-list findings in explanations; matched by DenyWords.
   PatternPtr deny_list_pattern_;
+  mutable std::mutex deny_words_mutex_;
+  mutable std::vector<std::pair<uint32_t, std::shared_ptr<const regex::LiteralWords>>>
+      deny_words_;
   uint32_t global_regex_flags_;
   bool exclude_url_overlaps_ = false;
   bool extend_to_word_end_ = false;

@@ -66,6 +66,31 @@ TEST(PatternRecognizerTest, DenyListWordsAreLiteral) {
             (std::vector<Found>{{4, 7, 1.0}, {14, 19, 1.0}}));
 }
 
+TEST(PatternRecognizerTest, LargeDenyListFindsItsWordsExplainedOneByOne) {
+  // A hundred thousand words: matched in one pass, each finding explained by
+  // its own word rather than by the whole list.
+  std::vector<std::string> words;
+  for (int i = 0; i < 100000; ++i) words.push_back("w" + std::to_string(i) + "x");
+  PatternRecognizer r(Options({}, words));
+  const auto results = Analyze(r, U"W17X, w99999x w5 w123x_ w42x");
+  EXPECT_EQ(Spans(results), (std::vector<Found>{{0, 4, 1.0}, {6, 13, 1.0}, {24, 28, 1.0}}));
+  ASSERT_TRUE(results.front().analysis_explanation);
+  EXPECT_EQ(results.front().analysis_explanation->pattern_name, "deny_list");
+  EXPECT_EQ(results.front().analysis_explanation->pattern, LiteralWordsExpression({"w17x"}));
+  EXPECT_EQ(results.back().analysis_explanation->pattern, LiteralWordsExpression({"w42x"}));
+}
+
+TEST(PatternRecognizerTest, DenyListFollowsCallFlags) {
+  PatternRecognizer r(Options({}, {"Atlas"}));
+  EXPECT_EQ(Spans(Analyze(r, U"atlas Atlas")), (std::vector<Found>{{0, 5, 1.0}, {6, 11, 1.0}}));
+  EXPECT_EQ(Spans(Analyze(r, U"atlas Atlas", {regex::kDotAll})),
+            (std::vector<Found>{{6, 11, 1.0}}));
+  // Verbose flags take the expression itself; the spans are the same.
+  EXPECT_EQ(Spans(Analyze(r, U"atlas Atlas", {regex::kVerbose | regex::kIgnoreCase})),
+            (std::vector<Found>{{0, 5, 1.0}, {6, 11, 1.0}}));
+  EXPECT_THROW(Analyze(r, U"atlas", {regex::kLocale}), regex::RegexError);
+}
+
 TEST(PatternRecognizerTest, CallFlagsReplaceDefaultFlags) {
   PatternRecognizer r(Options({std::make_shared<Pattern>("p", "abc", 0.5)}));
   EXPECT_EQ(Analyze(r, U"ABC").size(), 1u);

@@ -1,0 +1,26 @@
+// Membership of code points in the engine's own `\w` and `\d`, and the code
+// points a literal matches without regard to case, read from the compiled
+// expressions themselves so that a hand-written scan agrees with matching.
+#ifndef ZP_CORE_REGEX_CHAR_SETS_H_
+#define ZP_CORE_REGEX_CHAR_SETS_H_
+
+#include <cstdint>
+#include <string>
+
+namespace zp::regex {
+
+// Returns whether `c` is matched by `\w` under Python flags `flags` (only the
+// ASCII flag matters). Surrogates are not word characters.
+bool IsWordChar(char32_t c, uint32_t flags);
+
+// Returns whether `c` is matched by `\d` under Python flags `flags`.
+bool IsDigitChar(char32_t c, uint32_t flags);
+
+// Returns every code point that the single literal `c` matches under `flags`,
+// in ascending order; `c` itself is always among them. Only the case and
+// ASCII flags matter. Computed once per (code point, flags) and process.
+const std::u32string& LiteralMatches(char32_t c, uint32_t flags);
+
+}  // namespace zp::regex
+
+#endif  // ZP_CORE_REGEX_CHAR_SETS_H_
