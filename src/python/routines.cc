@@ -29,6 +29,47 @@ struct RoutineObject {
 
 RoutineObject* AsRoutine(PyObject* self) { return reinterpret_cast<RoutineObject*>(self); }
 
+// pybind11 ends an argument-type error with the repr of every argument, the
+// analysed text among them: the message keeps the accepted signatures only.
+void DropArgumentReprs() {
+  if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  if (traceback) PyException_SetTraceback(value, traceback);
+  PyObject* args = PyObject_GetAttrString(value, "args");
+  if (args && PyTuple_Check(args) && PyTuple_GET_SIZE(args) == 1 &&
+      PyUnicode_Check(PyTuple_GET_ITEM(args, 0))) {
+    PyObject* message = PyTuple_GET_ITEM(args, 0);
+    static PyObject* marker = PyUnicode_InternFromString("\nInvoked with: ");
+    const Py_ssize_t at =
+        marker ? PyUnicode_Find(message, marker, 0, PyUnicode_GET_LENGTH(message), 1) : -1;
+    if (at >= 0) {
+      PyObject* kept = PyUnicode_Substring(message, 0, at);
+      PyObject* kept_args = kept ? PyTuple_Pack(1, kept) : nullptr;
+      if (!kept_args || PyObject_SetAttrString(value, "args", kept_args) < 0) {
+        // The full message must not escape: a bare error stands in.
+        PyErr_Clear();
+        Py_XDECREF(kept);
+        Py_XDECREF(kept_args);
+        Py_XDECREF(args);
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+        PyErr_SetString(PyExc_TypeError, "incompatible function arguments");
+        return;
+      }
+      Py_DECREF(kept);
+      Py_DECREF(kept_args);
+    }
+  }
+  if (!args) PyErr_Clear();
+  Py_XDECREF(args);
+  PyErr_Restore(type, value, traceback);
+}
+
 PyObject* RoutineVectorcall(PyObject* self, PyObject* const* args, size_t nargsf,
                             PyObject* kwnames) {
   PyObject* impl = AsRoutine(self)->impl;
@@ -36,7 +77,9 @@ PyObject* RoutineVectorcall(PyObject* self, PyObject* const* args, size_t nargsf
     PyErr_SetString(PyExc_ReferenceError, "the function is no longer available");
     return nullptr;
   }
-  return PyObject_Vectorcall(impl, args, nargsf, kwnames);
+  PyObject* result = PyObject_Vectorcall(impl, args, nargsf, kwnames);
+  if (!result) DropArgumentReprs();
+  return result;
 }
 
 // Binds like a Python function: from the class the routine itself, from an
