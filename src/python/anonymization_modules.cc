@@ -8,22 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "analysis/length_filter.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
+#include "analysis/text_analyzer_defaults.h"
 #include "analysis_types.h"
 #include "anonymization/anonymizer_engine.h"
 #include "anonymization/mapping.h"
+#include "anonymization/text_anonymization.h"
 #include "anonymization_types.h"
+#include "component_contract.h"
 #include "convert.h"
 #include "modules.h"
+#include "regex/python_flags.h"
 #include "shells.h"
 #include "text_analyzer.h"
 #include "type_scope.h"
 
 namespace zp::python {
-
-// Defined with the analyzer contract.
-void RequireNonBlankString(const py::dict& kwargs, const char* key, const char* message);
 
 namespace {
 
@@ -34,32 +36,64 @@ constexpr const char* kTextMessage =
     "The input kwargs for anonymizer must include a non-empty `text` key of type `str`.";
 constexpr const char* kOperationMessage =
     "The `operation` for anonymizer must be 'anonymize' or 'deanonymize'.";
-constexpr double kDefaultScoreThreshold = 0.46;
-constexpr int kDefaultRegexFlags = 26;  // DOTALL | MULTILINE | IGNORECASE
 
-constexpr const char* kAnonymizerShell = R"(
+py::object Builtin(const char* name) { return py::module_::import("builtins").attr(name); }
+
+py::object Property(py::cpp_function getter) { return Builtin("property")(getter); }
+
+// --- the anonymizer contract -------------------------------------------------
+
+std::string AbstractAnonymizerOperations() {
+  return R"(
 import abc
-
-async def execute(self, **kwargs):
-    return _execute(self, kwargs)
-
-async def _run(self, **kwargs):
-    """Backwards-compatible entrypoint for zuvo-core < 0.4."""
-    return await self.execute(**kwargs)
 
 @abc.abstractmethod
 def anonymize(self, text, entities=None, language="id", conflict_resolution=None,
-              analyzer_score_threshold=0.46):
+              analyzer_score_threshold=)" +
+         PythonFloatLiteral(analysis::kTextAnalyzerScoreThreshold) + R"():
     """Anonymize the text and return the anonymized text."""
 
 @abc.abstractmethod
 def deanonymize(self, text):
     """Restore the original values of an anonymized text."""
 )";
+}
 
-py::object Builtin(const char* name) { return py::module_::import("builtins").attr(name); }
+py::object MakeOperationEnum(py::object str_enum, py::object module_name) {
+  py::list members;
+  members.append(py::make_tuple("ANONYMIZE", "anonymize"));
+  members.append(py::make_tuple("DEANONYMIZE", "deanonymize"));
+  py::object operation = str_enum("Operation", members, "module"_a = module_name);
+  operation.attr("__doc__") = "The operations an anonymizer component can be asked for.";
+  KeepForProcess(operation);
+  return operation;
+}
 
-py::object Property(py::cpp_function getter) { return Builtin("property")(getter); }
+// Returns whether the component entry asks to anonymize (a missing or None
+// operation does); throws ValueError for anything but the two operations.
+bool AsksToAnonymize(const py::dict& kwargs) {
+  py::object op = kwargs.contains("operation") ? py::object(kwargs["operation"]) : py::none();
+  if (op.is_none()) return true;
+  if (PyUnicode_Check(op.ptr()) && op.equal(py::str("anonymize"))) return true;
+  if (PyUnicode_Check(op.ptr()) && op.equal(py::str("deanonymize"))) return false;
+  throw py::value_error(kOperationMessage);
+}
+
+py::object ExecuteAnonymizer(py::object self, py::dict kwargs) {
+  RequireNonBlankString(kwargs, "text", kTextMessage);
+  const bool anonymize = AsksToAnonymize(kwargs);
+  auto get = [&](const char* key, py::object fallback) {
+    return kwargs.contains(key) ? py::object(kwargs[key]) : fallback;
+  };
+  py::object text = kwargs["text"];
+  if (!anonymize) return self.attr("deanonymize")("text"_a = text);
+  return self.attr("anonymize")(
+      "text"_a = text, "entities"_a = get("entities", py::none()),
+      "language"_a = get("language", py::str("id")),
+      "conflict_resolution"_a = get("conflict_resolution", py::none()),
+      "analyzer_score_threshold"_a =
+          get("analyzer_score_threshold", py::float_(analysis::kTextAnalyzerScoreThreshold)));
+}
 
 // --- the text anonymizer --------------------------------------------------
 
@@ -146,9 +180,8 @@ std::optional<analysis::AnalyzeRequest> OwnRequest(py::handle entities, py::hand
       if (o.is_none()) return std::nullopt;
       return py::cast<decltype(value)>(o);
     };
-    return ToAnalyzeRequest(py::cast<std::string>(language), entities,
-                            optional(threshold, 0.0), allow_list,
-                            optional(allow_list_match, std::string()),
+    return ToAnalyzeRequest(py::cast<std::string>(language), entities, optional(threshold, 0.0),
+                            allow_list, optional(allow_list_match, std::string()),
                             optional(regex_flags, uint32_t{0}));
   } catch (const py::builtin_exception&) {
   } catch (const py::error_already_set&) {
@@ -156,42 +189,23 @@ std::optional<analysis::AnalyzeRequest> OwnRequest(py::handle entities, py::hand
   return std::nullopt;
 }
 
-// The fast path, for the system's own analyzer and engine: the text is
-// converted once and the findings stay in the core through analysis,
-// conflict resolution, merging, replacement and the mapping, in the steps
-// and with the errors of the general path. Returns none when the general
-// path is needed.
-std::optional<py::object> AnonymizeInCore(py::object self, py::object analyzer, py::object text,
-                                          py::object entities, py::object language,
-                                          py::object conflict_resolution,
-                                          py::object analyzer_score_threshold,
-                                          py::object allow_list, py::object allow_list_match,
-                                          py::object regex_flags) {
-  if (!PyUnicode_Check(text.ptr()) || !IsOwnAnonymizerEngine(self.attr("anonymizer"))) {
-    return std::nullopt;
-  }
-  std::shared_ptr<const analysis::AnalyzerEngine> core =
-      OwnAnalyzerEngine(OwnTextAnalyzerEngine(analyzer));
-  if (!core) return std::nullopt;
-  std::optional<analysis::AnalyzeRequest> request = OwnRequest(
-      entities, language, analyzer_score_threshold, allow_list, allow_list_match, regex_flags);
-  if (!request) return std::nullopt;
+// Returns the core analyzer of the system's own text analyzer when the
+// anonymizer's engine is the system's own too; else null.
+std::shared_ptr<const analysis::AnalyzerEngine> OwnEngines(py::handle self, py::handle analyzer) {
+  if (!IsOwnAnonymizerEngine(self.attr("anonymizer"))) return nullptr;
+  return OwnAnalyzerEngine(OwnTextAnalyzerEngine(analyzer));
+}
 
-  const std::u32string code_points = ToCodePoints(text);
-  // Matching reads the subject's copy (lone surrogates replaced); the
-  // replacement keeps the caller's code points.
-  const analysis::Subject subject(code_points, text.ptr());
-  std::vector<analysis::RecognizerResult> results =
-      AnalyzeInCore(*core, subject, *request, nullptr);
-  std::erase_if(results, [](const analysis::RecognizerResult& r) {
-    return !WithinPiiTextLength(r.end - r.start);
-  });
+// Replaces the findings of `code_points` and records them, in the steps and
+// with the errors of the general path.
+py::object ReplaceInCore(py::object self, const analysis::Subject& subject,
+                         const std::u32string& code_points,
+                         std::vector<analysis::RecognizerResult> results,
+                         py::object conflict_resolution) {
   const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
   {
     py::gil_scoped_release release;
-    results = an::RemoveConflicts(std::move(results), strategy);
-    an::RequireWithinText(code_points, results);
-    results = an::MergeEntitiesWithWhitespaceBetween(code_points, std::move(results));
+    results = an::RemoveConflictsAndMerge(code_points, std::move(results), strategy);
   }
   const an::OperatorTable table = ToOperatorTable(self.attr("operators"));
   an::EngineResult replaced;
@@ -204,22 +218,36 @@ std::optional<py::object> AnonymizeInCore(py::object self, py::object analyzer, 
   std::u32string out;
   {
     py::gil_scoped_release release;
-    // Paired by position after a stable sort by start, as the general path
-    // pairs the Python lists.
-    auto by_start = [](const auto& a, const auto& b) { return a.start < b.start; };
-    std::stable_sort(results.begin(), results.end(), by_start);
-    std::stable_sort(replaced.items.begin(), replaced.items.end(), by_start);
-    std::vector<an::MappingStore::Finding> findings;
-    findings.reserve(results.size());
-    for (auto& r : results) findings.push_back({r.start, r.end, std::move(r.entity_type)});
-    std::vector<an::ReplacementItem> items;
-    items.reserve(replaced.items.size());
-    for (auto& item : replaced.items) {
-      items.push_back({item.start, std::move(item.entity_type), std::move(item.text)});
-    }
-    out = store->Anonymize(code_points, findings, items, skip, &subject);
+    out = an::RecordEngineRun(*store, code_points, std::move(results), std::move(replaced), skip,
+                              &subject);
   }
   return ToPyStr(out);
+}
+
+// The fast path, for the system's own analyzer and engine: the text is
+// converted once and the findings stay in the core through analysis,
+// conflict resolution, merging, replacement and the mapping. Returns none
+// when the general path is needed.
+std::optional<py::object> AnonymizeInCore(py::object self, py::object analyzer, py::object text,
+                                          py::object entities, py::object language,
+                                          py::object conflict_resolution,
+                                          py::object analyzer_score_threshold,
+                                          py::object allow_list, py::object allow_list_match,
+                                          py::object regex_flags) {
+  if (!PyUnicode_Check(text.ptr())) return std::nullopt;
+  std::shared_ptr<const analysis::AnalyzerEngine> core = OwnEngines(self, analyzer);
+  if (!core) return std::nullopt;
+  std::optional<analysis::AnalyzeRequest> request = OwnRequest(
+      entities, language, analyzer_score_threshold, allow_list, allow_list_match, regex_flags);
+  if (!request) return std::nullopt;
+  const std::u32string code_points = ToCodePoints(text);
+  // Matching reads the subject's copy (lone surrogates replaced); the
+  // replacement keeps the caller's code points.
+  const analysis::Subject subject(code_points, text.ptr());
+  std::vector<analysis::RecognizerResult> results =
+      AnalyzeInCore(*core, subject, *request, nullptr);
+  analysis::ApplyLengthFilter(results);
+  return ReplaceInCore(self, subject, code_points, std::move(results), conflict_resolution);
 }
 
 py::object TextAnonymize(py::object self, py::object text, py::object entities, py::object language,
@@ -234,8 +262,8 @@ py::object TextAnonymize(py::object self, py::object text, py::object entities, 
     if (out) return *out;
   }
   return AnonymizeThroughPython(self, analyzer, text, entities, language, conflict_resolution,
-                                analyzer_score_threshold, allow_list, allow_list_match,
-                                regex_flags, kwargs);
+                                analyzer_score_threshold, allow_list, allow_list_match, regex_flags,
+                                kwargs);
 }
 
 py::object TextDeanonymize(py::object self, py::object text) {
@@ -399,6 +427,151 @@ std::string TwoDigits(int64_t n, int width) {
   return s;
 }
 
+// --- the text anonymizer's module -----------------------------------------------
+
+py::dict InvertedMapping(py::object self) {
+  py::dict out;
+  for (auto item : py::dict(self.attr("deanonymizer_mapping"))) {
+    py::dict inner;
+    for (auto pair : py::reinterpret_borrow<py::dict>(item.second)) inner[pair.second] = pair.first;
+    out[item.first] = inner;
+  }
+  return out;
+}
+
+void ResetMapping(py::object module, py::object self) {
+  self.attr("_deanonymizer_mapping") = module.attr("DeanonymizerMapping")(
+      "skip_format_duplicates"_a = py::bool_(self.attr("skip_format_duplicates")));
+}
+
+void AddOperators(py::object self, py::object operators) {
+  py::object current = self.attr("operators");
+  if (current.is_none() || py::len(current) == 0) {
+    self.attr("operators") = operators;
+  } else {
+    current.attr("update")(operators);
+  }
+}
+
+void RemoveAllOperators(py::object self) {
+  py::object current = self.attr("operators");
+  if (!current.is_none() && py::len(current) > 0) current.attr("clear")();
+}
+
+void BindTextAnonymizerImports(py::module_& m) {
+  const AnonymizationTypes& types = Anonymization();
+  m.attr("re") = py::module_::import("re");
+  m.attr("AnonymizerEngine") = types.anonymizer_engine;
+  m.attr("OperatorConfig") = types.operator_config;
+  m.attr("ConflictResolutionStrategy") = types.conflict_resolution_strategy;
+  m.attr("EngineResult") = types.engine_result;
+  m.attr("BaseTextAnalyzer") =
+      py::module_::import("zuvo_privacy.pii_detector.analyzer").attr("BaseTextAnalyzer");
+  m.attr("BaseTextAnonymizer") =
+      py::module_::import("zuvo_privacy.pii_detector.anonymizer").attr("BaseTextAnonymizer");
+  m.attr("Entities") = py::module_::import("zuvo_privacy.pii_detector.constants").attr("Entities");
+  py::object mapping_module =
+      py::module_::import("zuvo_privacy.pii_detector.utils.deanonymizer_mapping");
+  for (const char* name : {"DeanonymizerMapping", "MappingDataType", "create_anonymizer_mapping"}) {
+    m.attr(name) = mapping_module.attr(name);
+  }
+  m.attr("get_pseudoanonymizer_mapping") =
+      py::module_::import("zuvo_privacy.pii_detector.utils.pseudo_anonymizer_mapping")
+          .attr("get_pseudoanonymizer_mapping");
+  m.attr("URL_PATTERN") =
+      py::module_::import("zuvo_privacy.pii_detector.utils.url_detection").attr("URL_PATTERN");
+  py::set preserved;
+  preserved.add(py::str("PROJECT"));
+  preserved.add(py::str("ORGANIZATION"));
+  m.attr("_URL_PRESERVED_ENTITY_TYPES") = preserved;
+}
+
+// Construction, the two mapping views and the two text operations.
+void AddTextAnonymizerOperations(py::dict& ns, py::object module) {
+  ns["__init__"] = Method(py::cpp_function(
+      [module](py::object self, py::object text_analyzer, py::object operators,
+               bool add_default_faker_operators, py::object faker_seed,
+               py::object anonymizer_engine, py::object deanonymizer_mapping,
+               py::object skip_format_duplicates) {
+        TextAnonymizerInit(self, module, text_analyzer, operators, add_default_faker_operators,
+                           faker_seed, anonymizer_engine, deanonymizer_mapping,
+                           skip_format_duplicates);
+      },
+      "self"_a, "text_analyzer"_a, "operators"_a = py::none(),
+      "add_default_faker_operators"_a = false, "faker_seed"_a = 42,
+      "anonymizer_engine"_a = py::none(), "deanonymizer_mapping"_a = py::none(),
+      "skip_format_duplicates"_a = false));
+  ns["deanonymizer_mapping"] = Property(py::cpp_function(
+      [](py::object self) { return self.attr("_deanonymizer_mapping").attr("data"); }));
+  ns["anonymizer_mapping"] = Property(py::cpp_function(&InvertedMapping));
+  ns["anonymize"] = Method(
+      py::cpp_function(&TextAnonymize, "self"_a, "text"_a, "entities"_a = py::none(),
+                       "language"_a = "id", "conflict_resolution"_a = py::none(),
+                       "analyzer_score_threshold"_a = analysis::kTextAnalyzerScoreThreshold,
+                       "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
+                       "regex_flags"_a = regex::kDefaultRecognizerFlags,
+                       "Returns text with every finding and every recorded original replaced."));
+  ns["deanonymize"] = Method(py::cpp_function(&TextDeanonymize, "self"_a, "text"_a,
+                                              "Returns text with recorded replacements restored."));
+}
+
+// The operator table and the mapping's reset, and the two static helpers.
+void AddTextAnonymizerUpkeep(py::dict& ns, py::object module) {
+  ns["reset_deanonymizer_mapping"] =
+      Method(py::cpp_function([module](py::object self) { ResetMapping(module, self); }));
+  ns["add_operators"] = Method(py::cpp_function(&AddOperators, "self"_a, "operators"_a));
+  ns["remove_all_operators"] = Method(py::cpp_function(&RemoveAllOperators));
+  ns["_apply_mapping_replacements"] =
+      StaticMethod(py::cpp_function(&ApplyMappingReplacements, "text"_a, "replacements"_a));
+  ns["_replace_outside_urls"] =
+      StaticMethod(py::cpp_function(&ReplaceOutsideUrls, "text"_a, "pattern"_a, "anonymized"_a));
+}
+
+// --- the mapping module -----------------------------------------------------------
+
+py::str FormatDuplicatedOperator(py::object operator_name, int64_t count) {
+  return ToPyStr(an::FormatDuplicatedOperator(ToCodePoints(operator_name), count));
+}
+
+py::object CreateAnonymizerMappingOf(py::object original_text, py::object analyzer_results,
+                                     py::object anonymizer_results, bool is_reversed,
+                                     bool skip_format_duplicates) {
+  const std::u32string text = ToCodePoints(original_text);
+  Pairing pairing = ReadPairing(analyzer_results, anonymizer_results);
+  an::Mapping mapping = CreateMapping(text, pairing, is_reversed, skip_format_duplicates);
+  py::object out = py::module_::import("collections").attr("defaultdict")(Builtin("dict"));
+  for (const auto& tm : mapping) {
+    py::dict inner;
+    for (const auto& p : tm.pairs) {
+      py::str key = ToPyStr(p.key);
+      if (!inner.contains(key)) inner[key] = ToPyStr(p.value);  // the first one stays
+    }
+    out[py::str(tm.entity_type)] = inner;
+  }
+  return out;
+}
+
+// Indexes `first_mapping` as Python code would, so a defaultdict gains the
+// entries it is asked for.
+py::list GetDictDiff(py::object first_mapping, py::object second_mapping) {
+  py::list out;
+  for (auto item : second_mapping.attr("items")()) {
+    py::tuple kv = py::reinterpret_borrow<py::tuple>(item);
+    for (auto pair : kv[1].attr("items")()) {
+      py::tuple p = py::reinterpret_borrow<py::tuple>(pair);
+      py::object found = first_mapping[kv[0]][p[0]];
+      if (!found.equal(p[1])) {
+        py::dict record;
+        record["pii_type"] = kv[0];
+        record["anonymized_value"] = p[0];
+        record["pii_value"] = p[1];
+        out.append(record);
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void PiiDetectorPackageBody(py::module_& m) {
@@ -418,153 +591,32 @@ void PiiDetectorPackageBody(py::module_& m) {
 
 void AnonymizerBody(py::module_& m) {
   m.doc() = "BaseTextAnonymizer class to anonymize and deanonymize the text.";
-  py::object component = py::module_::import("zuvo_core.schema").attr("Component");
-  py::object main = py::module_::import("zuvo_core.schema.component").attr("main");
-  py::object abc = py::module_::import("abc");
-  py::object enum_module = py::module_::import("enum");
-  const std::string module_name = m.attr("__name__").cast<std::string>();
-
-  py::list members;
-  members.append(py::make_tuple("ANONYMIZE", "anonymize"));
-  members.append(py::make_tuple("DEANONYMIZE", "deanonymize"));
-  py::object operation =
-      enum_module.attr("StrEnum")("Operation", members, "module"_a = module_name);
-  operation.attr("__doc__") = "The operations an anonymizer component can be asked for.";
-  KeepForProcess(operation);
-  m.attr("Operation") = operation;
-
-  py::dict globals;
-  globals["_execute"] = py::cpp_function([](py::object self, py::dict kwargs) -> py::object {
-    RequireNonBlankString(kwargs, "text", kTextMessage);
-    py::object op = kwargs.contains("operation") ? py::object(kwargs["operation"]) : py::none();
-    bool anonymize;
-    if (op.is_none()) {
-      anonymize = true;
-    } else if (PyUnicode_Check(op.ptr()) && op.equal(py::str("anonymize"))) {
-      anonymize = true;
-    } else if (PyUnicode_Check(op.ptr()) && op.equal(py::str("deanonymize"))) {
-      anonymize = false;
-    } else {
-      throw py::value_error(kOperationMessage);
-    }
-    auto get = [&](const char* key, py::object fallback) {
-      return kwargs.contains(key) ? py::object(kwargs[key]) : fallback;
-    };
-    py::object text = kwargs["text"];
-    if (!anonymize) return self.attr("deanonymize")("text"_a = text);
-    return self.attr("anonymize")(
-        "text"_a = text, "entities"_a = get("entities", py::none()),
-        "language"_a = get("language", py::str("id")),
-        "conflict_resolution"_a = get("conflict_resolution", py::none()),
-        "analyzer_score_threshold"_a =
-            get("analyzer_score_threshold", py::float_(kDefaultScoreThreshold)));
-  });
-  py::dict shell = CompileShell(kAnonymizerShell, globals, module_name);
-
-  py::dict ns;
-  ns["__doc__"] = "Anonymizer class to anonymize and deanonymize the text.";
-  ns["anonymize"] = shell["anonymize"];
-  ns["deanonymize"] = shell["deanonymize"];
-  ns["execute"] = main(shell["execute"]);
-  ns["_run"] = shell["_run"];
-  // The metaclass comes from the abstract base.
-  MakeClass(m, "BaseTextAnonymizer", py::make_tuple(component, abc.attr("ABC")), ns);
-  m.attr("Component") = component;
-  m.attr("main") = main;
-  m.attr("ABC") = abc.attr("ABC");
-  m.attr("StrEnum") = enum_module.attr("StrEnum");
+  const ComponentParts parts = LoadComponentParts();
+  py::object str_enum = py::module_::import("enum").attr("StrEnum");
+  m.attr("Operation") = MakeOperationEnum(str_enum, m.attr("__name__"));
+  MakeContractClass(m, parts,
+                    {"BaseTextAnonymizer",
+                     "Anonymizer class to anonymize and deanonymize the text.",
+                     AbstractAnonymizerOperations(),
+                     {"anonymize", "deanonymize"}},
+                    py::cpp_function(&ExecuteAnonymizer));
+  m.attr("Component") = parts.component;
+  m.attr("main") = parts.main;
+  m.attr("ABC") = parts.abc_base;
+  m.attr("StrEnum") = str_enum;
 }
 
 void TextAnonymizerBody(py::module_& m) {
   m.doc() = "Define the TextAnonymizer class to anonymize and deanonymize the text.";
-  const AnonymizationTypes& types = Anonymization();
-  m.attr("re") = py::module_::import("re");
-  m.attr("AnonymizerEngine") = types.anonymizer_engine;
-  m.attr("OperatorConfig") = types.operator_config;
-  m.attr("ConflictResolutionStrategy") = types.conflict_resolution_strategy;
-  m.attr("EngineResult") = types.engine_result;
-  m.attr("BaseTextAnalyzer") =
-      py::module_::import("zuvo_privacy.pii_detector.analyzer").attr("BaseTextAnalyzer");
-  py::object base =
-      py::module_::import("zuvo_privacy.pii_detector.anonymizer").attr("BaseTextAnonymizer");
-  m.attr("BaseTextAnonymizer") = base;
-  m.attr("Entities") = py::module_::import("zuvo_privacy.pii_detector.constants").attr("Entities");
-  py::object mapping_module =
-      py::module_::import("zuvo_privacy.pii_detector.utils.deanonymizer_mapping");
-  for (const char* name : {"DeanonymizerMapping", "MappingDataType", "create_anonymizer_mapping"}) {
-    m.attr(name) = mapping_module.attr(name);
-  }
-  m.attr("get_pseudoanonymizer_mapping") =
-      py::module_::import("zuvo_privacy.pii_detector.utils.pseudo_anonymizer_mapping")
-          .attr("get_pseudoanonymizer_mapping");
-  m.attr("URL_PATTERN") =
-      py::module_::import("zuvo_privacy.pii_detector.utils.url_detection").attr("URL_PATTERN");
-  py::set preserved;
-  preserved.add(py::str("PROJECT"));
-  preserved.add(py::str("ORGANIZATION"));
-  m.attr("_URL_PRESERVED_ENTITY_TYPES") = preserved;
-
+  BindTextAnonymizerImports(m);
   py::object module = m;
   py::dict ns;
   ns["__doc__"] =
       "TextAnonymizer class to anonymize and deanonymize the text.\n\n"
       "One instance may be used from several threads: its mapping is guarded by a lock.";
-  ns["__init__"] = Method(py::cpp_function(
-      [module](py::object self, py::object text_analyzer, py::object operators,
-               bool add_default_faker_operators, py::object faker_seed,
-               py::object anonymizer_engine, py::object deanonymizer_mapping,
-               py::object skip_format_duplicates) {
-        TextAnonymizerInit(self, module, text_analyzer, operators, add_default_faker_operators,
-                           faker_seed, anonymizer_engine, deanonymizer_mapping,
-                           skip_format_duplicates);
-      },
-      "self"_a, "text_analyzer"_a, "operators"_a = py::none(),
-      "add_default_faker_operators"_a = false, "faker_seed"_a = 42,
-      "anonymizer_engine"_a = py::none(), "deanonymizer_mapping"_a = py::none(),
-      "skip_format_duplicates"_a = false));
-  ns["deanonymizer_mapping"] = Property(py::cpp_function(
-      [](py::object self) { return self.attr("_deanonymizer_mapping").attr("data"); }));
-  ns["anonymizer_mapping"] = Property(py::cpp_function([](py::object self) {
-    py::dict out;
-    for (auto item : py::dict(self.attr("deanonymizer_mapping"))) {
-      py::dict inner;
-      for (auto pair : py::reinterpret_borrow<py::dict>(item.second))
-        inner[pair.second] = pair.first;
-      out[item.first] = inner;
-    }
-    return out;
-  }));
-  ns["anonymize"] = Method(py::cpp_function(
-      &TextAnonymize, "self"_a, "text"_a, "entities"_a = py::none(), "language"_a = "id",
-      "conflict_resolution"_a = py::none(), "analyzer_score_threshold"_a = kDefaultScoreThreshold,
-      "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
-      "regex_flags"_a = kDefaultRegexFlags,
-      "Returns text with every finding and every recorded original replaced."));
-  ns["deanonymize"] = Method(py::cpp_function(&TextDeanonymize, "self"_a, "text"_a,
-                                              "Returns text with recorded replacements restored."));
-  ns["reset_deanonymizer_mapping"] = Method(py::cpp_function([module](py::object self) {
-    self.attr("_deanonymizer_mapping") = module.attr("DeanonymizerMapping")(
-        "skip_format_duplicates"_a = py::bool_(self.attr("skip_format_duplicates")));
-  }));
-  ns["add_operators"] = Method(py::cpp_function(
-      [](py::object self, py::object operators) {
-        py::object current = self.attr("operators");
-        if (current.is_none() || py::len(current) == 0) {
-          self.attr("operators") = operators;
-        } else {
-          current.attr("update")(operators);
-        }
-      },
-      "self"_a, "operators"_a));
-  ns["remove_all_operators"] = Method(py::cpp_function([](py::object self) {
-    py::object current = self.attr("operators");
-    if (!current.is_none() && py::len(current) > 0) current.attr("clear")();
-  }));
-  ns["_apply_mapping_replacements"] =
-      StaticMethod(py::cpp_function(&ApplyMappingReplacements, "text"_a, "replacements"_a));
-  ns["_replace_outside_urls"] =
-      StaticMethod(py::cpp_function(&ReplaceOutsideUrls, "text"_a, "pattern"_a, "anonymized"_a));
-  MakeClass(m, "TextAnonymizer", py::make_tuple(base), ns);
+  AddTextAnonymizerOperations(ns, module);
+  AddTextAnonymizerUpkeep(ns, module);
+  MakeClass(m, "TextAnonymizer", py::make_tuple(m.attr("BaseTextAnonymizer")), ns);
 }
 
 void DeanonymizerMappingBody(py::module_& m) {
@@ -577,56 +629,14 @@ void DeanonymizerMappingBody(py::module_& m) {
   cls.attr("__module__") = m.attr("__name__");
   m.attr("DeanonymizerMapping") = cls;
 
-  m.def(
-      "format_duplicated_operator",
-      [](py::object operator_name, int64_t count) {
-        return ToPyStr(an::FormatDuplicatedOperator(ToCodePoints(operator_name), count));
-      },
-      "operator_name"_a, "count"_a, "Returns the placeholder numbered with count.");
-  m.def(
-      "create_anonymizer_mapping",
-      [](py::object original_text, py::object analyzer_results, py::object anonymizer_results,
-         bool is_reversed, bool skip_format_duplicates) {
-        const std::u32string text = ToCodePoints(original_text);
-        Pairing pairing = ReadPairing(analyzer_results, anonymizer_results);
-        an::Mapping mapping = CreateMapping(text, pairing, is_reversed, skip_format_duplicates);
-        py::object defaultdict = py::module_::import("collections").attr("defaultdict");
-        py::object out = defaultdict(Builtin("dict"));
-        for (const auto& tm : mapping) {
-          py::dict inner;
-          for (const auto& p : tm.pairs) {
-            py::str key = ToPyStr(p.key);
-            if (!inner.contains(key)) inner[key] = ToPyStr(p.value);  // the first one stays
-          }
-          out[py::str(tm.entity_type)] = inner;
-        }
-        return out;
-      },
-      "original_text"_a, "analyzer_results"_a, "anonymizer_results"_a, "is_reversed"_a = false,
-      "skip_format_duplicates"_a = false,
-      "Returns this text's pairs: entity type -> {replacement: original} when is_reversed.");
-  m.def(
-      "get_dict_diff",
-      [](py::object first_mapping, py::object second_mapping) {
-        py::list out;
-        for (auto item : second_mapping.attr("items")()) {
-          py::tuple kv = py::reinterpret_borrow<py::tuple>(item);
-          for (auto pair : kv[1].attr("items")()) {
-            py::tuple p = py::reinterpret_borrow<py::tuple>(pair);
-            py::object found = first_mapping[kv[0]][p[0]];
-            if (!found.equal(p[1])) {
-              py::dict record;
-              record["pii_type"] = kv[0];
-              record["anonymized_value"] = p[0];
-              record["pii_value"] = p[1];
-              out.append(record);
-            }
-          }
-        }
-        return out;
-      },
-      "first_mapping"_a, "second_mapping"_a,
-      "Returns a record for every entry of second_mapping that first_mapping holds otherwise.");
+  m.def("format_duplicated_operator", &FormatDuplicatedOperator, "operator_name"_a, "count"_a,
+        "Returns the placeholder numbered with count.");
+  m.def("create_anonymizer_mapping", &CreateAnonymizerMappingOf, "original_text"_a,
+        "analyzer_results"_a, "anonymizer_results"_a, "is_reversed"_a = false,
+        "skip_format_duplicates"_a = false,
+        "Returns this text's pairs: entity type -> {replacement: original} when is_reversed.");
+  m.def("get_dict_diff", &GetDictDiff, "first_mapping"_a, "second_mapping"_a,
+        "Returns a record for every entry of second_mapping that first_mapping holds otherwise.");
 }
 
 void PseudoAnonymizerMappingBody(py::module_& m) {

@@ -1,6 +1,13 @@
 // Bindings of the anonymizer engine and the mapping store:
-//   OperatorConfig, ConflictResolutionStrategy, OperatorResult, EngineResult,
-//   AnonymizerEngine, DeanonymizerMapping.
+//
+//   OperatorConfig               operator_name, params
+//   ConflictResolutionStrategy   MERGE_SIMILAR_OR_CONTAINED, REMOVE_INTERSECTIONS
+//   OperatorResult               start, end, entity_type, text, operator
+//   EngineResult                 text, items
+//   AnonymizerEngine             anonymize,
+//                                _remove_conflicts_and_get_text_manipulation_data,
+//                                _merge_entities_with_whitespace_between
+//   DeanonymizerMapping          mapping, skip_format_duplicates, data, update
 #include "anonymization_types.h"
 
 #include <pybind11/stl.h>
@@ -11,6 +18,7 @@
 #include "analysis/recognizer_result.h"
 #include "analysis_types.h"
 #include "anonymization/anonymizer_engine.h"
+#include "anonymization/operator_config.h"
 #include "anonymization/operators.h"
 #include "convert.h"
 #include "text/code_points.h"
@@ -23,11 +31,7 @@ using namespace pybind11::literals;
 using analysis::RecognizerResult;
 namespace an = anonymization;
 
-constexpr const char* kCustomNotCallable =
-    "The custom operator needs a callable `lambda` parameter.";
 constexpr const char* kCustomNotStr = "The custom operator's lambda must return a str.";
-constexpr const char* kMaskingChar = "The mask operator needs a `masking_char` of one character.";
-constexpr const char* kHashType = "The hash operator's `hash_type` must be 'sha256' or 'sha512'.";
 constexpr const char* kMappingText = "Mapping keys and values must be str.";
 // The engine operations the text anonymizer calls.
 constexpr const char* kEngineSteps[] = {"_remove_conflicts_and_get_text_manipulation_data",
@@ -65,58 +69,43 @@ std::shared_ptr<py::object> HoldWithGil(py::object o) {
   });
 }
 
-an::Operator ToOperator(const PyOperatorConfig& config) {
-  an::Operator op;
-  op.name = config.operator_name;
-  const py::dict& p = config.params;
-  const std::string& name = config.operator_name;
-  if (name == "replace") {
-    op.kind = an::OperatorKind::kReplace;
-    if (p.contains("new_value") && !py::object(p["new_value"]).is_none()) {
-      op.new_value = ToCodePoints(p["new_value"]);
-    }
-  } else if (name == "redact") {
-    op.kind = an::OperatorKind::kRedact;
-  } else if (name == "mask") {
-    op.kind = an::OperatorKind::kMask;
-    op.chars_to_mask = p.contains("chars_to_mask") ? p["chars_to_mask"].cast<int64_t>() : 0;
-    if (p.contains("masking_char")) {
-      const std::u32string c = ToCodePoints(p["masking_char"]);
-      if (c.size() != 1) throw py::value_error(kMaskingChar);
-      op.masking_char = c[0];
-    }
-    op.from_end = p.contains("from_end") && py::bool_(p["from_end"]);
-  } else if (name == "hash") {
-    op.kind = an::OperatorKind::kHash;
-    const std::string type =
-        p.contains("hash_type") ? p["hash_type"].cast<std::string>() : "sha256";
-    if (type == "sha256") {
-      op.hash_type = an::HashType::kSha256;
-    } else if (type == "sha512") {
-      op.hash_type = an::HashType::kSha512;
-    } else {
-      throw py::value_error(kHashType);
-    }
-    if (p.contains("salt") && !py::object(p["salt"]).is_none()) {
-      py::object salt = p["salt"];
-      op.salt = py::isinstance<py::bytes>(salt) ? salt.cast<std::string>()
-                                                : text::ToUtf8(ToCodePoints(salt));
-    }
-  } else if (name == "custom") {
-    op.kind = an::OperatorKind::kCustom;
-    py::object fn = p.contains("lambda") ? py::object(p["lambda"]) : py::none();
-    if (!PyCallable_Check(fn.ptr())) throw py::value_error(kCustomNotCallable);
+// The parameters of an OperatorConfig, converted as the core reads them.
+class DictParams : public an::OperatorParams {
+ public:
+  explicit DictParams(const py::dict& params) : params_(params) {}
+
+  bool Has(std::string_view key) const override { return params_.contains(Key(key)); }
+  bool HasValue(std::string_view key) const override { return Has(key) && !At(key).is_none(); }
+  std::u32string Text(std::string_view key) const override { return ToCodePoints(At(key)); }
+  int64_t Integer(std::string_view key) const override { return At(key).cast<int64_t>(); }
+  bool Flag(std::string_view key) const override { return py::bool_(At(key)); }
+  std::string Name(std::string_view key) const override { return At(key).cast<std::string>(); }
+  std::string Bytes(std::string_view key) const override {
+    py::object value = At(key);
+    return py::isinstance<py::bytes>(value) ? value.cast<std::string>()
+                                            : text::ToUtf8(ToCodePoints(value));
+  }
+  an::CustomFunction Function(std::string_view key) const override {
+    py::object fn = Has(key) ? At(key) : py::none();
+    if (!PyCallable_Check(fn.ptr())) return {};
     std::shared_ptr<py::object> held = HoldWithGil(fn);
-    op.custom = [held](std::u32string_view original) {
+    return [held](std::u32string_view original) {
       py::gil_scoped_acquire gil;
       py::object value = (*held)(ToPyStr(original));
       if (!PyUnicode_Check(value.ptr())) throw py::type_error(kCustomNotStr);
       return ToCodePoints(value);
     };
-  } else {
-    throw py::value_error("Invalid operator class '" + name + "'.");
   }
-  return op;
+
+ private:
+  static py::str Key(std::string_view key) { return py::str(key.data(), key.size()); }
+  py::object At(std::string_view key) const { return params_[Key(key)]; }
+
+  const py::dict& params_;
+};
+
+an::Operator ToOperator(const PyOperatorConfig& config) {
+  return an::MakeOperator(config.operator_name, DictParams(config.params));
 }
 
 }  // namespace
@@ -153,152 +142,188 @@ py::object DefaultingMapping(const an::Mapping& mapping) {
   return outer;
 }
 
-AnonymizationTypes Create() {
-  AnonymizationTypes t;
-  py::module_ scope = TypeScope("zuvo_privacy._anonymization");
+// --- OperatorConfig -----------------------------------------------------------
 
+PyOperatorConfig NewOperatorConfig(std::string operator_name, py::object params) {
+  return {std::move(operator_name), params.is_none() ? py::dict() : py::dict(params)};
+}
+
+bool OperatorConfigEquals(const PyOperatorConfig& a, py::handle other) {
+  if (!py::isinstance<PyOperatorConfig>(other)) return false;
+  const auto& b = other.cast<const PyOperatorConfig&>();
+  return a.operator_name == b.operator_name && a.params.equal(b.params);
+}
+
+// Parameter values may be fake values or salts: only their names show.
+std::string OperatorConfigRepr(const PyOperatorConfig& c) {
+  return "OperatorConfig(operator_name=" + py::repr(py::str(c.operator_name)).cast<std::string>() +
+         ", params=" + py::repr(py::list(c.params.attr("keys")())).cast<std::string>() + ")";
+}
+
+py::object BindOperatorConfig(py::module_& scope) {
   py::class_<PyOperatorConfig> config(scope, "OperatorConfig",
                                       "Which operator replaces findings of a type, and how.");
-  config
-      .def(py::init([](std::string operator_name, py::object params) {
-             PyOperatorConfig c;
-             c.operator_name = std::move(operator_name);
-             c.params = params.is_none() ? py::dict() : py::dict(params);
-             return c;
-           }),
-           "operator_name"_a, "params"_a = py::none())
+  config.def(py::init(&NewOperatorConfig), "operator_name"_a, "params"_a = py::none())
       .def_readwrite("operator_name", &PyOperatorConfig::operator_name)
       .def_readwrite("params", &PyOperatorConfig::params)
-      .def("__eq__",
-           [](const PyOperatorConfig& a, py::handle other) {
-             if (!py::isinstance<PyOperatorConfig>(other)) return false;
-             const auto& b = other.cast<const PyOperatorConfig&>();
-             return a.operator_name == b.operator_name && a.params.equal(b.params);
-           })
-      .def("__repr__", [](const PyOperatorConfig& c) {
-        // Parameter values may be fake values or salts: only their names show.
-        return "OperatorConfig(operator_name=" +
-               py::repr(py::str(c.operator_name)).cast<std::string>() +
-               ", params=" + py::repr(py::list(c.params.attr("keys")())).cast<std::string>() + ")";
-      });
+      .def("__eq__", &OperatorConfigEquals)
+      .def("__repr__", &OperatorConfigRepr);
   config.attr("__hash__") = py::none();
-  t.operator_config = config;
+  return config;
+}
 
+py::object BindStrategy(py::module_& scope) {
   py::enum_<an::ConflictResolution> strategy(scope, "ConflictResolutionStrategy",
                                              "How overlapping findings are resolved.");
   strategy.value("MERGE_SIMILAR_OR_CONTAINED", an::ConflictResolution::kMergeSimilarOrContained)
       .value("REMOVE_INTERSECTIONS", an::ConflictResolution::kRemoveIntersections);
-  t.conflict_resolution_strategy = strategy;
+  return strategy;
+}
 
+// --- OperatorResult and EngineResult -------------------------------------------
+
+PyOperatorResult NewOperatorResult(int64_t start, int64_t end, std::string entity_type,
+                                   py::object text, std::string operator_name) {
+  return {start, end, std::move(entity_type), std::move(text), std::move(operator_name)};
+}
+
+bool OperatorResultEquals(const PyOperatorResult& a, py::handle other) {
+  if (!py::isinstance<PyOperatorResult>(other)) return false;
+  const auto& b = other.cast<const PyOperatorResult&>();
+  return a.start == b.start && a.end == b.end && a.entity_type == b.entity_type &&
+         a.text.equal(b.text) && a.operator_name == b.operator_name;
+}
+
+// The replacement text is left out.
+std::string OperatorResultRepr(const PyOperatorResult& r) {
+  return "OperatorResult(start=" + std::to_string(r.start) + ", end=" + std::to_string(r.end) +
+         ", entity_type=" + r.entity_type + ", operator=" + r.operator_name + ")";
+}
+
+py::object BindOperatorResult(py::module_& scope) {
   py::class_<PyOperatorResult> result(scope, "OperatorResult",
                                       "One replacement: its span in the output, type and text.");
   result
-      .def(py::init([](int64_t start, int64_t end, std::string entity_type, py::object text,
-                       std::string operator_name) {
-             return PyOperatorResult{start, end, std::move(entity_type), std::move(text),
-                                     std::move(operator_name)};
-           }),
-           "start"_a, "end"_a, "entity_type"_a, "text"_a = py::none(), "operator"_a = "")
+      .def(py::init(&NewOperatorResult), "start"_a, "end"_a, "entity_type"_a, "text"_a = py::none(),
+           "operator"_a = "")
       .def_readwrite("start", &PyOperatorResult::start)
       .def_readwrite("end", &PyOperatorResult::end)
       .def_readwrite("entity_type", &PyOperatorResult::entity_type)
       .def_readwrite("text", &PyOperatorResult::text)
       .def_readwrite("operator", &PyOperatorResult::operator_name)
-      .def("__eq__",
-           [](const PyOperatorResult& a, py::handle other) {
-             if (!py::isinstance<PyOperatorResult>(other)) return false;
-             const auto& b = other.cast<const PyOperatorResult&>();
-             return a.start == b.start && a.end == b.end && a.entity_type == b.entity_type &&
-                    a.text.equal(b.text) && a.operator_name == b.operator_name;
-           })
-      .def("__repr__", [](const PyOperatorResult& r) {
-        return "OperatorResult(start=" + std::to_string(r.start) +
-               ", end=" + std::to_string(r.end) + ", entity_type=" + r.entity_type +
-               ", operator=" + r.operator_name + ")";
-      });
+      .def("__eq__", &OperatorResultEquals)
+      .def("__repr__", &OperatorResultRepr);
   result.attr("__hash__") = py::none();
-  t.operator_result = result;
+  return result;
+}
 
+PyEngineResult NewEngineResult(py::object text, py::object items) {
+  return {std::move(text), items.is_none() ? py::list() : py::list(items)};
+}
+
+std::string EngineResultRepr(const PyEngineResult& r) {
+  return "EngineResult(items=" + std::to_string(py::len(r.items)) + ")";
+}
+
+py::object BindEngineResult(py::module_& scope) {
   py::class_<PyEngineResult> engine_result(scope, "EngineResult",
                                            "The engine's output text and its replacements.");
-  engine_result
-      .def(py::init([](py::object text, py::object items) {
-             return PyEngineResult{std::move(text), items.is_none() ? py::list() : py::list(items)};
-           }),
-           "text"_a = py::none(), "items"_a = py::none())
+  engine_result.def(py::init(&NewEngineResult), "text"_a = py::none(), "items"_a = py::none())
       .def_readwrite("text", &PyEngineResult::text)
       .def_readwrite("items", &PyEngineResult::items)
-      .def("__repr__", [](const PyEngineResult& r) {
-        return "EngineResult(items=" + std::to_string(py::len(r.items)) + ")";
-      });
-  t.engine_result = engine_result;
+      .def("__repr__", &EngineResultRepr);
+  return engine_result;
+}
 
-  py::object result_type = result;
+// --- AnonymizerEngine ------------------------------------------------------------
+
+PyEngineResult EngineAnonymize(PyAnonymizerEngine&, py::object text, py::object analyzer_results,
+                               py::object operators, py::object conflict_resolution) {
+  std::u32string code_points = ToCodePoints(text);
+  std::vector<RecognizerResult> results = ToResults(analyzer_results);
+  an::OperatorTable table = ToOperatorTable(operators);
+  const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
+  an::EngineResult out;
+  {
+    py::gil_scoped_release release;
+    out = an::Anonymize(code_points, std::move(results), table, strategy);
+  }
+  PyEngineResult r{ToPyStr(out.text), py::list()};
+  for (const auto& item : out.items) {
+    r.items.append(PyOperatorResult{item.start, item.end, item.entity_type, ToPyStr(item.text),
+                                    item.operator_name});
+  }
+  return r;
+}
+
+py::list EngineRemoveConflicts(PyAnonymizerEngine&, py::object analyzer_results,
+                               py::object conflict_resolution) {
+  std::vector<RecognizerResult> results = ToResults(analyzer_results);
+  const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
+  {
+    py::gil_scoped_release release;
+    results = an::RemoveConflicts(std::move(results), strategy);
+  }
+  return ResultsToPython(std::move(results));
+}
+
+py::list EngineMergeWhitespace(PyAnonymizerEngine&, py::object text, py::object analyzer_results) {
+  std::u32string code_points = ToCodePoints(text);
+  std::vector<RecognizerResult> results = ToResults(analyzer_results);
+  an::RequireWithinText(code_points, results);
+  {
+    py::gil_scoped_release release;
+    results = an::MergeEntitiesWithWhitespaceBetween(code_points, std::move(results));
+  }
+  return ResultsToPython(std::move(results));
+}
+
+py::object BindAnonymizerEngine(py::module_& scope) {
   py::class_<PyAnonymizerEngine> engine(
       scope, "AnonymizerEngine", "Replaces findings of a text by what their operators give.");
   engine.def(py::init<>())
-      .def(
-          "anonymize",
-          [result_type](PyAnonymizerEngine&, py::object text, py::object analyzer_results,
-                        py::object operators, py::object conflict_resolution) {
-            std::u32string code_points = ToCodePoints(text);
-            std::vector<RecognizerResult> results = ToResults(analyzer_results);
-            an::OperatorTable table = ToOperatorTable(operators);
-            const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
-            an::EngineResult out;
-            {
-              py::gil_scoped_release release;
-              out = an::Anonymize(code_points, std::move(results), table, strategy);
-            }
-            PyEngineResult r{ToPyStr(out.text), py::list()};
-            for (const auto& item : out.items) {
-              r.items.append(PyOperatorResult{item.start, item.end, item.entity_type,
-                                              ToPyStr(item.text), item.operator_name});
-            }
-            return r;
-          },
-          "text"_a, "analyzer_results"_a, "operators"_a = py::none(),
-          "conflict_resolution"_a = an::ConflictResolution::kMergeSimilarOrContained,
-          "Returns an EngineResult: the text with every finding replaced, and the replacements.")
-      .def(
-          "_remove_conflicts_and_get_text_manipulation_data",
-          [](PyAnonymizerEngine&, py::object analyzer_results, py::object conflict_resolution) {
-            std::vector<RecognizerResult> results = ToResults(analyzer_results);
-            const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
-            {
-              py::gil_scoped_release release;
-              results = an::RemoveConflicts(std::move(results), strategy);
-            }
-            return ResultsToPython(std::move(results));
-          },
-          "analyzer_results"_a, "conflict_resolution"_a = py::none())
-      .def(
-          "_merge_entities_with_whitespace_between",
-          [](PyAnonymizerEngine&, py::object text, py::object analyzer_results) {
-            std::u32string code_points = ToCodePoints(text);
-            std::vector<RecognizerResult> results = ToResults(analyzer_results);
-            an::RequireWithinText(code_points, results);
-            {
-              py::gil_scoped_release release;
-              results = an::MergeEntitiesWithWhitespaceBetween(code_points, std::move(results));
-            }
-            return ResultsToPython(std::move(results));
-          },
-          "text"_a, "analyzer_results"_a);
-  t.anonymizer_engine = engine;
-  for (const char* name : kEngineSteps) {
-    t.anonymizer_engine_steps.append(engine.attr("__dict__")[name]);
-  }
+      .def("anonymize", &EngineAnonymize, "text"_a, "analyzer_results"_a,
+           "operators"_a = py::none(),
+           "conflict_resolution"_a = an::ConflictResolution::kMergeSimilarOrContained,
+           "Returns an EngineResult: the text with every finding replaced, and the replacements.")
+      .def("_remove_conflicts_and_get_text_manipulation_data", &EngineRemoveConflicts,
+           "analyzer_results"_a, "conflict_resolution"_a = py::none())
+      .def("_merge_entities_with_whitespace_between", &EngineMergeWhitespace, "text"_a,
+           "analyzer_results"_a);
+  return engine;
+}
 
+// --- DeanonymizerMapping ---------------------------------------------------------
+
+PyMapping NewMapping(py::object mapping, bool skip_format_duplicates) {
+  PyMapping out{std::make_shared<an::MappingStore>(skip_format_duplicates)};
+  if (!mapping.is_none()) out.store->Assign(ToMapping(mapping));
+  return out;
+}
+
+void MappingUpdate(PyMapping& m, py::object new_mapping) {
+  an::Mapping converted = ToMapping(new_mapping);
+  py::gil_scoped_release release;
+  m.store->Update(converted);
+}
+
+bool MappingEquals(const PyMapping& a, py::handle other) {
+  if (!py::isinstance<PyMapping>(other)) return false;
+  const auto& b = other.cast<const PyMapping&>();
+  return a.store->skip_format_duplicates() == b.store->skip_format_duplicates() &&
+         FromMapping(a.store->Data()).equal(FromMapping(b.store->Data()));
+}
+
+std::string MappingRepr(const PyMapping& m) {
+  return "DeanonymizerMapping(mapping=" +
+         py::repr(FromMapping(m.store->Data())).cast<std::string>() +
+         ", skip_format_duplicates=" + (m.store->skip_format_duplicates() ? "True" : "False") + ")";
+}
+
+py::object BindMapping(py::module_& scope) {
   py::class_<PyMapping> mapping(scope, "DeanonymizerMapping",
                                 "The cumulative store of replacement-to-original pairs.");
-  mapping
-      .def(py::init([](py::object m, bool skip) {
-             PyMapping out{std::make_shared<an::MappingStore>(skip)};
-             if (!m.is_none()) out.store->Assign(ToMapping(m));
-             return out;
-           }),
-           "mapping"_a = py::none(), "skip_format_duplicates"_a = false)
+  mapping.def(py::init(&NewMapping), "mapping"_a = py::none(), "skip_format_duplicates"_a = false)
       .def_property(
           "mapping", [](const PyMapping& m) { return DefaultingMapping(m.store->Data()); },
           [](PyMapping& m, py::object value) { m.store->Assign(ToMapping(value)); })
@@ -309,29 +334,25 @@ AnonymizationTypes Create() {
       .def_property_readonly(
           "data", [](const PyMapping& m) { return FromMapping(m.store->Data()); },
           "A copy: entity type -> {replacement: original}.")
-      .def(
-          "update",
-          [](PyMapping& m, py::object new_mapping) {
-            an::Mapping converted = ToMapping(new_mapping);
-            py::gil_scoped_release release;
-            m.store->Update(converted);
-          },
-          "new_mapping"_a)
-      .def("__eq__",
-           [](const PyMapping& a, py::handle other) {
-             if (!py::isinstance<PyMapping>(other)) return false;
-             const auto& b = other.cast<const PyMapping&>();
-             return a.store->skip_format_duplicates() == b.store->skip_format_duplicates() &&
-                    FromMapping(a.store->Data()).equal(FromMapping(b.store->Data()));
-           })
-      .def("__repr__", [](const PyMapping& m) {
-        return "DeanonymizerMapping(mapping=" +
-               py::repr(FromMapping(m.store->Data())).cast<std::string>() +
-               ", skip_format_duplicates=" +
-               (m.store->skip_format_duplicates() ? "True" : "False") + ")";
-      });
+      .def("update", &MappingUpdate, "new_mapping"_a)
+      .def("__eq__", &MappingEquals)
+      .def("__repr__", &MappingRepr);
   mapping.attr("__hash__") = py::none();
-  t.deanonymizer_mapping = mapping;
+  return mapping;
+}
+
+AnonymizationTypes Create() {
+  py::module_ scope = TypeScope("zuvo_privacy._anonymization");
+  AnonymizationTypes t;
+  t.operator_config = BindOperatorConfig(scope);
+  t.conflict_resolution_strategy = BindStrategy(scope);
+  t.operator_result = BindOperatorResult(scope);
+  t.engine_result = BindEngineResult(scope);
+  t.anonymizer_engine = BindAnonymizerEngine(scope);
+  for (const char* name : kEngineSteps) {
+    t.anonymizer_engine_steps.append(t.anonymizer_engine.attr("__dict__")[name]);
+  }
+  t.deanonymizer_mapping = BindMapping(scope);
   return t;
 }
 

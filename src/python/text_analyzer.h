@@ -5,19 +5,9 @@
 
 #include <pybind11/pybind11.h>
 
-#include <cstdint>
-
 namespace zp::python {
 
 namespace py = pybind11;
-
-inline constexpr int64_t kMaxPiiTextLength = 139;
-
-// Returns whether a finding of `length` code points passes the text
-// analyzer's length filter.
-inline bool WithinPiiTextLength(int64_t length) {
-  return 1 < length && length < kMaxPiiTextLength;
-}
 
 // Returns the AnalyzerEngine object that `analyzer` runs when `analyzer` is
 // an instance of the system's own TextAnalyzer (not a subclass) whose `analyze`

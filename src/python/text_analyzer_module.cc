@@ -2,6 +2,18 @@
 // event loop that resolves asynchronous recognizers, and the proxy that makes
 // such a recognizer look synchronous to the engine.
 //
+//   _await_value                          a Python shell: awaits its argument
+//   _AsyncAwaitableRunner                 __init__, _run_loop, run, close
+//   _SyncAwaitableEntityRecognizerProxy   __init__, load, analyze,
+//                                         enhance_using_context
+//   TextAnalyzer                          __init__, analyze,
+//                                         _prepare_additional_recognizer,
+//                                         _resolve_awaitable,
+//                                         _get_async_awaitable_runner,
+//                                         _close_async_awaitable_runner,
+//                                         _initialize_registry,
+//                                         _filter_entities_based_on_the_text_length
+//
 // The loop is the interpreter's own asyncio loop on a Python thread, driven
 // from here; only `_await_value` is Python source, since a coroutine cannot
 // be written in C++.
@@ -10,12 +22,16 @@
 #include <array>
 #include <string>
 
+#include "analysis/length_filter.h"
 #include "analysis/recognizer_result.h"
+#include "analysis/text_analyzer_defaults.h"
 #include "analysis_types.h"
 #include "convert.h"
 #include "core_library.h"
 #include "engine_types.h"
 #include "modules.h"
+#include "nlp/pipeline.h"
+#include "python_lock.h"
 #include "regex/python_flags.h"
 #include "shells.h"
 #include "text_analyzer.h"
@@ -30,9 +46,9 @@ constexpr const char* kLoopNotInitialized = "Async awaitable runner loop is not 
 constexpr const char* kCalledFromRunnerThread =
     "The async awaitable runner cannot wait on its own thread.";
 constexpr const char* kRunnerDidNotStart = "The async awaitable runner thread did not start.";
-constexpr double kDefaultScoreThreshold = 0.46;
 // How long interpreter exit waits for the runner thread to finish.
 constexpr double kCloseJoinTimeoutSeconds = 5.0;
+constexpr std::array<const char*, 2> kLanguages = {"en", "id"};
 
 constexpr const char* kAwaitShell = R"(
 async def _await_value(awaitable):
@@ -159,13 +175,34 @@ void ProxyLoad(py::object self) {
   self.attr("is_loaded") = wrapped.attr("is_loaded");
 }
 
+// An awaitable result is resolved on the background runner.
+py::object ProxyAnalyze(py::object module, py::object inspect, py::object self, py::object text,
+                        py::object entities, py::object nlp_artifacts) {
+  py::object value = self.attr("_recognizer")
+                         .attr("analyze")("text"_a = text, "entities"_a = entities,
+                                          "nlp_artifacts"_a = nlp_artifacts);
+  if (inspect.attr("isawaitable")(value).cast<bool>()) {
+    return module.attr("TextAnalyzer").attr("_resolve_awaitable")(value);
+  }
+  return value;
+}
+
+py::object ProxyEnhanceUsingContext(py::object self, py::object text, py::object raw,
+                                    py::object other, py::object artifacts, py::object context) {
+  return self.attr("_recognizer")
+      .attr("enhance_using_context")("text"_a = text, "raw_recognizer_results"_a = raw,
+                                     "other_raw_recognizer_results"_a = other,
+                                     "nlp_artifacts"_a = artifacts, "context"_a = context);
+}
+
 // --- the analyzer -------------------------------------------------------
 
 py::list FilterByLength(py::handle results) {
   py::list out;
   for (auto item : results) {
-    const auto& r = item.cast<const analysis::RecognizerResult&>();
-    if (WithinPiiTextLength(r.end - r.start)) out.append(item);
+    if (analysis::PassesLengthFilter(item.cast<const analysis::RecognizerResult&>())) {
+      out.append(item);
+    }
   }
   return out;
 }
@@ -179,6 +216,259 @@ struct OwnAnalyzer {
 const OwnAnalyzer*& Own() {
   static const OwnAnalyzer* own = nullptr;
   return own;
+}
+
+// --- the analyzer's operations --------------------------------------------
+
+void EnsureModels(py::handle module, py::handle configuration) {
+  const py::str default_model(std::string(nlp::kDefaultModelName));
+  for (auto entry : configuration.attr("get")("models", py::list())) {
+    module.attr("ensure_spacy_model")("model_name"_a =
+                                          entry.attr("get")("model_name", default_model));
+  }
+}
+
+// The thirteen pattern recognizers for each language, then the engine's
+// e-mail and phone recognizers for Indonesian.
+py::list BuiltinRecognizers(py::handle module) {
+  py::list built;
+  for (const char* language : kLanguages) {
+    for (const char* name : kBuiltinRecognizers) {
+      built.append(module.attr(name)("supported_language"_a = language));
+    }
+  }
+  built.append(module.attr("EmailRecognizer")("supported_language"_a = "id"));
+  built.append(module.attr("PhoneRecognizer")("supported_language"_a = "id"));
+  return built;
+}
+
+py::tuple PrepareAdditional(py::handle cls, py::object additional_recognizers) {
+  py::list prepared;
+  if (!additional_recognizers.is_none() && py::bool_(additional_recognizers)) {
+    for (auto r : additional_recognizers) {
+      prepared.append(cls.attr("_prepare_additional_recognizer")(r));
+    }
+  }
+  return py::tuple(prepared);
+}
+
+void AnalyzerInit(py::object module, py::object self, py::object additional_recognizers,
+                  py::object nlp_configuration) {
+  py::object configuration =
+      nlp_configuration.is_none() ? module.attr("DEFAULT_NLP_CONFIGURATION") : nlp_configuration;
+  EnsureModels(module, configuration);
+  py::object provider = module.attr("NlpEngineProvider")("nlp_configuration"_a = configuration);
+  py::object cls = module.attr("TextAnalyzer");
+  py::object registry = cls.attr("_initialize_registry")();
+  self.attr("_registry") = registry;
+  for (auto r : BuiltinRecognizers(module)) registry.attr("add_recognizer")(r);
+  py::tuple prepared = PrepareAdditional(cls, additional_recognizers);
+  self.attr("_additional_recognizers") = prepared;
+  for (auto r : prepared) registry.attr("add_recognizer")(r);
+  py::object enhancer = module.attr("CustomLemmaContextAwareEnhancer")(
+      "context_similarity_factor"_a = analysis::kTextAnalyzerContextFactor,
+      "min_score_with_context_similarity"_a = analysis::kTextAnalyzerContextFloor);
+  self.attr("analyzer") = module.attr("AnalyzerEngine")(
+      "registry"_a = registry, "nlp_engine"_a = provider.attr("create_engine")(),
+      "supported_languages"_a = py::list(py::make_tuple("en", "id")),
+      "context_aware_enhancer"_a = enhancer);
+  self.attr("_TextAnalyzer__post_processing_fn") =
+      py::list(py::make_tuple(cls.attr("_filter_entities_based_on_the_text_length")));
+}
+
+py::object AnalyzerAnalyze(py::object self, py::object text, py::object language,
+                           py::object entities, py::object score_threshold, py::object allow_list,
+                           py::object allow_list_match, py::object regex_flags, py::kwargs kwargs) {
+  py::object results =
+      self.attr("analyzer")
+          .attr("analyze")("text"_a = text, "entities"_a = entities, "language"_a = language,
+                           "score_threshold"_a = score_threshold, "allow_list"_a = allow_list,
+                           "allow_list_match"_a = allow_list_match, "regex_flags"_a = regex_flags,
+                           **kwargs);
+  for (auto fn : self.attr("_TextAnalyzer__post_processing_fn")) {
+    results = py::reinterpret_borrow<py::object>(fn)(results);
+  }
+  return results;
+}
+
+py::object PrepareAdditionalRecognizer(py::object proxy_type, py::object inspect,
+                                       py::object recognizer) {
+  py::object analyze = py::getattr(recognizer, "analyze", py::none());
+  if (PyCallable_Check(analyze.ptr()) &&
+      inspect.attr("iscoroutinefunction")(analyze).cast<bool>()) {
+    return proxy_type(recognizer);
+  }
+  return recognizer;
+}
+
+// Makes the process-wide runner on first need, under the class lock.
+py::object GetRunner(py::object cls, py::object runner_type) {
+  if (cls.attr("_async_awaitable_runner").is_none()) {
+    PythonLock hold(cls.attr("_async_awaitable_runner_lock"));
+    if (cls.attr("_async_awaitable_runner").is_none()) {
+      cls.attr("_async_awaitable_runner") = runner_type();
+    }
+  }
+  return cls.attr("_async_awaitable_runner");
+}
+
+void CloseRunner(py::object cls) {
+  PythonLock hold(cls.attr("_async_awaitable_runner_lock"));
+  py::object runner = cls.attr("_async_awaitable_runner");
+  if (!runner.is_none()) {
+    runner.attr("close")(kCloseJoinTimeoutSeconds);
+    cls.attr("_async_awaitable_runner") = py::none();
+  }
+}
+
+py::object InitializeRegistry(py::object module) {
+  py::object registry = module.attr("RecognizerRegistry")();
+  registry.attr("load_predefined_recognizers")();
+  registry.attr("supported_languages") = py::list(py::make_tuple("en", "id"));
+  return registry;
+}
+
+// --- the module's parts -----------------------------------------------------
+
+void BindImports(py::module_& m) {
+  m.attr("asyncio") = py::module_::import("asyncio");
+  m.attr("atexit") = py::module_::import("atexit");
+  m.attr("inspect") = py::module_::import("inspect");
+  m.attr("re") = py::module_::import("re");
+  const EngineTypes& engine = Engine();
+  const AnalysisTypes& analysis = Analysis();
+  m.attr("AnalyzerEngine") = analysis.analyzer_engine;
+  m.attr("EntityRecognizer") = engine.entity_recognizer;
+  m.attr("RecognizerRegistry") = analysis.recognizer_registry;
+  m.attr("NlpArtifacts") = analysis.nlp_artifacts;
+  m.attr("NlpEngineProvider") = analysis.nlp_engine_provider;
+  m.attr("EmailRecognizer") = engine.email_recognizer;
+  m.attr("PhoneRecognizer") = engine.phone_recognizer;
+  m.attr("BaseTextAnalyzer") =
+      py::module_::import("zuvo_privacy.pii_detector.analyzer").attr("BaseTextAnalyzer");
+  m.attr("RecognizerResult") = engine.recognizer_result;
+  m.attr("CustomLemmaContextAwareEnhancer") =
+      py::module_::import("zuvo_privacy.pii_detector.custom_lemma_context_aware_enhancer")
+          .attr("CustomLemmaContextAwareEnhancer");
+  py::object package = py::module_::import("zuvo_privacy.pii_detector.recognizer");
+  for (const char* name : kBuiltinRecognizers) m.attr(name) = package.attr(name);
+  m.attr("ensure_spacy_model") =
+      py::module_::import("zuvo_privacy.pii_detector.utils.spacy_model_loader")
+          .attr("ensure_spacy_model");
+}
+
+void BindConstants(py::module_& m) {
+  py::list models;
+  for (const char* language : kLanguages) {
+    py::dict entry;
+    entry["lang_code"] = language;
+    entry["model_name"] = std::string(nlp::kDefaultModelName);
+    models.append(entry);
+  }
+  py::dict default_configuration;
+  default_configuration["nlp_engine_name"] = "spacy";
+  default_configuration["models"] = models;
+  m.attr("DEFAULT_NLP_CONFIGURATION") = default_configuration;
+  m.attr("MAX_PII_TEXT_LENGTH") = analysis::kMaxPiiTextLength;
+}
+
+py::object BindRunner(py::module_& m, py::object await_value) {
+  py::dict ns;
+  ns["__doc__"] = "Run awaitables on a dedicated background event loop.";
+  ns["__init__"] = Method(py::cpp_function(&RunnerInit));
+  ns["_run_loop"] = Method(py::cpp_function(&RunnerRunLoop));
+  ns["run"] = Method(py::cpp_function(
+      [await_value](py::object self, py::object awaitable) {
+        return RunnerRun(self, awaitable, await_value);
+      },
+      "self"_a, "awaitable"_a));
+  ns["close"] = Method(py::cpp_function(&RunnerClose, "self"_a, "timeout"_a = py::none()));
+  return MakeClass(m, "_AsyncAwaitableRunner",
+                   py::make_tuple(py::module_::import("builtins").attr("object")), ns);
+}
+
+// TextAnalyzer is made after the proxy; the proxy reaches it through the
+// module.
+py::object BindProxy(py::module_& m) {
+  py::object module = m;
+  py::object inspect = m.attr("inspect");
+  py::object entity_base = Engine().entity_recognizer;
+  py::dict ns;
+  ns["__doc__"] = "Present an asynchronous recognizer as a synchronous one.";
+  ns["__init__"] = Method(py::cpp_function(
+      [entity_base](py::object self, py::object recognizer) {
+        ProxyInit(self, recognizer, entity_base);
+      },
+      "self"_a, "recognizer"_a));
+  ns["load"] = Method(py::cpp_function(&ProxyLoad));
+  ns["analyze"] = Method(py::cpp_function(
+      [module, inspect](py::object self, py::object text, py::object entities,
+                        py::object nlp_artifacts) {
+        return ProxyAnalyze(module, inspect, self, text, entities, nlp_artifacts);
+      },
+      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a));
+  ns["enhance_using_context"] = Method(py::cpp_function(
+      &ProxyEnhanceUsingContext, "self"_a, "text"_a, "raw_recognizer_results"_a,
+      "other_raw_recognizer_results"_a, "nlp_artifacts"_a, "context"_a = py::none()));
+  return MakeClass(m, "_SyncAwaitableEntityRecognizerProxy", py::make_tuple(entity_base), ns);
+}
+
+// The analyzer's own operations: construction and analysis.
+void AddAnalyzerOperations(py::dict& ns, py::object module) {
+  ns["__init__"] = Method(py::cpp_function(
+      [module](py::object self, py::object additional_recognizers, py::object nlp_configuration) {
+        AnalyzerInit(module, self, additional_recognizers, nlp_configuration);
+      },
+      "self"_a, "additional_recognizers"_a = py::none(), "nlp_configuration"_a = py::none()));
+  ns["analyze"] = Method(py::cpp_function(
+      &AnalyzerAnalyze, "self"_a, "text"_a, "language"_a = "id", "entities"_a = py::none(),
+      "score_threshold"_a = analysis::kTextAnalyzerScoreThreshold, "allow_list"_a = py::none(),
+      "allow_list_match"_a = "exact", "regex_flags"_a = regex::kDefaultRecognizerFlags,
+      "Return the PII findings of text, each a RecognizerResult."));
+}
+
+// The class-level operations that own the one background runner.
+void AddRunnerOperations(py::dict& ns, py::object module, py::object runner_type,
+                         py::object proxy_type) {
+  ns["_prepare_additional_recognizer"] = StaticMethod(py::cpp_function(
+      [proxy_type, inspect = module.attr("inspect")](py::object recognizer) {
+        return PrepareAdditionalRecognizer(proxy_type, inspect, recognizer);
+      },
+      "recognizer"_a));
+  ns["_resolve_awaitable"] = StaticMethod(py::cpp_function(
+      [module](py::object awaitable) {
+        return module.attr("TextAnalyzer")
+            .attr("_get_async_awaitable_runner")()
+            .attr("run")(awaitable);
+      },
+      "awaitable"_a));
+  ns["_get_async_awaitable_runner"] =
+      ClassMethod(py::cpp_function([module, runner_type](py::object) {
+        return GetRunner(module.attr("TextAnalyzer"), runner_type);
+      }));
+  ns["_close_async_awaitable_runner"] = ClassMethod(
+      py::cpp_function([module](py::object) { CloseRunner(module.attr("TextAnalyzer")); }));
+}
+
+py::object BindTextAnalyzer(py::module_& m, py::object runner_type, py::object proxy_type) {
+  py::object module = m;
+  py::dict ns;
+  ns["__doc__"] =
+      "TextAnalyzer class to analyze the text and extract the PII entities.\n\n"
+      "analyze runs on the calling thread and blocks it until the analysis is done; "
+      "asynchronous callers should call it from a worker thread.";
+  ns["_async_awaitable_runner"] = py::none();
+  ns["_async_awaitable_runner_lock"] = py::module_::import("threading").attr("Lock")();
+  AddAnalyzerOperations(ns, module);
+  AddRunnerOperations(ns, module, runner_type, proxy_type);
+  ns["_initialize_registry"] =
+      StaticMethod(py::cpp_function([module]() { return InitializeRegistry(module); }));
+  ns["_filter_entities_based_on_the_text_length"] =
+      StaticMethod(py::cpp_function(&FilterByLength, "results"_a));
+  py::object cls = MakeClass(m, "TextAnalyzer", py::make_tuple(m.attr("BaseTextAnalyzer")), ns);
+  Own() = new OwnAnalyzer{cls, cls.attr("__dict__")["analyze"],
+                          cls.attr("_filter_entities_based_on_the_text_length")};
+  return cls;
 }
 
 }  // namespace
@@ -206,234 +496,14 @@ py::object OwnTextAnalyzerEngine(py::handle analyzer) {
 
 void TextAnalyzerBody(py::module_& m) {
   m.doc() = "Define the TextAnalyzer class to analyze the text and extract the PII entities.";
-  const std::string module_name = m.attr("__name__").cast<std::string>();
-  py::object asyncio = py::module_::import("asyncio");
-  py::object inspect = py::module_::import("inspect");
-  py::object threading = py::module_::import("threading");
-  m.attr("asyncio") = asyncio;
-  m.attr("atexit") = py::module_::import("atexit");
-  m.attr("inspect") = inspect;
-  m.attr("re") = py::module_::import("re");
-
-  const EngineTypes& engine = Engine();
-  const AnalysisTypes& analysis = Analysis();
-  m.attr("AnalyzerEngine") = analysis.analyzer_engine;
-  m.attr("EntityRecognizer") = engine.entity_recognizer;
-  m.attr("RecognizerRegistry") = analysis.recognizer_registry;
-  m.attr("NlpArtifacts") = analysis.nlp_artifacts;
-  m.attr("NlpEngineProvider") = analysis.nlp_engine_provider;
-  m.attr("EmailRecognizer") = engine.email_recognizer;
-  m.attr("PhoneRecognizer") = engine.phone_recognizer;
-  py::object base_analyzer =
-      py::module_::import("zuvo_privacy.pii_detector.analyzer").attr("BaseTextAnalyzer");
-  m.attr("BaseTextAnalyzer") = base_analyzer;
-  m.attr("RecognizerResult") = engine.recognizer_result;
-  m.attr("CustomLemmaContextAwareEnhancer") =
-      py::module_::import("zuvo_privacy.pii_detector.custom_lemma_context_aware_enhancer")
-          .attr("CustomLemmaContextAwareEnhancer");
-  py::object package = py::module_::import("zuvo_privacy.pii_detector.recognizer");
-  for (const char* name : kBuiltinRecognizers) m.attr(name) = package.attr(name);
-  m.attr("ensure_spacy_model") =
-      py::module_::import("zuvo_privacy.pii_detector.utils.spacy_model_loader")
-          .attr("ensure_spacy_model");
-
-  py::dict en, id;
-  en["lang_code"] = "en";
-  en["model_name"] = "en_core_web_sm";
-  id["lang_code"] = "id";
-  id["model_name"] = "en_core_web_sm";
-  py::dict default_configuration;
-  default_configuration["nlp_engine_name"] = "spacy";
-  default_configuration["models"] = py::list(py::make_tuple(en, id));
-  m.attr("DEFAULT_NLP_CONFIGURATION") = default_configuration;
-  m.attr("MAX_PII_TEXT_LENGTH") = kMaxPiiTextLength;
-
-  py::dict shell = CompileShell(kAwaitShell, py::dict(), module_name);
+  BindImports(m);
+  BindConstants(m);
+  py::dict shell = CompileShell(kAwaitShell, py::dict(), m.attr("__name__").cast<std::string>());
   py::object await_value = shell["_await_value"];
   m.attr("_await_value") = await_value;
-
-  // _AsyncAwaitableRunner
-  py::dict runner_ns;
-  runner_ns["__doc__"] = "Run awaitables on a dedicated background event loop.";
-  runner_ns["__init__"] = Method(py::cpp_function(&RunnerInit));
-  runner_ns["_run_loop"] = Method(py::cpp_function(&RunnerRunLoop));
-  runner_ns["run"] = Method(py::cpp_function(
-      [await_value](py::object self, py::object awaitable) {
-        return RunnerRun(self, awaitable, await_value);
-      },
-      "self"_a, "awaitable"_a));
-  runner_ns["close"] = Method(py::cpp_function(&RunnerClose, "self"_a, "timeout"_a = py::none()));
-  py::object runner_type =
-      MakeClass(m, "_AsyncAwaitableRunner",
-                py::make_tuple(py::module_::import("builtins").attr("object")), runner_ns);
-
-  // TextAnalyzer is made below; the proxy reaches it through the module.
-  py::object module = m;
-  py::object entity_base = engine.entity_recognizer;
-  py::dict proxy_ns;
-  proxy_ns["__doc__"] = "Present an asynchronous recognizer as a synchronous one.";
-  proxy_ns["__init__"] = Method(py::cpp_function(
-      [entity_base](py::object self, py::object recognizer) {
-        ProxyInit(self, recognizer, entity_base);
-      },
-      "self"_a, "recognizer"_a));
-  proxy_ns["load"] = Method(py::cpp_function(&ProxyLoad));
-  proxy_ns["analyze"] = Method(py::cpp_function(
-      [module, inspect](py::object self, py::object text, py::object entities,
-                        py::object nlp_artifacts) {
-        py::object value = self.attr("_recognizer")
-                               .attr("analyze")("text"_a = text, "entities"_a = entities,
-                                                "nlp_artifacts"_a = nlp_artifacts);
-        if (inspect.attr("isawaitable")(value).cast<bool>()) {
-          return module.attr("TextAnalyzer").attr("_resolve_awaitable")(value);
-        }
-        return value;
-      },
-      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a));
-  proxy_ns["enhance_using_context"] = Method(py::cpp_function(
-      [](py::object self, py::object text, py::object raw, py::object other, py::object artifacts,
-         py::object context) {
-        return self.attr("_recognizer")
-            .attr("enhance_using_context")("text"_a = text, "raw_recognizer_results"_a = raw,
-                                           "other_raw_recognizer_results"_a = other,
-                                           "nlp_artifacts"_a = artifacts, "context"_a = context);
-      },
-      "self"_a, "text"_a, "raw_recognizer_results"_a, "other_raw_recognizer_results"_a,
-      "nlp_artifacts"_a, "context"_a = py::none()));
-  py::object proxy_type =
-      MakeClass(m, "_SyncAwaitableEntityRecognizerProxy", py::make_tuple(entity_base), proxy_ns);
-
-  // TextAnalyzer
-  py::dict ns;
-  ns["__doc__"] =
-      "TextAnalyzer class to analyze the text and extract the PII entities.\n\n"
-      "analyze runs on the calling thread and blocks it until the analysis is done; "
-      "asynchronous callers should call it from a worker thread.";
-  ns["_async_awaitable_runner"] = py::none();
-  ns["_async_awaitable_runner_lock"] = threading.attr("Lock")();
-  ns["__init__"] = Method(py::cpp_function(
-      [module](py::object self, py::object additional_recognizers, py::object nlp_configuration) {
-        py::object configuration = nlp_configuration.is_none()
-                                       ? module.attr("DEFAULT_NLP_CONFIGURATION")
-                                       : nlp_configuration;
-        for (auto entry : configuration.attr("get")("models", py::list())) {
-          module.attr("ensure_spacy_model")("model_name"_a =
-                                                entry.attr("get")("model_name", "en_core_web_sm"));
-        }
-        py::object provider =
-            module.attr("NlpEngineProvider")("nlp_configuration"_a = configuration);
-        py::object cls = module.attr("TextAnalyzer");
-        py::object registry = cls.attr("_initialize_registry")();
-        self.attr("_registry") = registry;
-        py::list built;
-        for (const char* language : {"en", "id"}) {
-          for (const char* name : kBuiltinRecognizers) {
-            built.append(module.attr(name)("supported_language"_a = language));
-          }
-        }
-        built.append(module.attr("EmailRecognizer")("supported_language"_a = "id"));
-        built.append(module.attr("PhoneRecognizer")("supported_language"_a = "id"));
-        for (auto r : built) registry.attr("add_recognizer")(r);
-        py::list prepared;
-        if (!additional_recognizers.is_none() && py::bool_(additional_recognizers)) {
-          for (auto r : additional_recognizers) {
-            prepared.append(cls.attr("_prepare_additional_recognizer")(r));
-          }
-        }
-        self.attr("_additional_recognizers") = py::tuple(prepared);
-        for (auto r : prepared) registry.attr("add_recognizer")(r);
-        py::object enhancer = module.attr("CustomLemmaContextAwareEnhancer")(
-            "context_similarity_factor"_a = 0.45,
-            "min_score_with_context_similarity"_a = kDefaultScoreThreshold);
-        self.attr("analyzer") = module.attr("AnalyzerEngine")(
-            "registry"_a = registry, "nlp_engine"_a = provider.attr("create_engine")(),
-            "supported_languages"_a = py::list(py::make_tuple("en", "id")),
-            "context_aware_enhancer"_a = enhancer);
-        self.attr("_TextAnalyzer__post_processing_fn") =
-            py::list(py::make_tuple(cls.attr("_filter_entities_based_on_the_text_length")));
-      },
-      "self"_a, "additional_recognizers"_a = py::none(), "nlp_configuration"_a = py::none()));
-  ns["analyze"] = Method(py::cpp_function(
-      [](py::object self, py::object text, py::object language, py::object entities,
-         py::object score_threshold, py::object allow_list, py::object allow_list_match,
-         py::object regex_flags, py::kwargs kwargs) {
-        py::object results =
-            self.attr("analyzer")
-                .attr("analyze")("text"_a = text, "entities"_a = entities, "language"_a = language,
-                                 "score_threshold"_a = score_threshold, "allow_list"_a = allow_list,
-                                 "allow_list_match"_a = allow_list_match,
-                                 "regex_flags"_a = regex_flags, **kwargs);
-        for (auto fn : self.attr("_TextAnalyzer__post_processing_fn")) {
-          results = py::reinterpret_borrow<py::object>(fn)(results);
-        }
-        return results;
-      },
-      "self"_a, "text"_a, "language"_a = "id", "entities"_a = py::none(),
-      "score_threshold"_a = kDefaultScoreThreshold, "allow_list"_a = py::none(),
-      "allow_list_match"_a = "exact", "regex_flags"_a = regex::kDefaultRecognizerFlags,
-      "Return the PII findings of text, each a RecognizerResult."));
-  ns["_prepare_additional_recognizer"] = StaticMethod(py::cpp_function(
-      [proxy_type, inspect](py::object recognizer) -> py::object {
-        py::object analyze = py::getattr(recognizer, "analyze", py::none());
-        if (PyCallable_Check(analyze.ptr()) &&
-            inspect.attr("iscoroutinefunction")(analyze).cast<bool>()) {
-          return proxy_type(recognizer);
-        }
-        return recognizer;
-      },
-      "recognizer"_a));
-  ns["_resolve_awaitable"] = StaticMethod(py::cpp_function(
-      [module](py::object awaitable) {
-        return module.attr("TextAnalyzer")
-            .attr("_get_async_awaitable_runner")()
-            .attr("run")(awaitable);
-      },
-      "awaitable"_a));
-  ns["_get_async_awaitable_runner"] =
-      ClassMethod(py::cpp_function([module, runner_type](py::object) {
-        py::object cls = module.attr("TextAnalyzer");
-        if (cls.attr("_async_awaitable_runner").is_none()) {
-          py::object lock = cls.attr("_async_awaitable_runner_lock");
-          lock.attr("acquire")();
-          try {
-            if (cls.attr("_async_awaitable_runner").is_none()) {
-              cls.attr("_async_awaitable_runner") = runner_type();
-            }
-          } catch (...) {
-            lock.attr("release")();
-            throw;
-          }
-          lock.attr("release")();
-        }
-        return cls.attr("_async_awaitable_runner");
-      }));
-  ns["_close_async_awaitable_runner"] = ClassMethod(py::cpp_function([module](py::object) {
-    py::object cls = module.attr("TextAnalyzer");
-    py::object lock = cls.attr("_async_awaitable_runner_lock");
-    lock.attr("acquire")();
-    try {
-      py::object runner = cls.attr("_async_awaitable_runner");
-      if (!runner.is_none()) {
-        runner.attr("close")(kCloseJoinTimeoutSeconds);
-        cls.attr("_async_awaitable_runner") = py::none();
-      }
-    } catch (...) {
-      lock.attr("release")();
-      throw;
-    }
-    lock.attr("release")();
-  }));
-  ns["_initialize_registry"] = StaticMethod(py::cpp_function([module]() {
-    py::object registry = module.attr("RecognizerRegistry")();
-    registry.attr("load_predefined_recognizers")();
-    registry.attr("supported_languages") = py::list(py::make_tuple("en", "id"));
-    return registry;
-  }));
-  ns["_filter_entities_based_on_the_text_length"] =
-      StaticMethod(py::cpp_function(&FilterByLength, "results"_a));
-  py::object cls = MakeClass(m, "TextAnalyzer", py::make_tuple(base_analyzer), ns);
-  Own() = new OwnAnalyzer{cls, cls.attr("__dict__")["analyze"],
-                          cls.attr("_filter_entities_based_on_the_text_length")};
+  py::object runner_type = BindRunner(m, await_value);
+  py::object proxy_type = BindProxy(m);
+  py::object cls = BindTextAnalyzer(m, runner_type, proxy_type);
   py::module_::import("atexit").attr("register")(cls.attr("_close_async_awaitable_runner"));
 }
 

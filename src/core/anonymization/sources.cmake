@@ -3,5 +3,7 @@ set(ZP_ANONYMIZATION_SOURCES
   src/core/anonymization/anonymizer_engine.cc
   src/core/anonymization/literal_index.cc
   src/core/anonymization/mapping.cc
+  src/core/anonymization/operator_config.cc
   src/core/anonymization/operators.cc
+  src/core/anonymization/text_anonymization.cc
 )

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crypto/digest.h"
+#include "findings.h"
 #include "text/code_points.h"
 
 namespace zp::anonymization {
@@ -10,14 +11,7 @@ namespace {
 
 using analysis::RecognizerResult;
 
-RecognizerResult R(const char* type, int64_t start, int64_t end, double score = 0.5) {
-  RecognizerResult r;
-  r.entity_type = type;
-  r.start = start;
-  r.end = end;
-  r.score = score;
-  return r;
-}
+using test_support::R;
 
 struct Found {
   std::string type;

@@ -3,4 +3,6 @@ zp_add_test(anonymization_test
   tests/core/anonymization/anonymizer_engine_test.cc
   tests/core/anonymization/mapping_test.cc
   tests/core/anonymization/literal_index_test.cc
+  tests/core/anonymization/operator_config_test.cc
+  tests/core/anonymization/text_anonymization_test.cc
 )

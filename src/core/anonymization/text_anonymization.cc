@@ -1,0 +1,34 @@
+#include "anonymization/text_anonymization.h"
+
+#include <algorithm>
+
+namespace zp::anonymization {
+
+using analysis::RecognizerResult;
+
+std::vector<RecognizerResult> RemoveConflictsAndMerge(std::u32string_view text,
+                                                      std::vector<RecognizerResult> results,
+                                                      ConflictResolution strategy) {
+  results = RemoveConflicts(std::move(results), strategy);
+  RequireWithinText(text, results);
+  return MergeEntitiesWithWhitespaceBetween(text, std::move(results));
+}
+
+std::u32string RecordEngineRun(MappingStore& store, std::u32string_view text,
+                               std::vector<RecognizerResult> findings, EngineResult replaced,
+                               bool skip_format_duplicates, const analysis::Subject* subject) {
+  auto by_start = [](const auto& a, const auto& b) { return a.start < b.start; };
+  std::stable_sort(findings.begin(), findings.end(), by_start);
+  std::stable_sort(replaced.items.begin(), replaced.items.end(), by_start);
+  std::vector<MappingStore::Finding> spans;
+  spans.reserve(findings.size());
+  for (auto& r : findings) spans.push_back({r.start, r.end, std::move(r.entity_type)});
+  std::vector<ReplacementItem> items;
+  items.reserve(replaced.items.size());
+  for (auto& item : replaced.items) {
+    items.push_back({item.start, std::move(item.entity_type), std::move(item.text)});
+  }
+  return store.Anonymize(text, spans, items, skip_format_duplicates, subject);
+}
+
+}  // namespace zp::anonymization
