@@ -14,6 +14,7 @@
 #include "analysis/text_analyzer_defaults.h"
 #include "analysis_types.h"
 #include "anonymization/anonymizer_engine.h"
+#include "anonymization/fake_ktp.h"
 #include "anonymization/mapping.h"
 #include "anonymization/text_anonymization.h"
 #include "anonymization_types.h"
@@ -343,8 +344,63 @@ void TextAnonymizerInit(py::object self, py::object module, py::object text_anal
 
 // --- the fake values ------------------------------------------------------
 
-py::cpp_function Generator(py::object fake, const char* operation, py::dict kwargs,
-                           bool upper = false, bool as_text = false) {
+// How a default fake value is made: which Faker operation, with what.
+enum class FakeKind {
+  kCall,           // the operation without arguments
+  kDigits,         // random_number(digits=n, fix_len=True), as text
+  kPattern,        // bothify(text=pattern)
+  kCryptoAddress,  // "bc1" and 26 random lower-case letters or digits
+};
+
+struct FakeValueRow {
+  const char* entity_type;
+  FakeKind kind;
+  const char* operation = nullptr;  // kCall
+  int digits = 0;                   // kDigits
+  const char* pattern = nullptr;    // kPattern
+  bool upper = false;
+};
+
+// The default fake values, in the order the table lists them.
+constexpr FakeValueRow kFakeValues[] = {
+    {"PERSON", FakeKind::kCall, "name"},
+    {"EMAIL_ADDRESS", FakeKind::kCall, "email"},
+    {"PHONE_NUMBER", FakeKind::kCall, "phone_number"},
+    {"IBAN_CODE", FakeKind::kCall, "iban"},
+    {"CREDIT_CARD", FakeKind::kCall, "credit_card_number"},
+    {"CRYPTO", FakeKind::kCryptoAddress},
+    {"IP_ADDRESS", FakeKind::kCall, "ipv4_public"},
+    {"LOCATION", FakeKind::kCall, "city"},
+    {"DATE_TIME", FakeKind::kCall, "date"},
+    {"NRP", FakeKind::kDigits, nullptr, 8},
+    {"MEDICAL_LICENSE", FakeKind::kPattern, nullptr, 0, "??######", true},
+    {"URL", FakeKind::kCall, "url"},
+    {"NIK", FakeKind::kDigits, nullptr, 16},
+    {"ID_NPWP", FakeKind::kPattern, nullptr, 0, "##.###.###.#-###.###"},
+    {"ORGANIZATION", FakeKind::kCall, "custom_company"},
+    {"ID_KTP", FakeKind::kCall, "ktp"},
+    {"EMPLOYEE_ID", FakeKind::kDigits, nullptr, 8},
+    {"US_BANK_NUMBER", FakeKind::kCall, "bban"},
+    {"US_DRIVER_LICENSE", FakeKind::kDigits, nullptr, 9},
+    {"US_ITIN", FakeKind::kPattern, nullptr, 0, "9##-7#-####"},
+    {"US_PASSPORT", FakeKind::kPattern, nullptr, 0, "#####??", true},
+    {"US_SSN", FakeKind::kCall, "ssn"},
+    {"UK_NHS", FakeKind::kDigits, nullptr, 10},
+    {"ES_NIF", FakeKind::kPattern, nullptr, 0, "########?", true},
+    {"IT_FISCAL_CODE", FakeKind::kPattern, nullptr, 0, "??????##?##?###?", true},
+    {"IT_DRIVER_LICENSE", FakeKind::kPattern, nullptr, 0, "?A#######?", true},
+    {"IT_VAT_CODE", FakeKind::kPattern, nullptr, 0, "IT???????????"},
+    {"IT_PASSPORT", FakeKind::kDigits, nullptr, 9},
+    {"IT_IDENTITY_CARD", FakeKind::kDigits, nullptr, 7},
+    {"SG_NRIC_FIN", FakeKind::kPattern, nullptr, 0, "????####?", true},
+    {"AU_ABN", FakeKind::kDigits, nullptr, 11},
+    {"AU_ACN", FakeKind::kDigits, nullptr, 9},
+    {"AU_TFN", FakeKind::kDigits, nullptr, 9},
+    {"AU_MEDICARE", FakeKind::kDigits, nullptr, 10},
+};
+
+py::cpp_function Generator(py::object fake, const char* operation, py::dict kwargs, bool upper,
+                           bool as_text) {
   return py::cpp_function(
       [fake, operation = std::string(operation), kwargs, upper, as_text](py::object) {
         py::object value = fake.attr(operation.c_str())(**kwargs);
@@ -355,76 +411,51 @@ py::cpp_function Generator(py::object fake, const char* operation, py::dict kwar
       "text"_a);
 }
 
-py::dict Digits(int n) {
-  py::dict d;
-  d["digits"] = n;
-  d["fix_len"] = true;
-  return d;
-}
-
-py::dict Pattern(const char* text) {
-  py::dict d;
-  d["text"] = text;
-  return d;
-}
-
-py::dict PseudoAnonymizerMapping(py::object seed) {
-  py::object faker_module = py::module_::import("faker");
-  py::object fake = faker_module.attr("Faker")();
-  py::object providers = py::module_::import("zuvo_privacy.pii_detector.utils.faker_provider");
-  fake.attr("add_provider")(providers.attr("CompanyProvider"));
-  fake.attr("add_provider")(providers.attr("KTPProvider"));
-  fake.attr("seed_instance")(seed);
+py::cpp_function CryptoAddressGenerator(py::object fake) {
   py::object string = py::module_::import("string");
   py::object alphabet = string.attr("ascii_lowercase") + string.attr("digits");
-  py::dict none;
-  py::dict t;
-  t["PERSON"] = Generator(fake, "name", none);
-  t["EMAIL_ADDRESS"] = Generator(fake, "email", none);
-  t["PHONE_NUMBER"] = Generator(fake, "phone_number", none);
-  t["IBAN_CODE"] = Generator(fake, "iban", none);
-  t["CREDIT_CARD"] = Generator(fake, "credit_card_number", none);
-  t["CRYPTO"] = py::cpp_function(
+  return py::cpp_function(
       [fake, alphabet](py::object) {
         py::object chars = fake.attr("random_choices")(alphabet, "length"_a = 26);
         return py::str("bc1") + py::str("").attr("join")(chars);
       },
       "text"_a);
-  t["IP_ADDRESS"] = Generator(fake, "ipv4_public", none);
-  t["LOCATION"] = Generator(fake, "city", none);
-  t["DATE_TIME"] = Generator(fake, "date", none);
-  t["NRP"] = Generator(fake, "random_number", Digits(8), false, true);
-  t["MEDICAL_LICENSE"] = Generator(fake, "bothify", Pattern("??######"), true);
-  t["URL"] = Generator(fake, "url", none);
-  t["NIK"] = Generator(fake, "random_number", Digits(16), false, true);
-  t["ID_NPWP"] = Generator(fake, "bothify", Pattern("##.###.###.#-###.###"));
-  t["ORGANIZATION"] = Generator(fake, "custom_company", none);
-  t["ID_KTP"] = Generator(fake, "ktp", none);
-  t["EMPLOYEE_ID"] = Generator(fake, "random_number", Digits(8), false, true);
-  t["US_BANK_NUMBER"] = Generator(fake, "bban", none);
-  t["US_DRIVER_LICENSE"] = Generator(fake, "random_number", Digits(9), false, true);
-  t["US_ITIN"] = Generator(fake, "bothify", Pattern("9##-7#-####"));
-  t["US_PASSPORT"] = Generator(fake, "bothify", Pattern("#####??"), true);
-  t["US_SSN"] = Generator(fake, "ssn", none);
-  t["UK_NHS"] = Generator(fake, "random_number", Digits(10), false, true);
-  t["ES_NIF"] = Generator(fake, "bothify", Pattern("########?"), true);
-  t["IT_FISCAL_CODE"] = Generator(fake, "bothify", Pattern("??????##?##?###?"), true);
-  t["IT_DRIVER_LICENSE"] = Generator(fake, "bothify", Pattern("?A#######?"), true);
-  t["IT_VAT_CODE"] = Generator(fake, "bothify", Pattern("IT???????????"));
-  t["IT_PASSPORT"] = Generator(fake, "random_number", Digits(9), false, true);
-  t["IT_IDENTITY_CARD"] = Generator(fake, "random_number", Digits(7), false, true);
-  t["SG_NRIC_FIN"] = Generator(fake, "bothify", Pattern("????####?"), true);
-  t["AU_ABN"] = Generator(fake, "random_number", Digits(11), false, true);
-  t["AU_ACN"] = Generator(fake, "random_number", Digits(9), false, true);
-  t["AU_TFN"] = Generator(fake, "random_number", Digits(9), false, true);
-  t["AU_MEDICARE"] = Generator(fake, "random_number", Digits(10), false, true);
-  return t;
 }
 
-std::string TwoDigits(int64_t n, int width) {
-  std::string s = std::to_string(n);
-  while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
-  return s;
+py::cpp_function GeneratorOf(py::object fake, const FakeValueRow& row) {
+  py::dict kwargs;
+  switch (row.kind) {
+    case FakeKind::kCall:
+      return Generator(fake, row.operation, kwargs, row.upper, false);
+    case FakeKind::kDigits:
+      kwargs["digits"] = row.digits;
+      kwargs["fix_len"] = true;
+      return Generator(fake, "random_number", kwargs, row.upper, true);
+    case FakeKind::kPattern:
+      kwargs["text"] = row.pattern;
+      return Generator(fake, "bothify", kwargs, row.upper, false);
+    case FakeKind::kCryptoAddress:
+      break;
+  }
+  return CryptoAddressGenerator(fake);
+}
+
+py::dict PseudoAnonymizerMapping(py::object seed) {
+  py::object fake = py::module_::import("faker").attr("Faker")();
+  py::object providers = py::module_::import("zuvo_privacy.pii_detector.utils.faker_provider");
+  fake.attr("add_provider")(providers.attr("CompanyProvider"));
+  fake.attr("add_provider")(providers.attr("KTPProvider"));
+  fake.attr("seed_instance")(seed);
+  py::dict table;
+  for (const FakeValueRow& row : kFakeValues) table[row.entity_type] = GeneratorOf(fake, row);
+  return table;
+}
+
+std::string FakeKtp(py::object random, py::object gender) {
+  py::object randint = random.attr("randint");
+  const bool male = PyUnicode_Check(gender.ptr()) && gender.equal(py::str("male"));
+  return an::FakeKtpNumber(male,
+                           [&](int64_t lo, int64_t hi) { return randint(lo, hi).cast<int64_t>(); });
 }
 
 // --- the text anonymizer's module -----------------------------------------------
@@ -689,20 +720,9 @@ void FakerKtpProviderBody(py::module_& m) {
   m.attr("random") = random;
   py::dict ns;
   ns["__doc__"] = "Indonesian identity-card (KTP) numbers.";
-  ns["ktp"] = Method(py::cpp_function(
-      [random](py::object, py::object gender) {
-        py::object randint = random.attr("randint");
-        auto draw = [&](int lo, int hi) { return randint(lo, hi).cast<int64_t>(); };
-        const int64_t province = draw(100000, 999999);
-        const bool male = PyUnicode_Check(gender.ptr()) && gender.equal(py::str("male"));
-        const int64_t day = male ? draw(1, 31) : draw(41, 71);
-        const int64_t month = draw(1, 12);
-        const int64_t year = draw(0, 99);
-        const int64_t sequence = draw(1, 9999);
-        return std::to_string(province) + TwoDigits(day, 2) + TwoDigits(month, 2) +
-               TwoDigits(year, 2) + TwoDigits(sequence, 4);
-      },
-      "self"_a, "gender"_a = "male", "Returns a 16-digit identity-card number."));
+  ns["ktp"] = Method(
+      py::cpp_function([random](py::object, py::object gender) { return FakeKtp(random, gender); },
+                       "self"_a, "gender"_a = "male", "Returns a 16-digit identity-card number."));
   MakeClass(m, "KTPProvider", py::make_tuple(base), ns);
 }
 

@@ -72,6 +72,13 @@ constexpr std::array<const char*, 13> kBuiltinRecognizers = {
     "CreditCardRecognizer",
 };
 
+// Returns a new list of the two languages.
+py::list LanguageList() {
+  py::list out;
+  for (const char* language : kLanguages) out.append(language);
+  return out;
+}
+
 bool OnThread(py::handle thread) {
   return py::module_::import("threading").attr("current_thread")().is(thread);
 }
@@ -270,8 +277,7 @@ void AnalyzerInit(py::object module, py::object self, py::object additional_reco
       "min_score_with_context_similarity"_a = analysis::kTextAnalyzerContextFloor);
   self.attr("analyzer") = module.attr("AnalyzerEngine")(
       "registry"_a = registry, "nlp_engine"_a = provider.attr("create_engine")(),
-      "supported_languages"_a = py::list(py::make_tuple("en", "id")),
-      "context_aware_enhancer"_a = enhancer);
+      "supported_languages"_a = LanguageList(), "context_aware_enhancer"_a = enhancer);
   self.attr("_TextAnalyzer__post_processing_fn") =
       py::list(py::make_tuple(cls.attr("_filter_entities_based_on_the_text_length")));
 }
@@ -324,7 +330,7 @@ void CloseRunner(py::object cls) {
 py::object InitializeRegistry(py::object module) {
   py::object registry = module.attr("RecognizerRegistry")();
   registry.attr("load_predefined_recognizers")();
-  registry.attr("supported_languages") = py::list(py::make_tuple("en", "id"));
+  registry.attr("supported_languages") = LanguageList();
   return registry;
 }
 
