@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,7 @@ bool AsksToAnonymize(const py::dict& kwargs) {
   if (op.is_none()) return true;
   if (PyUnicode_Check(op.ptr()) && op.equal(py::str("anonymize"))) return true;
   if (PyUnicode_Check(op.ptr()) && op.equal(py::str("deanonymize"))) return false;
-  throw py::value_error(kOperationMessage);
+  throw std::invalid_argument(kOperationMessage);
 }
 
 py::object ExecuteAnonymizer(py::object self, py::dict kwargs) {
@@ -184,8 +185,7 @@ std::optional<analysis::AnalyzeRequest> OwnRequest(py::handle entities, py::hand
     return ToAnalyzeRequest(py::cast<std::string>(language), entities, optional(threshold, 0.0),
                             allow_list, optional(allow_list_match, std::string()),
                             optional(regex_flags, uint32_t{0}));
-  } catch (const py::builtin_exception&) {
-  } catch (const py::error_already_set&) {
+  } catch (const std::exception&) {
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "component_contract.h"
 
 #include <charconv>
+#include <stdexcept>
 
 #include "shells.h"
 
@@ -44,7 +45,7 @@ void RequireNonBlankString(const py::dict& kwargs, const char* key, const char* 
     py::object value = kwargs[key];
     if (py::isinstance<py::str>(value) && py::len(value.attr("strip")()) > 0) return;
   }
-  throw py::value_error(message);
+  throw std::invalid_argument(message);
 }
 
 std::string PythonFloatLiteral(double value) {
