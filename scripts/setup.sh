@@ -54,7 +54,7 @@ if ! stamp_ok zuvo_core "$h"; then
   echo "$h" > .venv/.stamp-zuvo_core
 fi
 
-h=$(tree_hash pyproject.toml CMakeLists.txt src)
+h=$(tree_hash pyproject.toml CMakeLists.txt src stubs)
 if ! stamp_ok zuvo_privacy "$h"; then
   echo "setup: building zuvo_privacy"
   PATH="$root/.venv/bin:$PATH" .venv/bin/python -m pip install -q --disable-pip-version-check \

@@ -1,0 +1,1 @@
+from zuvo_privacy import pii_detector as pii_detector

@@ -1,0 +1,3 @@
+from typing import Any
+
+VANDU_BERT_CONFIGURATION: dict[str, Any]

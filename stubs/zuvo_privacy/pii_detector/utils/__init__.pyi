@@ -1,0 +1,6 @@
+from zuvo_privacy.pii_detector.utils import deanonymizer_mapping as deanonymizer_mapping
+from zuvo_privacy.pii_detector.utils import faker_provider as faker_provider
+from zuvo_privacy.pii_detector.utils import pseudo_anonymizer_mapping as pseudo_anonymizer_mapping
+from zuvo_privacy.pii_detector.utils import spacy_model_loader as spacy_model_loader
+from zuvo_privacy.pii_detector.utils import text_chunker as text_chunker
+from zuvo_privacy.pii_detector.utils import url_detection as url_detection
