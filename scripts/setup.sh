@@ -6,7 +6,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 apt_packages=(pkg-config libpcre2-dev libphonenumber-dev libgtest-dev libgmock-dev
-  libbenchmark-dev nlohmann-json3-dev libicu-dev libssl-dev clang libclang-rt-14-dev)
+  libbenchmark-dev nlohmann-json3-dev libicu-dev libssl-dev clang libclang-rt-14-dev ccache)
 missing=()
 for pkg in "${apt_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
@@ -57,6 +57,7 @@ fi
 h=$(tree_hash pyproject.toml CMakeLists.txt src stubs)
 if ! stamp_ok zuvo_privacy "$h"; then
   echo "setup: building zuvo_privacy"
+  source scripts/compiler_cache.sh
   PATH="$root/.venv/bin:$PATH" .venv/bin/python -m pip install -q --disable-pip-version-check \
     --no-build-isolation .
   echo "$h" > .venv/.stamp-zuvo_privacy

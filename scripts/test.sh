@@ -7,11 +7,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
 export PATH="$root/.venv/bin:$PATH"
+source scripts/compiler_cache.sh
 # Nothing is fetched from a model hub; tests build their models locally.
 export HF_HUB_OFFLINE=1 TRANSFORMERS_OFFLINE=1
 
 jobs=$(nproc)
-cmake -S . -B build/core -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZP_BUILD_TESTS=ON \
+# Built as the extension is, so the core's objects come from the compiler cache.
+cmake -S . -B build/core -G Ninja -DCMAKE_BUILD_TYPE=Release -DZP_BUILD_TESTS=ON \
   -DZP_BUILD_BENCH=ON -DZP_BUILD_PYTHON=OFF >/dev/null
 cmake --build build/core -j "$jobs"
 ctest --test-dir build/core --output-on-failure -j "$jobs"
