@@ -35,15 +35,16 @@ from zuvo_privacy.pii_detector import TextAnalyzer, TextAnonymizer
 from zuvo_privacy.pii_detector.recognizer.ktp_recognizer import Pattern, PatternRecognizer
 """
 
-# name, code after IMPORTS, what mypy must say about its last line (None: nothing)
+# name, code after IMPORTS, what mypy must say about its last line: the one error, or the revealed
+# type of a clean file (None: a clean file)
 CALLER_CASES = [
     ("analyze-returns-findings", 'reveal_type(TextAnalyzer().analyze("x"))',
-     'Revealed type is "builtins.list[zuvo_privacy.pii_detector.custom_lemma_context_aware_'
-     'enhancer.RecognizerResult]"'),
+     'Revealed type is "list[zuvo_privacy.pii_detector.custom_lemma_context_aware_enhancer.'
+     'RecognizerResult]"'),
     ("finding-offsets-are-ints", 'reveal_type(TextAnalyzer().analyze("x")[0].start)',
-     'Revealed type is "builtins.int"'),
+     'Revealed type is "int"'),
     ("anonymize-returns-text", 'reveal_type(TextAnonymizer(TextAnalyzer()).anonymize("x"))',
-     'Revealed type is "builtins.str"'),
+     'Revealed type is "str"'),
     ("text-must-be-a-string", "TextAnalyzer().analyze(1)",
      'Argument 1 to "analyze" of "TextAnalyzer" has incompatible type "int"; expected "str"'),
     ("unknown-keyword", 'PatternRecognizer(supported_entity="X", colour=1)',
@@ -72,6 +73,13 @@ def caller_report(tmp_path_factory):
 def test_installed_stubs_type_a_callers_code(caller_report, name, code, message):
     module = name.replace("-", "_")
     last_line = IMPORTS.count("\n") + code.count("\n") + 1
-    said = re.findall(rf"^{module}\.py:(\d+): (?:error|note): (.*?)(?:  \[[\w-]+\])?$",
-                      caller_report, re.MULTILINE)
-    assert said == ([(str(last_line), message)] if message else []), caller_report
+    def said(kind):
+        pattern = rf"^{module}\.py:(\d+): {kind}: (.*?)(?:  \[[\w-]+\])?$"
+        return re.findall(pattern, caller_report, re.MULTILINE)
+
+    expected = [(str(last_line), message)] if message else []
+    if message and message.startswith("Revealed type"):
+        assert said("error") == [], caller_report
+        assert said("note") == expected, caller_report
+    else:
+        assert said("error") == expected, caller_report
