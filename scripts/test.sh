@@ -12,8 +12,7 @@ source scripts/compiler_cache.sh
 export HF_HUB_OFFLINE=1 TRANSFORMERS_OFFLINE=1
 
 jobs=$(nproc)
-# Built as the extension is, so the core's objects come from the compiler cache.
-cmake -S . -B build/core -G Ninja -DCMAKE_BUILD_TYPE=Release -DZP_BUILD_TESTS=ON \
+cmake -S . -B build/core -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZP_BUILD_TESTS=ON \
   -DZP_BUILD_BENCH=ON -DZP_BUILD_PYTHON=OFF >/dev/null
 cmake --build build/core -j "$jobs"
 ctest --test-dir build/core --output-on-failure -j "$jobs"
