@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-apt_packages=(pkg-config libpcre2-dev libphonenumber-dev libgtest-dev libgmock-dev
+apt_packages=(pkg-config libpcre2-dev libvectorscan-dev libphonenumber-dev libgtest-dev libgmock-dev
   libbenchmark-dev nlohmann-json3-dev libicu-dev libssl-dev clang libclang-rt-14-dev ccache)
 missing=()
 for pkg in "${apt_packages[@]}"; do

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "analysis/pattern_scan.h"
 #include "regex/regex.h"
 #include "text/code_points.h"
 
@@ -92,7 +93,9 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
       registry_->RecognizersFor(request.language, requested);
   const std::vector<std::string> entities =
       requested ? *requested : registry_->GetSupportedEntities(request.language);
-  const AnalyzeOptions options{request.regex_flags};
+  AnalyzeOptions options{request.regex_flags};
+  const PatternScan scan(subject, recognizers, options);
+  options.pattern_scan = &scan;
 
   std::vector<RecognizerResult> results;
   for (EntityRecognizer* recognizer : recognizers) {

@@ -15,10 +15,15 @@
 
 namespace zp::analysis {
 
+class PatternScan;
+
 // Per-call settings of one analysis.
 struct AnalyzeOptions {
   // Python `re` flags for pattern recognizers; unset means their own default.
   std::optional<uint32_t> regex_flags;
+  // The one pass of the engine over the text for every pattern, when it made
+  // one; pattern recognizers skip the patterns it proves absent.
+  const PatternScan* pattern_scan = nullptr;
 };
 
 class EntityRecognizer {

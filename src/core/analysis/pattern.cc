@@ -10,14 +10,30 @@ Pattern::Pattern(std::string name, std::string regex, double score)
       regex32_(text::FromUtf8(regex_)),
       score_(score) {}
 
+Pattern::~Pattern() {
+  const CompiledEntry* entry = compiled_.load(std::memory_order_acquire);
+  while (entry) delete std::exchange(entry, entry->next);
+}
+
 std::shared_ptr<const regex::Regex> Pattern::Compiled(uint32_t flags) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (const auto& [f, compiled] : compiled_) {
-    if (f == flags) return compiled;
+  const CompiledEntry* head = compiled_.load(std::memory_order_acquire);
+  for (const CompiledEntry* e = head; e; e = e->next) {
+    if (e->flags == flags) return e->regex;
   }
-  auto compiled = regex::Regex::Compile(regex32_, flags);
-  compiled_.emplace_back(flags, compiled);
-  return compiled;
+  // The process-wide cache compiles each (pattern, flags) once, so two threads
+  // that race here publish the same compiled form.
+  auto* entry = new CompiledEntry{flags, regex::Regex::Compile(regex32_, flags), head};
+  while (!compiled_.compare_exchange_weak(entry->next, entry, std::memory_order_release,
+                                          std::memory_order_acquire)) {
+    for (const CompiledEntry* e = entry->next; e; e = e->next) {
+      if (e->flags == flags) {
+        auto found = e->regex;
+        delete entry;
+        return found;
+      }
+    }
+  }
+  return entry->regex;
 }
 
 }  // namespace zp::analysis

@@ -5,10 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "regex/regex.h"
 
@@ -20,6 +18,7 @@ class Pattern {
   // use for each set of flags and the compiled form is shared process-wide.
   Pattern(std::string name, std::string regex, double score);
 
+  ~Pattern();
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
 
@@ -30,7 +29,8 @@ class Pattern {
   void set_score(double score) { score_.store(score, std::memory_order_relaxed); }
 
   // Returns the expression compiled under the Python `re` flags `flags`.
-  // Throws regex::RegexError when it does not compile.
+  // Throws regex::RegexError when it does not compile. Takes no lock once the
+  // flags have been seen, so analyses on several threads do not contend.
   std::shared_ptr<const regex::Regex> Compiled(uint32_t flags) const;
 
  private:
@@ -38,8 +38,14 @@ class Pattern {
   std::string regex_;
   std::u32string regex32_;
   std::atomic<double> score_;
-  mutable std::mutex mutex_;
-  mutable std::vector<std::pair<uint32_t, std::shared_ptr<const regex::Regex>>> compiled_;
+  // Compiled forms by flags, a list that only grows: readers walk it without
+  // a lock, a new entry is published at its head.
+  struct CompiledEntry {
+    uint32_t flags;
+    std::shared_ptr<const regex::Regex> regex;
+    const CompiledEntry* next;
+  };
+  mutable std::atomic<const CompiledEntry*> compiled_{nullptr};
 };
 
 using PatternPtr = std::shared_ptr<Pattern>;

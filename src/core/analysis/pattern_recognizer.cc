@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "analysis/pattern_scan.h"
 #include "regex/python_dialect.h"
 #include "text/code_points.h"
 #include "text/url_spans.h"
@@ -68,6 +69,17 @@ void PatternRecognizer::set_deny_list(std::vector<std::string> deny_list) {
 void PatternRecognizer::set_deny_list_score(double score) {
   deny_list_score_ = score;
   if (deny_list_pattern_) deny_list_pattern_->set_score(score);
+}
+
+void PatternRecognizer::AddCompiledPatterns(const AnalyzeOptions& options,
+                                            std::vector<const regex::Regex*>& out) const {
+  const uint32_t flags = options.regex_flags.value_or(global_regex_flags_);
+  for (const auto& pattern : patterns_) {
+    try {
+      out.push_back(pattern->Compiled(flags).get());
+    } catch (const regex::RegexError&) {
+    }
+  }
 }
 
 std::optional<bool> PatternRecognizer::ValidateResult(std::u32string_view) const {
@@ -187,6 +199,7 @@ std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
   const std::u32string_view text = subject.text();
   for (const auto& pattern : patterns_) {
     const auto compiled = pattern->Compiled(flags);
+    if (options.pattern_scan && !options.pattern_scan->MayMatch(*compiled)) continue;
     AddMatches(
         subject, *pattern, flags, [&](auto&& on_span) { compiled->ForEachMatch(text, on_span); },
         results);

@@ -47,6 +47,11 @@ class PatternRecognizer : public EntityRecognizer {
                                         const NlpArtifacts* nlp_artifacts,
                                         const AnalyzeOptions& options) override;
 
+  // Adds to `out` the compiled form of every pattern Analyze runs under
+  // `options`; a pattern that does not compile is left for Analyze to report.
+  void AddCompiledPatterns(const AnalyzeOptions& options,
+                           std::vector<const regex::Regex*>& out) const;
+
   // Returns true or false to score a match 1.0 or drop it; nullopt keeps the
   // pattern's score.
   virtual std::optional<bool> ValidateResult(std::u32string_view matched) const;

@@ -1,0 +1,95 @@
+#include "analysis/pattern_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/pattern_recognizer.h"
+#include "analysis/predefined/predefined_recognizers.h"
+#include "recognizers/family.h"
+#include "recognizers/project_name.h"
+#include "regex/python_flags.h"
+#include "scan_corpus.h"
+
+namespace zp::analysis {
+namespace {
+
+struct Found {
+  std::string type;
+  int64_t start, end;
+  double score;
+  std::string pattern_name;
+  friend bool operator==(const Found&, const Found&) = default;
+};
+
+std::vector<Found> Summary(const std::vector<RecognizerResult>& results) {
+  std::vector<Found> out;
+  for (const auto& r : results) {
+    out.push_back({r.entity_type, r.start, r.end, r.score,
+                   r.analysis_explanation ? r.analysis_explanation->pattern_name.value_or("") : ""});
+  }
+  return out;
+}
+
+// Every pattern recognizer of the system, and a project recognizer with
+// names of the caller.
+std::vector<std::unique_ptr<EntityRecognizer>> AllPatternRecognizers() {
+  std::vector<std::unique_ptr<EntityRecognizer>> all;
+  for (const auto& d : recognizers::FamilyDefinitions()) {
+    all.push_back(recognizers::MakeFamilyRecognizer(d, "id"));
+  }
+  all.push_back(recognizers::MakeProjectNameRecognizer("id", {"Alpha Beta", "(Beta", "Falcon"}));
+  for (auto& r : predefined::MakePredefinedRecognizers()) {
+    if (dynamic_cast<PatternRecognizer*>(r.get())) all.push_back(std::move(r));
+  }
+  return all;
+}
+
+// The findings of every recognizer with the scan are those without it, on
+// generated texts under several flag sets.
+TEST(PatternScanTest, FindingsMatchRunningEveryPattern) {
+  const auto owned = AllPatternRecognizers();
+  std::vector<EntityRecognizer*> recognizers;
+  for (const auto& r : owned) recognizers.push_back(r.get());
+  const uint32_t flag_sets[] = {regex::kDefaultRecognizerFlags, 0, regex::kIgnoreCase,
+                                regex::kAscii | regex::kIgnoreCase};
+  size_t skipped = 0;
+  for (uint32_t flags : flag_sets) {
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+      const Subject subject(testing::ScanCorpusText(seed, 30 + seed % 5 * 40));
+      AnalyzeOptions plain{flags};
+      AnalyzeOptions scanned{flags};
+      const PatternScan scan(subject, recognizers, scanned);
+      scanned.pattern_scan = &scan;
+      for (EntityRecognizer* r : recognizers) {
+        SCOPED_TRACE(r->name() + " flags " + std::to_string(flags) + " seed " +
+                     std::to_string(seed));
+        EXPECT_EQ(Summary(r->Analyze(subject, {}, nullptr, scanned)),
+                  Summary(r->Analyze(subject, {}, nullptr, plain)));
+        if (auto* p = dynamic_cast<PatternRecognizer*>(r)) {
+          for (const auto& pattern : p->patterns()) {
+            if (!scan.MayMatch(*pattern->Compiled(flags))) ++skipped;
+          }
+        }
+      }
+    }
+  }
+  // The comparison means something only if the scan let some pattern go.
+  EXPECT_GT(skipped, 0u);
+}
+
+TEST(PatternScanTest, PatternsOutsideTheScanAlwaysRun) {
+  auto recognizer = recognizers::MakeProjectNameRecognizer("en", {});
+  EntityRecognizer* scanned_only[] = {recognizer.get()};
+  const Subject subject(U"no names here");
+  const PatternScan scan(subject, scanned_only, AnalyzeOptions{});
+  const auto other = regex::Regex::Compile(U"\\bnames\\b", regex::kDefaultRecognizerFlags);
+  EXPECT_TRUE(scan.MayMatch(*other));
+  EXPECT_FALSE(scan.MayMatch(
+      *recognizer->patterns().front()->Compiled(regex::kDefaultRecognizerFlags)));
+}
+
+}  // namespace
+}  // namespace zp::analysis
