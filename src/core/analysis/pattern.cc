@@ -8,7 +8,13 @@ Pattern::Pattern(std::string name, std::string regex, double score)
     : name_(std::move(name)),
       regex_(std::move(regex)),
       regex32_(text::FromUtf8(regex_)),
-      score_(score) {}
+      score_(score),
+      digit_run_(regex::DigitRunShapeOf(regex32_, 0)) {}
+
+const regex::DigitRunShape* Pattern::DigitRun(uint32_t flags) const {
+  if (!digit_run_ || !regex::DigitRunShapeOf(regex32_, flags)) return nullptr;
+  return &*digit_run_;
+}
 
 Pattern::~Pattern() {
   const CompiledEntry* entry = compiled_.load(std::memory_order_acquire);

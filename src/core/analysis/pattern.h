@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "regex/digit_run.h"
 #include "regex/regex.h"
 
 namespace zp::analysis {
@@ -33,11 +35,16 @@ class Pattern {
   // flags have been seen, so analyses on several threads do not contend.
   std::shared_ptr<const regex::Regex> Compiled(uint32_t flags) const;
 
+  // Returns the digit-run shape of the expression under `flags` (see
+  // regex/digit_run.h), or null when it has none.
+  const regex::DigitRunShape* DigitRun(uint32_t flags) const;
+
  private:
   std::string name_;
   std::string regex_;
   std::u32string regex32_;
   std::atomic<double> score_;
+  std::optional<regex::DigitRunShape> digit_run_;
   // Compiled forms by flags, a list that only grows: readers walk it without
   // a lock, a new entry is published at its head.
   struct CompiledEntry {

@@ -75,6 +75,8 @@ void PatternRecognizer::AddCompiledPatterns(const AnalyzeOptions& options,
                                             std::vector<const regex::Regex*>& out) const {
   const uint32_t flags = options.regex_flags.value_or(global_regex_flags_);
   for (const auto& pattern : patterns_) {
+    // Digit-run expressions are served by the text's digit runs instead.
+    if (pattern->DigitRun(flags)) continue;
     try {
       out.push_back(pattern->Compiled(flags).get());
     } catch (const regex::RegexError&) {
@@ -199,6 +201,18 @@ std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
   const std::u32string_view text = subject.text();
   for (const auto& pattern : patterns_) {
     const auto compiled = pattern->Compiled(flags);
+    if (const regex::DigitRunShape* shape = pattern->DigitRun(flags)) {
+      // The text's digit runs, found once, are this expression's matches.
+      AddMatches(
+          subject, *pattern, flags,
+          [&](auto&& on_span) {
+            for (const text::Span& run : subject.DigitRuns(flags)) {
+              if (shape->Fits(text, run)) on_span(run);
+            }
+          },
+          results);
+      continue;
+    }
     if (options.pattern_scan && !options.pattern_scan->MayMatch(*compiled)) continue;
     AddMatches(
         subject, *pattern, flags, [&](auto&& on_span) { compiled->ForEachMatch(text, on_span); },

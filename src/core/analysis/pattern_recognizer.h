@@ -47,8 +47,10 @@ class PatternRecognizer : public EntityRecognizer {
                                         const NlpArtifacts* nlp_artifacts,
                                         const AnalyzeOptions& options) override;
 
-  // Adds to `out` the compiled form of every pattern Analyze runs under
-  // `options`; a pattern that does not compile is left for Analyze to report.
+  // Adds to `out` the compiled form of every pattern Analyze matches with the
+  // regex engine under `options` (digit-run expressions are served by the
+  // text's digit runs); a pattern that does not compile is left for Analyze
+  // to report.
   void AddCompiledPatterns(const AnalyzeOptions& options,
                            std::vector<const regex::Regex*>& out) const;
 

@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "nlp/char_class.h"
+#include "regex/digit_run.h"
+#include "regex/python_flags.h"
+#include "regex/regex.h"
 #include "text/code_points.h"
 #include "text/url_spans.h"
 
@@ -16,6 +19,15 @@ Subject::Subject(std::u32string text, const void* origin)
 const std::vector<text::Span>& Subject::UrlSpans() const {
   std::call_once(url_once_, [this] { url_spans_ = text::FindUrlSpans(text_); });
   return url_spans_;
+}
+
+const std::vector<text::Span>& Subject::DigitRuns(uint32_t flags) const {
+  const size_t k = (flags & regex::kAscii) ? 1 : 0;
+  std::call_once(digit_runs_once_[k], [&] {
+    digit_runs_[k] = regex::Regex::Compile(regex::kDigitRunExpression, flags & regex::kAscii)
+                         ->FindAll(text_);
+  });
+  return digit_runs_[k];
 }
 
 bool Subject::OverlapsUrl(int64_t start, int64_t end) const {

@@ -4,6 +4,7 @@
 #ifndef ZP_CORE_ANALYSIS_SUBJECT_H_
 #define ZP_CORE_ANALYSIS_SUBJECT_H_
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ class Subject {
   // Returns the URL spans of the text; computed on first use, thread-safe.
   const std::vector<text::Span>& UrlSpans() const;
 
+  // Returns the runs of word characters that are all digits (see
+  // regex/digit_run.h), under the Python flags `flags` (only the ASCII flag
+  // matters); computed once per text and flag, thread-safe.
+  const std::vector<text::Span>& DigitRuns(uint32_t flags) const;
+
   // Returns whether [start, end) overlaps a URL span: the same answer as a
   // test against UrlSpans(), found by matching only the runs of non-blank
   // text that the span touches (a URL never holds white space).
@@ -39,6 +45,8 @@ class Subject {
   const void* origin_;
   mutable std::once_flag url_once_;
   mutable std::vector<text::Span> url_spans_;
+  mutable std::once_flag digit_runs_once_[2];
+  mutable std::vector<text::Span> digit_runs_[2];  // Unicode, ASCII
 };
 
 }  // namespace zp::analysis
