@@ -28,6 +28,7 @@
 #include "remote/answer.h"
 #include "remote/ner_answer.h"
 #include "remote/prosa_answer.h"
+#include "remote/prosa_failure.h"
 #include "remote/redaction.h"
 #include "remote/request_body.h"
 #include "remote_types.h"
@@ -539,22 +540,30 @@ py::list ProsaResults(const remote::Json& answer, std::optional<int64_t> text_le
   return ResultsToPython(std::move(results));
 }
 
-// Returns `outside` (text the system does not write itself: the address, a
-// client's error text) with no form of the key or of the address's
-// credentials. The fixed words and the status number of a message are never
-// passed here, so a short key cannot cut into them.
-std::string ProsaOutside(py::handle self, const std::string& outside) {
+// Returns the message logged for the client error `error`, or nothing when it
+// is not one of the client's errors.
+std::optional<std::string> ProsaFailureMessage(py::handle self, py::handle exceptions,
+                                               py::error_already_set& error) {
+  remote::ProsaErrorClasses classes;
+  classes.http_error = error.matches(exceptions.attr("HTTPError"));
+  classes.connection_error = error.matches(exceptions.attr("ConnectionError"));
+  classes.timeout =
+      error.matches(exceptions.attr("ReadTimeout")) || error.matches(exceptions.attr("Timeout"));
+  classes.request_exception = error.matches(exceptions.attr("RequestException"));
+  const std::optional<remote::ProsaFailure> kind = remote::ClassifyProsaError(classes);
+  if (!kind) return std::nullopt;
   const std::string url = Utf8(py::str(self.attr("prosa_api_url")));
-  std::vector<std::string> secrets = remote::AddressSecrets(url);
   py::object key = self.attr("prosa_api_key");
-  if (PyUnicode_Check(key.ptr())) secrets.push_back(Utf8(key));
-  return remote::Redact(outside, secrets);
-}
-
-// Returns the address as it may be logged: without query or credentials.
-std::string ProsaAddress(py::handle self) {
-  return ProsaOutside(
-      self, remote::AddressForLog(Utf8(py::str(self.attr("prosa_api_url")))));
+  const std::string api_key = PyUnicode_Check(key.ptr()) ? Utf8(key) : std::string();
+  std::optional<std::string> status;
+  std::string error_text;
+  if (*kind == remote::ProsaFailure::kStatus) {
+    py::object response = py::getattr(error.value(), "response", py::none());
+    if (!response.is_none()) status = Utf8(py::str(response.attr("status_code")));
+  } else if (*kind == remote::ProsaFailure::kUnexpected) {
+    error_text = Utf8(py::str(error.value()));
+  }
+  return remote::ProsaFailureMessage(*kind, {url, api_key, status, error_text});
 }
 
 // Sends the request and reads the answer's body; returns nothing after
@@ -574,24 +583,9 @@ std::optional<std::pair<py::object, Body>> ProsaSend(py::handle self, py::handle
     CheckStatus(response, exceptions.attr("HTTPError"));
     return std::make_pair(response, std::move(read));
   } catch (py::error_already_set& e) {
-    std::string message;
-    if (e.matches(exceptions.attr("HTTPError"))) {
-      py::object response = py::getattr(e.value(), "response", py::none());
-      py::object status =
-          response.is_none() ? py::str("unknown") : py::str(response.attr("status_code"));
-      message = "Prosa API returned " + Utf8(status);
-    } else if (e.matches(exceptions.attr("ConnectionError"))) {
-      message = "Failed to connect to Prosa API at " + ProsaAddress(self);
-    } else if (e.matches(exceptions.attr("ReadTimeout")) || e.matches(exceptions.attr("Timeout"))) {
-      message = "Request to Prosa API at " + ProsaAddress(self) + " timed out";
-    } else if (e.matches(exceptions.attr("RequestException"))) {
-      message = "Failed to connect to Prosa API at " + ProsaAddress(self) +
-                " due to unexpected error: " +
-                ProsaOutside(self, Utf8(py::str(e.value())));
-    } else {
-      throw;
-    }
-    logger.attr("error")(ToPyStr(std::string_view(message)));
+    const std::optional<std::string> message = ProsaFailureMessage(self, exceptions, e);
+    if (!message) throw;
+    logger.attr("error")(ToPyStr(std::string_view(*message)));
     return std::nullopt;
   }
 }

@@ -12,6 +12,7 @@
 
 #include "convert.h"
 #include "modules.h"
+#include "nlp/pipeline.h"
 #include "nlp_types.h"
 
 namespace zp::python {
@@ -25,7 +26,6 @@ constexpr std::string_view kModuleDoc =
     "Loads a language pipeline by model name and, when it is missing, installs its\n"
     "package into the running interpreter's environment with uv or pip.\n";
 
-constexpr std::string_view kDefaultModel = "en_core_web_sm";
 constexpr std::string_view kDefaultModelVersion = "3.8.0";
 constexpr std::string_view kModelUrlTemplate =
     "https://github.com/explosion/spacy-models/releases/download/"
@@ -343,7 +343,7 @@ py::object LoadSpacyModel(py::object model_name, py::object model_version, bool 
 void SpacyModelLoaderBody(py::module_& m) {
   m.doc() = ToPyStr(kModuleDoc);
   m.attr("logger") = Import("logging").attr("getLogger")(m.attr("__name__"));
-  m.attr("DEFAULT_SPACY_MODEL") = ToPyStr(kDefaultModel);
+  m.attr("DEFAULT_SPACY_MODEL") = ToPyStr(nlp::kDefaultModelName);
   m.attr("DEFAULT_SPACY_MODEL_VERSION") = ToPyStr(kDefaultModelVersion);
   m.attr("SPACY_MODEL_URL_TEMPLATE") = ToPyStr(kModelUrlTemplate);
   m.attr("MAX_LOAD_ATTEMPTS") = kMaxLoadAttempts;
@@ -357,10 +357,10 @@ void SpacyModelLoaderBody(py::module_& m) {
   m.def("_load_model_with_fallback", &LoadModelWithFallback, "model_name"_a,
         "Load a spaCy model, importing its package directly when needed; raise OSError\n"
         "when every attempt fails.");
-  m.def("ensure_spacy_model", &EnsureSpacyModel, "model_name"_a = std::string(kDefaultModel),
+  m.def("ensure_spacy_model", &EnsureSpacyModel, "model_name"_a = std::string(nlp::kDefaultModelName),
         "model_version"_a = std::string(kDefaultModelVersion),
         "Make sure a spaCy model can be loaded, installing it when it is missing.");
-  m.def("load_spacy_model", &LoadSpacyModel, "model_name"_a = std::string(kDefaultModel),
+  m.def("load_spacy_model", &LoadSpacyModel, "model_name"_a = std::string(nlp::kDefaultModelName),
         "model_version"_a = std::string(kDefaultModelVersion), "auto_install"_a = true,
         "Load a spaCy model, installing it first when it is missing and auto_install is\n"
         "true.");

@@ -1,26 +1,11 @@
 #include "remote/prosa_answer.h"
 
-#include <array>
 #include <limits>
-#include <utility>
+
+#include "vocabulary/entities.h"
 
 namespace zp::remote {
 namespace {
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kLabels = {{
-    {"OTN", "OTHER_NAME"},
-    {"PER", "PERSON"},
-    {"GOD", "GOD"},
-    {"ORG", "ORGANIZATION"},
-    {"LOC", "LOCATION"},
-    {"FAC", "FACILITY"},
-    {"PRO", "PRODUCT"},
-    {"EVT", "EVENT"},
-    {"TME", "TIME"},
-    {"DTE", "DATE_TIME"},
-    {"NUM", "NUMBER"},
-    {"MEA", "MEASUREMENT"},
-}};
 
 const Json& Member(const Json& item, const char* key) {
   auto it = item.find(key);
@@ -31,8 +16,8 @@ const Json& Member(const Json& item, const char* key) {
 }  // namespace
 
 std::optional<std::string_view> ProsaEntityType(std::string_view code) {
-  for (const auto& [label, type] : kLabels) {
-    if (label == code) return type;
+  for (const auto& [label, member] : vocabulary::ProsaEntityMap()) {
+    if (label == code) return vocabulary::EntityValue(member);
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@ set(ZP_REMOTE_SOURCES
   src/core/remote/answer.cc
   src/core/remote/ner_answer.cc
   src/core/remote/prosa_answer.cc
+  src/core/remote/prosa_failure.cc
   src/core/remote/redaction.cc
   src/core/remote/request_body.cc
 )
