@@ -193,7 +193,7 @@ Body ReadStreamedBody(py::handle self, py::handle response) {
 // is left to the client's own decoder, so a broken body raises the client's
 // decoding error, and so does one longer than the bound (`decode_error` is
 // that error's class).
-remote::Json ReadAnswer(py::handle response, const Body& body, py::handle decode_error,
+remote::Answer ReadAnswer(py::handle response, const Body& body, py::handle decode_error,
                         Py_ssize_t limit) {
   if (body.too_long) {
     char message[96];
@@ -218,7 +218,7 @@ remote::Json ReadAnswer(py::handle response, const Body& body, py::handle decode
     if (e.matches(PyExc_RecursionError)) throw py::type_error(remote::AnswerTooDeepError().what());
     throw;
   }
-  return ToJson(decoded);
+  return ToAnswer(decoded);
 }
 
 std::optional<int64_t> TextLength(py::handle text) {
@@ -232,7 +232,7 @@ void LogDropped(py::handle logger, int dropped) {
 
 // --- the entity-recognition service -----------------------------------
 
-py::list NerResults(py::handle entities, const remote::Json& answer,
+py::list NerResults(py::handle entities, const remote::Answer& answer,
                     std::optional<int64_t> text_length, py::handle recognizer_name,
                     py::handle explanation_template, py::handle logger) {
   remote::NerConversion conversion;
@@ -278,14 +278,14 @@ py::dict NerHeaders(py::handle api_headers) {
 
 // The conversion goes through Python only when a subclass replaced it.
 py::list NerConvert(py::handle self, py::handle base, py::handle text, py::handle entities,
-                    const remote::Json& answer, py::handle logger) {
+                    const remote::Answer& answer, py::handle logger) {
   py::object type = py::type::of(self);
   const bool own = py::object(type.attr("_convert_response_to_recognizer_result"))
                        .is(base.attr("_convert_response_to_recognizer_result")) &&
                    type.attr("convert_response_to_recognizer_result")
                        .is(base.attr("convert_response_to_recognizer_result"));
   if (!own) {
-    return self.attr("_convert_response_to_recognizer_result")(entities, FromJson(answer));
+    return self.attr("_convert_response_to_recognizer_result")(entities, FromAnswer(answer));
   }
   return NerResults(entities, answer, TextLength(text), type.attr("__name__"),
                     self.attr("DEFAULT_EXPLANATION"), logger);
@@ -318,7 +318,7 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
   ns["convert_response_to_recognizer_result"] = StaticMethod(py::cpp_function(
       [logger](py::object entities, py::object ner_results, py::object recognizer_name,
                py::object default_explanation) {
-        return NerResults(entities, ToJson(ner_results), std::nullopt, recognizer_name,
+        return NerResults(entities, ToAnswer(ner_results), std::nullopt, recognizer_name,
                           default_explanation, logger);
       },
       "entities"_a, "ner_results"_a, "recognizer_name"_a, "default_explanation"_a,
@@ -515,7 +515,7 @@ py::object AsyncClass(py::module_& m, py::object base) {
 
 // --- Prosa ---------------------------------------------------------------
 
-py::list ProsaResults(const remote::Json& answer, std::optional<int64_t> text_length,
+py::list ProsaResults(const remote::Answer& answer, std::optional<int64_t> text_length,
                       py::handle logger) {
   remote::ProsaConversion conversion;
   try {
@@ -653,7 +653,7 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
       "supported_entities_list"_a = constants.attr("DEFAULT_PROSA_SUPPORTED_PII_ENTITIES")));
   py::cpp_function convert(
       [](py::object detection_result) {
-        return ProsaResults(ToJson(detection_result), std::nullopt, py::none());
+        return ProsaResults(ToAnswer(detection_result), std::nullopt, py::none());
       },
       "detection_result"_a, "Returns the findings of a decoded answer of the service.");
   ns["_convert_response_to_recognizer_result"] =
@@ -689,13 +689,13 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
         auto sent = ProsaSend(self, requests, logger, constant, text);
         if (!sent) return py::list();
         const auto& [response, read] = *sent;
-        remote::Json answer =
+        remote::Answer answer =
             ReadAnswer(response, read, requests.attr("exceptions").attr("JSONDecodeError"),
                        AnswerLimit(self));
         py::object own = py::type::of(self).attr("_convert_response_to_recognizer_result");
         py::object results = own.is(own_convert)
                                  ? py::object(ProsaResults(answer, TextLength(text), logger))
-                                 : own(FromJson(answer));
+                                 : own(FromAnswer(answer));
         return self.attr("_post_process")(results, entities);
       },
       "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),

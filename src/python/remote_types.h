@@ -19,15 +19,14 @@ struct RemoteTypes {
 // Returns the types, creating them on first use. Needs the GIL.
 const RemoteTypes& Remote();
 
-// Returns a JSON document of a decoded Python answer (dicts, lists, str, int,
-// float, bool, None). Integers beyond 64 bits are kept exactly (big integers).
-// Throws TypeError for any other kind of value, and for one nested deeper
-// than an answer may be (a value that holds itself included).
-remote::Json ToJson(py::handle value);
+// Returns the answer of a decoded Python one (dicts, lists, str, int, float,
+// bool, None). Integers beyond 64 bits are kept exactly. Throws TypeError for
+// any other kind of value, and for one nested deeper than an answer may be (a
+// value that holds itself included).
+remote::Answer ToAnswer(py::handle value);
 
-// Returns the Python value of a JSON document, as json.loads would give it.
-// Throws TypeError for one nested deeper than an answer may be.
-py::object FromJson(const remote::Json& value);
+// Returns the Python value of an answer, as json.loads would give it.
+py::object FromAnswer(const remote::Answer& answer);
 
 }  // namespace zp::python
 

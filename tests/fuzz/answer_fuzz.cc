@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t choice = input.Byte();
   const std::optional<int64_t> length =
       (choice & 1) ? std::optional<int64_t>(choice >> 1) : std::nullopt;
-  std::optional<zp::remote::Json> answer;
+  std::optional<zp::remote::Answer> answer;
   try {
     answer = zp::remote::ParseAnswer(input.Rest());
   } catch (const zp::remote::AnswerTooDeepError&) {

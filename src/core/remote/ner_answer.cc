@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "remote/answer_json.h"
+
 namespace zp::remote {
 namespace {
 
@@ -18,8 +20,9 @@ std::string MissingKeyMessage(std::string_view key) {
   return out;
 }
 
-NerConversion ConvertNerAnswer(const Json& answer, const std::vector<std::string>& entities,
+NerConversion ConvertNerAnswer(const Answer& document, const std::vector<std::string>& entities,
                                std::optional<int64_t> text_length) {
+  const Json& answer = document.document().json;
   if (!answer.is_object()) throw AnswerShapeError("The service's answer is not a JSON object.");
   NerConversion out;
   auto list = answer.find("entities");

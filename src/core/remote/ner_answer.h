@@ -38,7 +38,7 @@ std::string MissingKeyMessage(std::string_view key);
 // `entities` is empty. Spans are checked against `text_length` when known;
 // scores are clamped to 0..1. Throws AnswerShapeError when the answer is not
 // an object, "entities" is not an array, or a finding is not an object.
-NerConversion ConvertNerAnswer(const Json& answer, const std::vector<std::string>& entities,
+NerConversion ConvertNerAnswer(const Answer& answer, const std::vector<std::string>& entities,
                                std::optional<int64_t> text_length);
 
 }  // namespace zp::remote

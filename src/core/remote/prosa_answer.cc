@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "remote/answer_json.h"
 #include "vocabulary/entities.h"
 
 namespace zp::remote {
@@ -22,7 +23,8 @@ std::optional<std::string_view> ProsaEntityType(std::string_view code) {
   return std::nullopt;
 }
 
-ProsaConversion ConvertProsaAnswer(const Json& answer, std::optional<int64_t> text_length) {
+ProsaConversion ConvertProsaAnswer(const Answer& document, std::optional<int64_t> text_length) {
+  const Json& answer = document.document().json;
   if (!answer.is_object()) throw AnswerShapeError("The service's answer is not a JSON object.");
   ProsaConversion out;
   for (const auto& [name, items] : answer.items()) {

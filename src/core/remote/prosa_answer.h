@@ -35,7 +35,7 @@ std::optional<std::string_view> ProsaEntityType(std::string_view code);
 // checked against `text_length` when known. Throws AnswerShapeError when the
 // answer is not an object, and MissingMemberError for an item that lacks a
 // member that must be read.
-ProsaConversion ConvertProsaAnswer(const Json& answer, std::optional<int64_t> text_length);
+ProsaConversion ConvertProsaAnswer(const Answer& answer, std::optional<int64_t> text_length);
 
 }  // namespace zp::remote
 

@@ -1,15 +1,79 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 #include "remote/ner_answer.h"
 #include "remote/prosa_answer.h"
 
 namespace zp::remote {
 namespace {
 
-Json Parse(const char* body) {
-  auto parsed = ParseAnswer(body);
-  EXPECT_TRUE(parsed.has_value()) << body;
-  return parsed.value_or(Json());
+Answer Parse(std::string_view body) {
+  std::optional<Answer> parsed = ParseAnswer(body);
+  if (!parsed) {
+    ADD_FAILURE() << "not parsed: " << body;
+    return std::move(ParseAnswer("null").value());
+  }
+  return std::move(*parsed);
+}
+
+// Writes an answer compactly, each number with its kind: u (unsigned), i
+// (signed), f (float) or big.
+class Writer final : public AnswerVisitor {
+ public:
+  void Null() override { Value("null"); }
+  void Bool(bool value) override { Value(value ? "true" : "false"); }
+  void Integer(int64_t value) override { Value("i" + std::to_string(value)); }
+  void Unsigned(uint64_t value) override { Value("u" + std::to_string(value)); }
+  void Float(double value) override {
+    std::ostringstream s;
+    s << 'f' << value;
+    Value(s.str());
+  }
+  void BigInteger(std::string_view text) override { Value("big" + std::string(text)); }
+  void String(std::string_view utf8) override { Value("\"" + std::string(utf8) + "\""); }
+  void StartArray() override { Open('['); }
+  void StartObject() override { Open('{'); }
+  void Key(std::string_view utf8) override {
+    Separate();
+    out_ += std::string(utf8) + ":";
+    after_key_ = true;
+  }
+  void End() override {
+    out_ += closers_.back();
+    closers_.pop_back();
+    first_ = false;
+  }
+  const std::string& text() const { return out_; }
+
+ private:
+  void Separate() {
+    if (!first_) out_ += ',';
+    first_ = false;
+  }
+  void Value(const std::string& v) {
+    if (!after_key_) Separate();
+    after_key_ = false;
+    out_ += v;
+  }
+  void Open(char c) {
+    Value(std::string(1, c));
+    closers_.push_back(c == '[' ? ']' : '}');
+    first_ = true;
+  }
+
+  std::string out_;
+  std::string closers_;
+  bool first_ = true;
+  bool after_key_ = false;
+};
+
+std::string Written(const Answer& answer) {
+  Writer writer;
+  VisitAnswer(answer, writer);
+  return writer.text();
 }
 
 TEST(ParseAnswerTest, RejectsWhatIsNotStrictJson) {
@@ -54,30 +118,22 @@ TEST(ParseAnswerTest, RefusesNestingDeeperThanTheBound) {
 TEST(ParseAnswerTest, KeepsIntegersBeyond64BitsExactly) {
   const struct {
     const char* body;
-    const char* big;  // nullptr: not a big integer
+    const char* written;
   } cases[] = {
-      {"18446744073709551615", nullptr},
-      {"-9223372036854775808", nullptr},
-      {"18446744073709551616", "18446744073709551616"},
-      {"-9223372036854775809", "-9223372036854775809"},
-      {"123456789012345678901234567890", "123456789012345678901234567890"},
-      {"1e30", nullptr},
-      {"1.5", nullptr},
+      {"18446744073709551615", "u18446744073709551615"},
+      {"-9223372036854775808", "i-9223372036854775808"},
+      {"18446744073709551616", "big18446744073709551616"},
+      {"-9223372036854775809", "big-9223372036854775809"},
+      {"123456789012345678901234567890", "big123456789012345678901234567890"},
+      {"1e30", "f1e+30"},
+      {"1.5", "f1.5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    Json j = Parse(c.body);
-    const auto big = AsBigInteger(j);
-    if (c.big) {
-      ASSERT_TRUE(big.has_value());
-      EXPECT_EQ(*big, c.big);
-    } else {
-      EXPECT_FALSE(big.has_value());
-      EXPECT_TRUE(j.is_number());
-    }
+    EXPECT_EQ(Written(Parse(c.body)), c.written);
   }
   // Ignored members may hold them; the findings are still read.
-  Json j = Parse(R"({"took": 99999999999999999999999, "entities": [{"entity_type": "A",
+  Answer j = Parse(R"({"took": 99999999999999999999999, "entities": [{"entity_type": "A",
                     "start": 0, "end": 2, "score": 1, "id": -99999999999999999999999}]})");
   EXPECT_EQ(ConvertNerAnswer(j, {}, 10).findings.size(), 1u);
   // As offsets they fit no text.
@@ -87,8 +143,45 @@ TEST(ParseAnswerTest, KeepsIntegersBeyond64BitsExactly) {
 }
 
 TEST(ParseAnswerTest, KeepsMemberOrder) {
-  Json j = Parse(R"({"z": 1, "a": 2})");
-  EXPECT_EQ(j.begin().key(), "z");
+  EXPECT_EQ(Written(Parse(R"({"z": 1, "a": 2})")), "{z:u1,a:u2}");
+}
+
+TEST(AnswerBuilderTest, RebuildsWhatItIsTold) {
+  for (const char* body : {
+           "null",
+           "[]",
+           R"({"z": [1, -2, 1.5, true, null, "t\u00e9"], "a": {}, "b": [[{}]]})",
+           R"({"big": [99999999999999999999999, -99999999999999999999999]})",
+           R"({"k": 1, "k": 2, "j": 3})",
+       }) {
+    SCOPED_TRACE(body);
+    const Answer parsed = Parse(body);
+    AnswerBuilder builder;
+    VisitAnswer(parsed, builder);
+    EXPECT_EQ(Written(builder.Finish()), Written(parsed));
+  }
+  AnswerBuilder builder;
+  EXPECT_EQ(Written(builder.Finish()), "null");
+}
+
+TEST(AnswerBuilderTest, RefusesNestingDeeperThanTheBound) {
+  for (const bool objects : {false, true}) {
+    SCOPED_TRACE(objects ? "objects" : "arrays");
+    AnswerBuilder builder;
+    for (int i = 0; i < kMaxAnswerDepth; ++i) {
+      if (objects) {
+        builder.StartObject();
+        builder.Key("a");
+      } else {
+        builder.StartArray();
+      }
+    }
+    EXPECT_THROW(objects ? builder.StartObject() : builder.StartArray(), AnswerTooDeepError);
+    builder.Null();
+    for (int i = 0; i < kMaxAnswerDepth; ++i) builder.End();
+    const std::string written = Written(builder.Finish());
+    EXPECT_EQ(std::count(written.begin(), written.end(), objects ? '{' : '['), kMaxAnswerDepth);
+  }
 }
 
 TEST(NerAnswerTest, ChecksSpansScoresAndKeys) {
