@@ -15,6 +15,7 @@
 #include "core_library.h"
 #include "engine_types.h"
 #include "import_names.h"
+#include "model_support.h"
 #include "models/flair_selection.h"
 #include "models/flair_settings.h"
 #include "modules.h"
@@ -243,12 +244,7 @@ py::dict ClassNamespace(py::module_ m) {
 
 void FlairRecognizerBody(py::module_& m) {
   m.doc() = "Recognizer of persons, places and organisations with a Flair sequence tagger.";
-  py::object manager_class = LoggerManagerClass();
-  m.attr("LoggerManager") = manager_class;
-  m.attr("AnalysisExplanation") = Engine().analysis_explanation;
-  m.attr("EntityRecognizer") = Engine().entity_recognizer;
-  m.attr("RecognizerResult") = Engine().recognizer_result;
-  m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
+  py::object manager_class = AddEngineNames(m);
   m.attr("Entities") = Entities();
   m.attr("logger") = manager_class().attr("get_logger")(m.attr("__name__"));
   ImportFlair(m);

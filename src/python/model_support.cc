@@ -1,6 +1,20 @@
 #include "model_support.h"
 
+#include "analysis_types.h"
+#include "core_library.h"
+#include "engine_types.h"
+
 namespace zp::python {
+
+py::object AddEngineNames(py::module_& m) {
+  py::object manager_class = LoggerManagerClass();
+  m.attr("LoggerManager") = manager_class;
+  m.attr("AnalysisExplanation") = Engine().analysis_explanation;
+  m.attr("EntityRecognizer") = Engine().entity_recognizer;
+  m.attr("RecognizerResult") = Engine().recognizer_result;
+  m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
+  return manager_class;
+}
 
 std::optional<std::string> TextOf(py::handle value) {
   if (!PyUnicode_Check(value.ptr())) return std::nullopt;

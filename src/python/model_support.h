@@ -18,6 +18,11 @@ std::optional<std::string> TextOf(py::handle value);
 // Python's truth test of `value`; an error in __bool__ propagates.
 bool Truthy(py::handle value);
 
+// Puts the logger manager's class (as LoggerManager) and the engine types a
+// model recognizer module names (AnalysisExplanation, EntityRecognizer,
+// RecognizerResult, NlpArtifacts) into `m`; returns the manager's class.
+py::object AddEngineNames(py::module_& m);
+
 // Returns a Python str of UTF-8 `s`.
 inline py::str Str(std::string_view s) { return py::str(s.data(), s.size()); }
 

@@ -353,49 +353,51 @@ py::str PipelineShape(py::handle self) {
   return py::repr(shape);
 }
 
-void LoadPipeline(py::module_ m, py::object self) {
+// Takes the components of a cached pipeline.
+void UseCachedPipeline(py::module_ m, py::object self, py::dict entry, const py::str& path_text) {
   py::object logger = m.attr("logger");
-  py::object path = self.attr("model_path");
-  py::str path_text = py::str(path);
-  py::module_::import("logging").attr("debug")(
-      py::str("Initializing NER pipeline using {} path").format(path_text));
-  py::object cls = py::type::of(self);
-  py::object key = cls.attr("_generate_cache_key")(path) + py::str("|") + PipelineShape(self);
-  py::dict cache = cls.attr("_MODEL_CACHE");
-  if (cache.contains(key)) {
-    py::dict entry = cache[key];
-    logger.attr("info")(py::str("Loading cached model components for ") + path_text);
-    self.attr("tokenizer") = entry["tokenizer"];
-    self.attr("model") = entry.attr("get")("model");
-    self.attr("pipeline") = entry["pipeline"];
-    self.attr("optimum_manager") = entry.attr("get")("optimum_manager");
-    if (entry.attr("get")("tokenizer_lock").is_none()) entry["tokenizer_lock"] = NewRLock();
-    self.attr("_tokenizer_lock") = entry["tokenizer_lock"];
-    self.attr("_pipeline_lock") = entry.attr("get")("pipeline_lock");
-    self.attr("_ensure_tokenizer_thread_safe")();
-    MakeChunker(m, self);
-    self.attr("is_loaded") = true;
-    logger.attr("info")(py::str("Successfully loaded cached model components for ") + path_text);
-    return;
-  }
+  logger.attr("info")(py::str("Loading cached model components for ") + path_text);
+  self.attr("tokenizer") = entry["tokenizer"];
+  self.attr("model") = entry.attr("get")("model");
+  self.attr("pipeline") = entry["pipeline"];
+  self.attr("optimum_manager") = entry.attr("get")("optimum_manager");
+  if (entry.attr("get")("tokenizer_lock").is_none()) entry["tokenizer_lock"] = NewRLock();
+  self.attr("_tokenizer_lock") = entry["tokenizer_lock"];
+  self.attr("_pipeline_lock") = entry.attr("get")("pipeline_lock");
+  self.attr("_ensure_tokenizer_thread_safe")();
+  MakeChunker(m, self);
+  self.attr("is_loaded") = true;
+  logger.attr("info")(py::str("Successfully loaded cached model components for ") + path_text);
+}
+
+// Loads the tokenizer of `path` into `self`.
+void LoadTokenizer(py::module_ m, py::object self, py::object path, const py::str& path_text) {
   py::object auto_tokenizer = m.attr("AutoTokenizer");
-  py::object errors = py::module_::import(kBackendsModule);
   if (auto_tokenizer.is_none()) {
-    throw py::import_error(errors.attr("ERR_TRANSFORMERS_NOT_INSTALLED").cast<std::string>());
+    throw py::import_error(py::module_::import(kBackendsModule)
+                               .attr("ERR_TRANSFORMERS_NOT_INSTALLED")
+                               .cast<std::string>());
   }
   if (!Truthy(path)) throw py::value_error("model_path must be set before loading the pipeline");
-  logger.attr("info")(py::str("Loading model components for the first time: ") + path_text);
+  m.attr("logger").attr("info")(py::str("Loading model components for the first time: ") +
+                                path_text);
   py::object tokenizer = auto_tokenizer.attr("from_pretrained")(path);
   self.attr("tokenizer") = tokenizer;
   tokenizer.attr("model_max_length") = self.attr("chunk_length");
   tokenizer.attr("truncation_side") = "right";
   self.attr("_tokenizer_lock") = NewRLock();
   self.attr("_ensure_tokenizer_thread_safe")();
+}
+
+// Builds the pipeline of `path` through the back-end manager.
+void CreatePipeline(py::module_ m, py::object self, py::object path) {
+  py::object logger = m.attr("logger");
   if (self.attr("optimum_manager").is_none()) {
-    self.attr("optimum_manager") = errors.attr("OptimumPipelineManager")(py::dict());
+    self.attr("optimum_manager") =
+        py::module_::import(kBackendsModule).attr("OptimumPipelineManager")(py::dict());
   }
   py::object manager = self.attr("optimum_manager");
-  manager.attr("create_pipeline")("model_path"_a = path, "tokenizer"_a = tokenizer,
+  manager.attr("create_pipeline")("model_path"_a = path, "tokenizer"_a = self.attr("tokenizer"),
                                   "aggregation_strategy"_a = self.attr("aggregation_mechanism"),
                                   "ignore_labels"_a = self.attr("ignore_labels"));
   self.attr("pipeline") = manager.attr("get_pipeline")();
@@ -406,11 +408,10 @@ void LoadPipeline(py::module_ m, py::object self) {
   logger.attr("info")("Pipeline created with backend: %s", info["backend"]);
   logger.attr("info")("Device: %s", info["device"]);
   logger.attr("info")("Optimizations: %s", info["optimizations"]);
-  MakeChunker(m, self);
-  if (IsOpenVino(self)) {
-    self.attr("_pipeline_lock") = NewRLock();
-    logger.attr("info")("OpenVINO backend detected, pipeline lock enabled for thread-safe inference");
-  }
+}
+
+// Returns what the cache keeps of a loaded pipeline.
+py::dict CacheEntry(py::object self) {
   py::dict entry;
   entry["tokenizer"] = self.attr("tokenizer");
   entry["model"] = self.attr("model");
@@ -418,7 +419,27 @@ void LoadPipeline(py::module_ m, py::object self) {
   entry["optimum_manager"] = self.attr("optimum_manager");
   entry["tokenizer_lock"] = self.attr("_tokenizer_lock");
   entry["pipeline_lock"] = self.attr("_pipeline_lock");
-  cache[key] = entry;
+  return entry;
+}
+
+void LoadPipeline(py::module_ m, py::object self) {
+  py::object logger = m.attr("logger");
+  py::object path = self.attr("model_path");
+  py::str path_text = py::str(path);
+  py::module_::import("logging").attr("debug")(
+      py::str("Initializing NER pipeline using {} path").format(path_text));
+  py::object cls = py::type::of(self);
+  py::object key = cls.attr("_generate_cache_key")(path) + py::str("|") + PipelineShape(self);
+  py::dict cache = cls.attr("_MODEL_CACHE");
+  if (cache.contains(key)) return UseCachedPipeline(m, self, py::dict(cache[key]), path_text);
+  LoadTokenizer(m, self, path, path_text);
+  CreatePipeline(m, self, path);
+  MakeChunker(m, self);
+  if (IsOpenVino(self)) {
+    self.attr("_pipeline_lock") = NewRLock();
+    logger.attr("info")("OpenVINO backend detected, pipeline lock enabled for thread-safe inference");
+  }
+  cache[key] = CacheEntry(self);
   logger.attr("info")(py::str("Cached model components for ") + path_text);
   self.attr("is_loaded") = true;
 }
@@ -786,12 +807,7 @@ void TransformersRecognizerBody(py::module_& m) {
   m.doc() = "Token-classification recognizer running a local transformers model.";
   // torch is required: without it the module does not import.
   m.attr("torch") = py::module_::import("torch");
-  py::object manager_class = LoggerManagerClass();
-  m.attr("LoggerManager") = manager_class;
-  m.attr("AnalysisExplanation") = Engine().analysis_explanation;
-  m.attr("EntityRecognizer") = Engine().entity_recognizer;
-  m.attr("RecognizerResult") = Engine().recognizer_result;
-  m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
+  py::object manager_class = AddEngineNames(m);
   m.attr("VANDU_BERT_CONFIGURATION") = Config();
   py::module_ backends = py::module_::import(kBackendsModule);
   for (const char* name : {"BACKEND_OPENVINO", "BACKEND_TRANSFORMERS", "DEVICE_CPU", "DEVICE_CUDA",
