@@ -19,11 +19,11 @@
 #include "analysis/entity_recognizer.h"
 #include "analysis/lemma_context_enhancer.h"
 #include "analysis/log_sink.h"
+#include "analysis/nlp_configuration.h"
 #include "analysis/pipeline_nlp_engine.h"
 #include "analysis/recognizer_registry.h"
 #include "convert.h"
 #include "engine_types.h"
-#include "nlp/lower_case.h"
 #include "nlp/pipeline.h"
 #include "nlp_types.h"
 #include "regex/python_flags.h"
@@ -49,7 +49,6 @@ using namespace pybind11::literals;
 
 constexpr const char* kTokenNotFound =
     "Did not find the finding's word in the list of tokens although it is expected to be found";
-constexpr const char* kDefaultModel = "en_core_web_sm";
 
 // The Python face of a text's artifacts: the core record and the text the
 // token texts come from.
@@ -170,35 +169,30 @@ struct PyNlpEngineProvider {
 };
 
 py::dict DefaultNlpConfiguration() {
-  py::dict model;
-  model["lang_code"] = "en";
-  model["model_name"] = kDefaultModel;
-  py::dict config;
-  config["nlp_engine_name"] = "spacy";
-  config["models"] = py::list(py::make_tuple(model));
-  return config;
+  py::list models;
+  for (const auto& m : analysis::DefaultNlpModels()) {
+    models.append(py::dict("lang_code"_a = m.language, "model_name"_a = m.model_name));
+  }
+  return py::dict("nlp_engine_name"_a = analysis::kNlpEngineName, "models"_a = models);
 }
 
+// Reads the engine name and the model entries of a caller's mapping; the core
+// checks them.
 std::shared_ptr<PipelineNlpEngine> EngineFromConfiguration(py::handle config) {
   if (!PyMapping_Check(config.ptr())) throw py::type_error("nlp_configuration must be a mapping");
-  py::object name = config.attr("get")("nlp_engine_name", "spacy");
-  if (!py::isinstance<py::str>(name) || name.cast<std::string>() != "spacy") {
-    throw py::value_error("nlp_engine_name must be 'spacy'");
-  }
+  py::object name = config.attr("get")("nlp_engine_name", analysis::kNlpEngineName);
+  analysis::CheckNlpEngineName(py::isinstance<py::str>(name)
+                                   ? std::optional<std::string>(name.cast<std::string>())
+                                   : std::nullopt);
   std::vector<PipelineNlpEngine::Model> models;
   for (auto entry : config.attr("get")("models", py::list())) {
     if (!PyMapping_Check(entry.ptr())) throw py::type_error("each model entry must be a mapping");
     auto e = py::reinterpret_borrow<py::object>(entry);
-    models.push_back({e.attr("get")("lang_code", "en").cast<std::string>(),
-                      e.attr("get")("model_name", kDefaultModel).cast<std::string>()});
+    models.push_back(
+        {e.attr("get")("lang_code", analysis::kDefaultModelLanguage).cast<std::string>(),
+         e.attr("get")("model_name", nlp::kDefaultModelName).cast<std::string>()});
   }
-  for (const auto& m : models) {
-    if (!nlp::Pipeline::IsBuiltin(m.model_name)) {
-      PyErr_SetString(PyExc_OSError, ("Could not load spaCy model '" + m.model_name + "'").c_str());
-      throw py::error_already_set();
-    }
-  }
-  return std::make_shared<PipelineNlpEngine>(std::move(models));
+  return analysis::EngineForModels(std::move(models));
 }
 
 void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
@@ -234,14 +228,9 @@ void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
                  token_list.push_back(t);
                }
              }
-             std::vector<std::u32string> keyword_list;
-             if (!keywords.is_none()) {
-               keyword_list = ToCodePointList(keywords);
-             } else {
-               for (const auto& lemma : lemma_list) {
-                 if (!lemma.empty()) keyword_list.push_back(nlp::ToLower(lemma));
-               }
-             }
+             const std::vector<std::u32string> keyword_list =
+                 keywords.is_none() ? NlpArtifacts::KeywordsOfLemmas(lemma_list)
+                                    : ToCodePointList(keywords);
              auto core = std::make_shared<NlpArtifacts>(NlpArtifacts::FromLists(
                  std::move(token_list), std::move(indices), lemma_list, keyword_list));
              if (!language.is_none()) core->language = language.cast<std::string>();

@@ -5,12 +5,15 @@
 #include <cstring>
 #include <exception>
 
+#include "errors.h"
 #include "modules.h"
 
 namespace {
 
+// The boundary with the C API: an error leaves as a set Python error and -1.
 int ExecTopPackage(PyObject* module) {
   try {
+    zp::python::RegisterErrorTranslation();
     auto m = pybind11::reinterpret_borrow<pybind11::module_>(module);
     zp::python::TopPackageBody(m);
     return 0;

@@ -70,4 +70,13 @@ NlpArtifacts NlpArtifacts::FromLists(std::vector<Token> tokens, std::vector<int6
   return a;
 }
 
+std::vector<std::u32string> NlpArtifacts::KeywordsOfLemmas(
+    const std::vector<std::u32string>& lemmas) {
+  std::vector<std::u32string> out;
+  for (const auto& lemma : lemmas) {
+    if (!lemma.empty()) out.push_back(nlp::ToLower(lemma));
+  }
+  return out;
+}
+
 }  // namespace zp::analysis

@@ -31,6 +31,10 @@ class NlpArtifacts {
                                 const std::vector<std::u32string>& lemmas,
                                 const std::vector<std::u32string>& keywords);
 
+  // Returns the keywords of artifacts that a caller gave lemmas but no
+  // keywords for: every non-empty lemma, lower-cased, in order (repeats kept).
+  static std::vector<std::u32string> KeywordsOfLemmas(const std::vector<std::u32string>& lemmas);
+
   std::string language;
   std::vector<Token> tokens;
 
