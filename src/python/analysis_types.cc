@@ -195,7 +195,50 @@ std::shared_ptr<PipelineNlpEngine> EngineFromConfiguration(py::handle config) {
   return analysis::EngineForModels(std::move(models));
 }
 
-void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
+// Artifacts made by hand from lists; the entities and the engine are not kept.
+PyNlpArtifacts NewArtifacts(py::handle, py::handle tokens, py::handle tokens_indices,
+                            py::handle lemmas, py::handle, py::object language,
+                            py::handle keywords) {
+  std::vector<int64_t> indices;
+  if (!tokens_indices.is_none()) indices = tokens_indices.cast<std::vector<int64_t>>();
+  const std::vector<std::u32string> lemma_list = ToCodePointList(lemmas);
+  std::vector<analysis::Token> token_list;
+  if (!tokens.is_none()) {
+    for (auto tok : tokens) {
+      analysis::Token t;
+      const size_t i = token_list.size();
+      t.idx = i < indices.size() ? indices[i] : 0;
+      t.length = static_cast<int64_t>(py::len(tok));
+      token_list.push_back(t);
+    }
+  }
+  const std::vector<std::u32string> keyword_list =
+      keywords.is_none() ? NlpArtifacts::KeywordsOfLemmas(lemma_list) : ToCodePointList(keywords);
+  auto core = std::make_shared<NlpArtifacts>(
+      NlpArtifacts::FromLists(std::move(token_list), std::move(indices), lemma_list, keyword_list));
+  if (!language.is_none()) core->language = language.cast<std::string>();
+  return PyNlpArtifacts{std::move(core), py::none()};
+}
+
+// The tokens of `a`, each with its text when the text is known.
+py::list ArtifactTokens(const PyNlpArtifacts& a) {
+  py::list out;
+  std::u32string code_points;
+  if (!a.text.is_none()) code_points = ToCodePoints(a.text);
+  for (size_t i = 0; i < a.core->tokens.size(); ++i) {
+    const auto& t = a.core->tokens[i];
+    std::u32string lemma(i < a.core->lemma_count() ? a.core->Lemma(i) : U"");
+    py::object token_text =
+        a.text.is_none()
+            ? py::object(py::none())
+            : py::object(ToPyStr(std::u32string_view(code_points).substr(t.idx, t.length)));
+    out.append(PyToken{token_text, t.idx, t.length, std::move(lemma), t.is_stop, t.is_punct,
+                       t.is_space});
+  }
+  return out;
+}
+
+void BindToken(py::module_& scope) {
   py::class_<PyToken>(scope, "Token", "One token of a text.")
       .def_readonly("text", &PyToken::text)
       .def_readonly("idx", &PyToken::idx)
@@ -206,58 +249,18 @@ void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
       .def("__len__", [](const PyToken& t) { return t.length; })
       .def("__str__", [](const PyToken& t) { return t.text; })
       .def("__repr__", [](const PyToken& t) { return py::repr(t.text); });
+}
 
+void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
+  BindToken(scope);
   py::class_<PyNlpArtifacts> artifacts(scope, "NlpArtifacts",
                                        "What the language pipeline learnt about a text.");
   artifacts
-      .def(py::init([](py::handle entities, py::handle tokens, py::handle tokens_indices,
-                       py::handle lemmas, py::handle nlp_engine, py::object language,
-                       py::handle keywords) {
-             (void)entities;
-             (void)nlp_engine;
-             std::vector<int64_t> indices;
-             if (!tokens_indices.is_none()) indices = tokens_indices.cast<std::vector<int64_t>>();
-             const std::vector<std::u32string> lemma_list = ToCodePointList(lemmas);
-             std::vector<analysis::Token> token_list;
-             if (!tokens.is_none()) {
-               for (auto tok : tokens) {
-                 analysis::Token t;
-                 const size_t i = token_list.size();
-                 t.idx = i < indices.size() ? indices[i] : 0;
-                 t.length = static_cast<int64_t>(py::len(tok));
-                 token_list.push_back(t);
-               }
-             }
-             const std::vector<std::u32string> keyword_list =
-                 keywords.is_none() ? NlpArtifacts::KeywordsOfLemmas(lemma_list)
-                                    : ToCodePointList(keywords);
-             auto core = std::make_shared<NlpArtifacts>(NlpArtifacts::FromLists(
-                 std::move(token_list), std::move(indices), lemma_list, keyword_list));
-             if (!language.is_none()) core->language = language.cast<std::string>();
-             return PyNlpArtifacts{std::move(core), py::none()};
-           }),
+      .def(py::init(&NewArtifacts),
            "entities"_a = py::none(), "tokens"_a = py::none(), "tokens_indices"_a = py::none(),
            "lemmas"_a = py::none(), "nlp_engine"_a = py::none(), "language"_a = py::none(),
            "keywords"_a = py::none())
-      .def_property_readonly(
-          "tokens",
-          [](const PyNlpArtifacts& a) {
-            py::list out;
-            std::u32string code_points;
-            if (!a.text.is_none()) code_points = ToCodePoints(a.text);
-            for (size_t i = 0; i < a.core->tokens.size(); ++i) {
-              const auto& t = a.core->tokens[i];
-              std::u32string lemma(i < a.core->lemma_count() ? a.core->Lemma(i) : U"");
-              py::object token_text =
-                  a.text.is_none() ? py::object(py::none())
-                                   : py::object(ToPyStr(
-                                         std::u32string_view(code_points).substr(t.idx, t.length)));
-              out.append(
-                  PyToken{token_text, t.idx, t.length, std::move(lemma), t.is_stop, t.is_punct,
-                          t.is_space});
-            }
-            return out;
-          })
+      .def_property_readonly("tokens", &ArtifactTokens)
       .def_property_readonly("tokens_indices",
                              [](const PyNlpArtifacts& a) { return a.core->TokensIndices(); })
       .def_property_readonly("lemmas",
@@ -418,6 +421,112 @@ void BindEnhancerSettings(Class& cls) {
           [](T& e, int v) { e.mutable_settings().context_suffix_count = v; });
 }
 
+// The lemma enhancer's steps, each a shim over the core.
+
+py::list EnhanceWithLemmas(const LemmaContextEnhancer& e, py::object text, py::handle raw_results,
+                           py::handle nlp_artifacts, py::handle recognizers, py::handle context) {
+  Subject subject(ToCodePoints(text), text.ptr());
+  std::vector<RecognizerResult> raw = ToResults(raw_results);
+  std::vector<std::shared_ptr<EntityRecognizer>> owned;
+  std::vector<const EntityRecognizer*> rs;
+  if (!recognizers.is_none()) {
+    for (auto r : recognizers) {
+      owned.push_back(r.cast<std::shared_ptr<EntityRecognizer>>());
+      rs.push_back(owned.back().get());
+    }
+  }
+  const std::vector<std::string> words =
+      ToOptionalStrings(context).value_or(std::vector<std::string>{});
+  const NlpArtifacts empty;
+  const NlpArtifacts& artifacts = nlp_artifacts.is_none() ? empty : FromPyArtifacts(nlp_artifacts);
+  EnhancerSink().Refresh();
+  std::vector<RecognizerResult> out;
+  {
+    py::gil_scoped_release release;
+    out = e.LemmaContextEnhancer::EnhanceUsingContext(subject, std::move(raw), artifacts, rs,
+                                                      words);
+  }
+  return ResultsToPython(std::move(out));
+}
+
+py::object FindSupportiveWord(py::handle context_list, py::handle recognizer_context_list) {
+  if (context_list.is_none() || recognizer_context_list.is_none()) return py::str("");
+  EnhancerSink().Refresh();
+  return ToPyStr(LemmaContextEnhancer::FindSupportiveWord(
+      ToCodePointList(context_list), ToCodePointList(recognizer_context_list), &EnhancerSink()));
+}
+
+py::list ExtractSurroundingWords(const LemmaContextEnhancer& e, py::handle nlp_artifacts,
+                                 py::handle, int64_t start) {
+  EnhancerSink().Refresh();
+  auto words = e.ExtractSurroundingWords(FromPyArtifacts(nlp_artifacts), start);
+  if (!words) throw py::value_error(kTokenNotFound);
+  return ToStrList(*words);
+}
+
+int64_t FindIndexOfMatchToken(py::handle, int64_t start, py::handle tokens,
+                              py::handle tokens_indices) {
+  std::vector<int64_t> indices = tokens_indices.cast<std::vector<int64_t>>();
+  std::vector<int64_t> lengths;
+  for (auto tok : tokens) lengths.push_back(static_cast<int64_t>(py::len(tok)));
+  lengths.resize(indices.size(), 0);
+  auto index = LemmaContextEnhancer::FindIndexOfMatchToken(start, indices, lengths);
+  if (!index) throw py::value_error(kTokenNotFound);
+  return *index;
+}
+
+py::list AddNWords(int64_t index, int64_t n_words, py::handle lemmas, py::handle keywords,
+                   bool is_backward) {
+  auto kw = ToCodePointList(keywords);
+  LemmaContextEnhancer::KeywordSet set(kw.begin(), kw.end());
+  return ToStrList(
+      LemmaContextEnhancer::AddNWords(index, n_words, ToCodePointList(lemmas), set, is_backward));
+}
+
+py::list ExtractPhrases(const LemmaContextEnhancer& e, int64_t index, int64_t n_words,
+                        py::handle lemmas, py::handle keywords, bool is_backward) {
+  auto kw = ToCodePointList(keywords);
+  LemmaContextEnhancer::KeywordSet set(kw.begin(), kw.end());
+  return ToStrList(e.ExtractPhrases(index, n_words, ToCodePointList(lemmas), set, is_backward));
+}
+
+// `_add_n_words_backward` and the like: the two-way steps with the direction
+// fixed, calling through `self` so that a subclass's step is used.
+template <typename Class>
+void BindDirectionalSteps(Class& lemma) {
+  for (const char* direction : {"backward", "forward"}) {
+    const bool backward = std::string(direction) == "backward";
+    lemma.attr((std::string("_add_n_words_") + direction).c_str()) = py::cpp_function(
+        [backward](py::object self, int64_t index, int64_t n_words, py::handle lemmas,
+                   py::handle keywords) {
+          return self.attr("_add_n_words")(index, n_words, lemmas, keywords, backward);
+        },
+        py::is_method(lemma), "index"_a, "n_words"_a, "lemmas"_a, "lemmatized_filtered_keywords"_a);
+    lemma.attr((std::string("_extract_phrases_") + direction).c_str()) = py::cpp_function(
+        [backward](py::object self, int64_t index, int64_t n_words, py::handle lemmas,
+                   py::handle keywords) {
+          return self.attr("_extract_phrases")(
+              "index"_a = index, "n_words"_a = n_words, "lemmas"_a = lemmas,
+              "lemmatized_filtered_keywords"_a = keywords, "is_backward"_a = backward);
+        },
+        py::is_method(lemma), "index"_a, "n_words"_a, "lemmas"_a, "lemmatized_filtered_keywords"_a);
+  }
+}
+
+// A Python subclass that overrides the enhancement is called through Python;
+// whether it does is looked up once, at construction.
+template <typename Class>
+void WatchForPythonEnhancement(Class& lemma) {
+  py::object lemma_type = lemma;
+  ExtendInit(lemma, [lemma_type](py::object self) {
+    self.cast<LemmaContextEnhancer&>().set_log_sink(&EnhancerSink());
+    if (auto* alias = dynamic_cast<PyLemmaContextEnhancer*>(&self.cast<LemmaContextEnhancer&>())) {
+      alias->overrides_enhance = py::type::of(self).attr("enhance_using_context").ptr() !=
+                                 lemma_type.attr("enhance_using_context").ptr();
+    }
+  });
+}
+
 void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
   py::classh<ContextAwareEnhancer, PyContextAwareEnhancer> base(
       scope, "ContextAwareEnhancer", "Raises the scores of findings with context near them.");
@@ -452,114 +561,57 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
            "context_prefix_count"_a = 5, "context_suffix_count"_a = 0, "max_phrase_words"_a = 3)
       .def_property("max_phrase_words", &LemmaContextEnhancer::max_phrase_words,
                     &LemmaContextEnhancer::set_max_phrase_words)
-      .def(
-          "enhance_using_context",
-          [](const LemmaContextEnhancer& e, py::object text, py::handle raw_results,
-             py::handle nlp_artifacts, py::handle recognizers, py::handle context) {
-            Subject subject(ToCodePoints(text), text.ptr());
-            std::vector<RecognizerResult> raw = ToResults(raw_results);
-            std::vector<std::shared_ptr<EntityRecognizer>> owned;
-            std::vector<const EntityRecognizer*> rs;
-            if (!recognizers.is_none()) {
-              for (auto r : recognizers) {
-                owned.push_back(r.cast<std::shared_ptr<EntityRecognizer>>());
-                rs.push_back(owned.back().get());
-              }
-            }
-            const std::vector<std::string> words =
-                ToOptionalStrings(context).value_or(std::vector<std::string>{});
-            const NlpArtifacts empty;
-            const NlpArtifacts& artifacts =
-                nlp_artifacts.is_none() ? empty : FromPyArtifacts(nlp_artifacts);
-            EnhancerSink().Refresh();
-            std::vector<RecognizerResult> out;
-            {
-              py::gil_scoped_release release;
-              out = e.LemmaContextEnhancer::EnhanceUsingContext(subject, std::move(raw), artifacts,
-                                                                rs, words);
-            }
-            return ResultsToPython(std::move(out));
-          },
-          "text"_a, "raw_results"_a, "nlp_artifacts"_a, "recognizers"_a, "context"_a = py::none())
-      .def_static(
-          "_find_supportive_word_in_context",
-          [](py::handle context_list, py::handle recognizer_context_list) -> py::object {
-            if (context_list.is_none() || recognizer_context_list.is_none()) return py::str("");
-            EnhancerSink().Refresh();
-            return ToPyStr(LemmaContextEnhancer::FindSupportiveWord(
-                ToCodePointList(context_list), ToCodePointList(recognizer_context_list),
-                &EnhancerSink()));
-          },
-          "context_list"_a, "recognizer_context_list"_a)
-      .def(
-          "_extract_surrounding_words",
-          [](const LemmaContextEnhancer& e, py::handle nlp_artifacts, py::handle, int64_t start) {
-            EnhancerSink().Refresh();
-            auto words = e.ExtractSurroundingWords(FromPyArtifacts(nlp_artifacts), start);
-            if (!words) throw py::value_error(kTokenNotFound);
-            return ToStrList(*words);
-          },
-          "nlp_artifacts"_a, "word"_a, "start"_a)
-      .def_static(
-          "_find_index_of_match_token",
-          [](py::handle, int64_t start, py::handle tokens, py::handle tokens_indices) {
-            std::vector<int64_t> indices = tokens_indices.cast<std::vector<int64_t>>();
-            std::vector<int64_t> lengths;
-            for (auto tok : tokens) lengths.push_back(static_cast<int64_t>(py::len(tok)));
-            lengths.resize(indices.size(), 0);
-            auto index = LemmaContextEnhancer::FindIndexOfMatchToken(start, indices, lengths);
-            if (!index) throw py::value_error(kTokenNotFound);
-            return *index;
-          },
-          "word"_a, "start"_a, "tokens"_a, "tokens_indices"_a)
-      .def_static(
-          "_add_n_words",
-          [](int64_t index, int64_t n_words, py::handle lemmas, py::handle keywords,
-             bool is_backward) {
-            auto kw = ToCodePointList(keywords);
-            LemmaContextEnhancer::KeywordSet set(kw.begin(), kw.end());
-            return ToStrList(LemmaContextEnhancer::AddNWords(
-                index, n_words, ToCodePointList(lemmas), set, is_backward));
-          },
-          "index"_a, "n_words"_a, "lemmas"_a, "lemmatized_filtered_keywords"_a, "is_backward"_a)
-      .def(
-          "_extract_phrases",
-          [](const LemmaContextEnhancer& e, int64_t index, int64_t n_words, py::handle lemmas,
-             py::handle keywords, bool is_backward) {
-            auto kw = ToCodePointList(keywords);
-            LemmaContextEnhancer::KeywordSet set(kw.begin(), kw.end());
-            return ToStrList(
-                e.ExtractPhrases(index, n_words, ToCodePointList(lemmas), set, is_backward));
-          },
-          "index"_a, "n_words"_a, "lemmas"_a, "lemmatized_filtered_keywords"_a, "is_backward"_a);
-  for (const char* direction : {"backward", "forward"}) {
-    const bool backward = std::string(direction) == "backward";
-    lemma.attr((std::string("_add_n_words_") + direction).c_str()) = py::cpp_function(
-        [backward](py::object self, int64_t index, int64_t n_words, py::handle lemmas,
-                   py::handle keywords) {
-          return self.attr("_add_n_words")(index, n_words, lemmas, keywords, backward);
-        },
-        py::is_method(lemma), "index"_a, "n_words"_a, "lemmas"_a, "lemmatized_filtered_keywords"_a);
-    lemma.attr((std::string("_extract_phrases_") + direction).c_str()) = py::cpp_function(
-        [backward](py::object self, int64_t index, int64_t n_words, py::handle lemmas,
-                   py::handle keywords) {
-          return self.attr("_extract_phrases")(
-              "index"_a = index, "n_words"_a = n_words, "lemmas"_a = lemmas,
-              "lemmatized_filtered_keywords"_a = keywords, "is_backward"_a = backward);
-        },
-        py::is_method(lemma), "index"_a, "n_words"_a, "lemmas"_a, "lemmatized_filtered_keywords"_a);
-  }
+      .def("enhance_using_context", &EnhanceWithLemmas, "text"_a, "raw_results"_a,
+           "nlp_artifacts"_a, "recognizers"_a, "context"_a = py::none())
+      .def_static("_find_supportive_word_in_context", &FindSupportiveWord, "context_list"_a,
+                  "recognizer_context_list"_a)
+      .def("_extract_surrounding_words", &ExtractSurroundingWords, "nlp_artifacts"_a, "word"_a,
+           "start"_a)
+      .def_static("_find_index_of_match_token", &FindIndexOfMatchToken, "word"_a, "start"_a,
+                  "tokens"_a, "tokens_indices"_a)
+      .def_static("_add_n_words", &AddNWords, "index"_a, "n_words"_a, "lemmas"_a,
+                  "lemmatized_filtered_keywords"_a, "is_backward"_a)
+      .def("_extract_phrases", &ExtractPhrases, "index"_a, "n_words"_a, "lemmas"_a,
+           "lemmatized_filtered_keywords"_a, "is_backward"_a);
+  BindDirectionalSteps(lemma);
   BindEnhancerSettings(lemma);
-  // A Python subclass that overrides the enhancement is called through Python.
-  py::object lemma_type = lemma;
-  ExtendInit(lemma, [lemma_type](py::object self) {
-    self.cast<LemmaContextEnhancer&>().set_log_sink(&EnhancerSink());
-    if (auto* alias = dynamic_cast<PyLemmaContextEnhancer*>(&self.cast<LemmaContextEnhancer&>())) {
-      alias->overrides_enhance = py::type::of(self).attr("enhance_using_context").ptr() !=
-                                 lemma_type.attr("enhance_using_context").ptr();
-    }
-  });
+  WatchForPythonEnhancement(lemma);
   t.lemma_context_enhancer = lemma;
+}
+
+// An engine over the given parts; each part left out is the default one.
+PyAnalyzerEngine NewAnalyzerEngine(py::object registry, py::object nlp_engine, py::handle, bool,
+                                   double default_score_threshold, py::object supported_languages,
+                                   py::object context_aware_enhancer) {
+  const AnalysisTypes& types = Analysis();
+  if (registry.is_none()) {
+    registry = types.recognizer_registry();
+    registry.attr("load_predefined_recognizers")();
+  }
+  if (nlp_engine.is_none()) nlp_engine = types.nlp_engine_provider().attr("create_engine")();
+  if (context_aware_enhancer.is_none()) context_aware_enhancer = types.lemma_context_enhancer();
+  std::vector<std::string> languages = supported_languages.is_none()
+                                           ? std::vector<std::string>{"en"}
+                                           : supported_languages.cast<std::vector<std::string>>();
+  auto core = std::make_shared<AnalyzerEngine>(
+      registry.cast<std::shared_ptr<RecognizerRegistry>>(),
+      nlp_engine.cast<std::shared_ptr<NlpEngine>>(), std::move(languages),
+      context_aware_enhancer.cast<std::shared_ptr<ContextAwareEnhancer>>(),
+      default_score_threshold);
+  return PyAnalyzerEngine{std::move(core), registry, nlp_engine, context_aware_enhancer};
+}
+
+py::list AnalyzeShim(const PyAnalyzerEngine& e, py::object text, const std::string& language,
+                     py::handle entities, py::handle, std::optional<double> score_threshold, bool,
+                     py::handle, py::handle context, py::handle allow_list,
+                     std::optional<std::string> allow_list_match,
+                     std::optional<uint32_t> regex_flags, py::handle nlp_artifacts, py::kwargs) {
+  analysis::AnalyzeRequest request = ToAnalyzeRequest(language, entities, score_threshold,
+                                                      allow_list, allow_list_match, regex_flags);
+  request.context = ToOptionalStrings(context).value_or(std::vector<std::string>{});
+  Subject subject(ToCodePoints(text), text.ptr());
+  const NlpArtifacts* given = nlp_artifacts.is_none() ? nullptr : &FromPyArtifacts(nlp_artifacts);
+  return ResultsToPython(AnalyzeInCore(*e.core, subject, request, given));
 }
 
 void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
@@ -567,31 +619,7 @@ void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
                                       "Runs the pipeline, the recognizers, the context enhancer, "
                                       "the score threshold and the allow list over a text.");
   engine
-      .def(py::init([](py::object registry, py::object nlp_engine, py::handle, bool,
-                       double default_score_threshold, py::object supported_languages,
-                       py::object context_aware_enhancer) {
-             const AnalysisTypes& types = Analysis();
-             if (registry.is_none()) {
-               registry = types.recognizer_registry();
-               registry.attr("load_predefined_recognizers")();
-             }
-             if (nlp_engine.is_none()) {
-               nlp_engine = types.nlp_engine_provider().attr("create_engine")();
-             }
-             if (context_aware_enhancer.is_none()) {
-               context_aware_enhancer = types.lemma_context_enhancer();
-             }
-             std::vector<std::string> languages =
-                 supported_languages.is_none()
-                     ? std::vector<std::string>{"en"}
-                     : supported_languages.cast<std::vector<std::string>>();
-             auto core = std::make_shared<AnalyzerEngine>(
-                 registry.cast<std::shared_ptr<RecognizerRegistry>>(),
-                 nlp_engine.cast<std::shared_ptr<NlpEngine>>(), std::move(languages),
-                 context_aware_enhancer.cast<std::shared_ptr<ContextAwareEnhancer>>(),
-                 default_score_threshold);
-             return PyAnalyzerEngine{std::move(core), registry, nlp_engine, context_aware_enhancer};
-           }),
+      .def(py::init(&NewAnalyzerEngine),
            "registry"_a = py::none(), "nlp_engine"_a = py::none(), "app_tracer"_a = py::none(),
            "log_decision_process"_a = false, "default_score_threshold"_a = 0.0,
            "supported_languages"_a = py::none(), "context_aware_enhancer"_a = py::none())
@@ -604,21 +632,7 @@ void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
       .def_property_readonly(
           "default_score_threshold",
           [](const PyAnalyzerEngine& e) { return e.core->default_score_threshold(); })
-      .def(
-          "analyze",
-          [](const PyAnalyzerEngine& e, py::object text, const std::string& language,
-             py::handle entities, py::handle, std::optional<double> score_threshold, bool,
-             py::handle, py::handle context, py::handle allow_list,
-             std::optional<std::string> allow_list_match, std::optional<uint32_t> regex_flags,
-             py::handle nlp_artifacts, py::kwargs) {
-            analysis::AnalyzeRequest request = ToAnalyzeRequest(
-                language, entities, score_threshold, allow_list, allow_list_match, regex_flags);
-            request.context = ToOptionalStrings(context).value_or(std::vector<std::string>{});
-            Subject subject(ToCodePoints(text), text.ptr());
-            const NlpArtifacts* given =
-                nlp_artifacts.is_none() ? nullptr : &FromPyArtifacts(nlp_artifacts);
-            return ResultsToPython(AnalyzeInCore(*e.core, subject, request, given));
-          },
+      .def("analyze", &AnalyzeShim,
           "text"_a, "language"_a, "entities"_a = py::none(), "correlation_id"_a = py::none(),
           "score_threshold"_a = py::none(), "return_decision_process"_a = false,
           "ad_hoc_recognizers"_a = py::none(), "context"_a = py::none(),

@@ -226,10 +226,7 @@ py::dict MetadataToDict(const RecognitionMetadata& m) {
   return d;
 }
 
-EngineTypes Create() {
-  py::module_ scope = TypeScope("zuvo_privacy._engine");
-  EngineTypes t;
-
+void BindMetadata(py::module_& scope, EngineTypes& t) {
   py::class_<RecognitionMetadata> metadata(scope, "RecognitionMetadata",
                                            "Facts a recognizer attached to a finding.");
   metadata.def(py::init<>())
@@ -275,7 +272,9 @@ EngineTypes Create() {
       .def("__repr__", [](const RecognitionMetadata& m) { return py::repr(MetadataToDict(m)); });
   metadata.attr("__hash__") = py::none();
   t.recognition_metadata = metadata;
+}
 
+void BindExplanation(py::module_& scope, EngineTypes& t) {
   py::classh<AnalysisExplanation> explanation(scope, "AnalysisExplanation",
                                               "Why a finding was made and how its score changed.");
   explanation
@@ -314,22 +313,43 @@ EngineTypes Create() {
         return "AnalysisExplanation(" + py::repr(ExplanationToDict(e)).cast<std::string>() + ")";
       });
   t.analysis_explanation = explanation;
+}
 
+RecognizerResult NewResult(std::string entity_type, int64_t start, int64_t end, double score,
+                           std::shared_ptr<AnalysisExplanation> analysis_explanation,
+                           py::handle recognition_metadata) {
+  RecognizerResult r;
+  r.entity_type = std::move(entity_type);
+  r.start = start;
+  r.end = end;
+  r.score = score;
+  r.analysis_explanation = std::move(analysis_explanation);
+  r.recognition_metadata = ToMetadata(recognition_metadata);
+  return r;
+}
+
+py::dict ResultToDict(const RecognizerResult& r) {
+  py::dict d;
+  d["entity_type"] = r.entity_type;
+  d["start"] = r.start;
+  d["end"] = r.end;
+  d["score"] = r.score;
+  d["analysis_explanation"] = py::cast(r.analysis_explanation);
+  d["recognition_metadata"] = MetadataToDict(r.recognition_metadata);
+  return d;
+}
+
+std::string ResultRepr(const RecognizerResult& r) {
+  return "type: " + r.entity_type + ", start: " + std::to_string(r.start) +
+         ", end: " + std::to_string(r.end) +
+         ", score: " + py::repr(py::float_(r.score)).cast<std::string>();
+}
+
+void BindResult(py::module_& scope, EngineTypes& t) {
   py::class_<RecognizerResult> result(
       scope, "RecognizerResult", "A finding: an entity type over a span of text, with a score.");
   result
-      .def(py::init([](std::string entity_type, int64_t start, int64_t end, double score,
-                       std::shared_ptr<AnalysisExplanation> analysis_explanation,
-                       py::handle recognition_metadata) {
-             RecognizerResult r;
-             r.entity_type = std::move(entity_type);
-             r.start = start;
-             r.end = end;
-             r.score = score;
-             r.analysis_explanation = std::move(analysis_explanation);
-             r.recognition_metadata = ToMetadata(recognition_metadata);
-             return r;
-           }),
+      .def(py::init(&NewResult),
            "entity_type"_a, "start"_a, "end"_a, "score"_a, "analysis_explanation"_a = py::none(),
            "recognition_metadata"_a = py::none())
       .def_readwrite("entity_type", &RecognizerResult::entity_type)
@@ -355,17 +375,7 @@ EngineTypes Create() {
           [](const RecognizerResult& a, const RecognizerResult& b) { return b.ContainedIn(a); },
           "other"_a)
       .def("equal_indices", &RecognizerResult::EqualIndices, "other"_a)
-      .def("to_dict",
-           [](const RecognizerResult& r) {
-             py::dict d;
-             d["entity_type"] = r.entity_type;
-             d["start"] = r.start;
-             d["end"] = r.end;
-             d["score"] = r.score;
-             d["analysis_explanation"] = py::cast(r.analysis_explanation);
-             d["recognition_metadata"] = MetadataToDict(r.recognition_metadata);
-             return d;
-           })
+      .def("to_dict", &ResultToDict)
       .def("__eq__",
            [](const RecognizerResult& a, py::handle other) {
              if (!py::isinstance<RecognizerResult>(other)) return false;
@@ -376,17 +386,15 @@ EngineTypes Create() {
            [](const RecognizerResult& r) {
              return py::hash(py::make_tuple(r.entity_type, r.start, r.end, r.score));
            })
-      .def("__repr__", [](const RecognizerResult& r) {
-        return "type: " + r.entity_type + ", start: " + std::to_string(r.start) +
-               ", end: " + std::to_string(r.end) +
-               ", score: " + py::repr(py::float_(r.score)).cast<std::string>();
-      });
+      .def("__repr__", &ResultRepr);
   result.attr("RECOGNIZER_NAME_KEY") = std::string(analysis::kRecognizerNameKey);
   result.attr("RECOGNIZER_IDENTIFIER_KEY") = std::string(analysis::kRecognizerIdentifierKey);
   result.attr("IS_SCORE_ENHANCED_BY_CONTEXT_KEY") =
       std::string(analysis::kIsScoreEnhancedByContextKey);
   t.recognizer_result = result;
+}
 
+void BindPattern(py::module_& scope, EngineTypes& t) {
   py::classh<Pattern> pattern(scope, "Pattern", "A named regular expression and its score.");
   pattern
       .def(py::init([](std::string name, std::string regex, double score) {
@@ -410,7 +418,9 @@ EngineTypes Create() {
                ", score=" + py::repr(py::float_(p.score())).cast<std::string>() + ")";
       });
   t.pattern = pattern;
+}
 
+void BindEntityRecognizer(py::module_& scope, EngineTypes& t) {
   py::classh<EntityRecognizer, PyEntityRecognizer> entity(
       scope, "EntityRecognizer", "Base of every recognizer; subclass it and implement analyze.");
   entity
@@ -465,32 +475,57 @@ EngineTypes Create() {
       .def("get_version", &EntityRecognizer::version);
   WrapInit(entity);
   t.entity_recognizer = entity;
+}
 
-  auto pattern_context = [](py::handle context) { return ToStrings(context); };
+// Keeps the very list objects a Python caller gave, for their identity.
+void KeepGivenLists(PythonSide& side, py::handle patterns, py::handle context) {
+  if (!patterns.is_none()) side.py_patterns = py::reinterpret_borrow<py::object>(patterns);
+  if (!context.is_none()) side.py_context = py::reinterpret_borrow<py::object>(context);
+}
+
+std::unique_ptr<PyPatternRecognizer> NewPatternRecognizer(
+    std::string supported_entity, std::optional<std::string> name, std::string supported_language,
+    py::handle patterns, py::handle deny_list, py::handle context, double deny_list_score,
+    uint32_t global_regex_flags, std::string version) {
+  analysis::PatternRecognizerOptions o;
+  o.supported_entity = std::move(supported_entity);
+  o.name = name.value_or("");
+  o.supported_language = std::move(supported_language);
+  o.patterns = ToPatterns(patterns);
+  o.deny_list = ToStrings(deny_list);
+  o.context = ToStrings(context);
+  o.deny_list_score = deny_list_score;
+  o.global_regex_flags = global_regex_flags;
+  o.version = std::move(version);
+  auto r = std::make_unique<PyPatternRecognizer>(std::move(o));
+  KeepGivenLists(*r, patterns, context);
+  return r;
+}
+
+// Returns a predefined pattern recognizer of trampoline type `Py`, made from
+// its options type `Options`; unset lists keep the recognizer's defaults.
+template <typename Py, typename Options>
+std::unique_ptr<Py> NewPredefinedPatternRecognizer(py::handle patterns, py::handle context,
+                                                   std::string supported_language,
+                                                   std::string supported_entity,
+                                                   std::optional<std::string> name) {
+  Options o;
+  if (!patterns.is_none()) o.patterns = ToPatterns(patterns);
+  if (!context.is_none()) o.context = ToStrings(context);
+  o.supported_language = std::move(supported_language);
+  o.supported_entity = std::move(supported_entity);
+  o.name = name.value_or("");
+  auto r = std::make_unique<Py>(std::move(o));
+  KeepGivenLists(*r, patterns, context);
+  return r;
+}
+
+void BindPatternRecognizer(py::module_& scope, EngineTypes& t) {
   py::classh<PatternRecognizer, EntityRecognizer, PyPatternRecognizer> pattern_recognizer(
       scope, "PatternRecognizer",
       "Reports every match of its patterns and every deny-list word as a finding.");
   pattern_recognizer
-      .def(py::init([pattern_context](std::string supported_entity, std::optional<std::string> name,
-                                      std::string supported_language, py::handle patterns,
-                                      py::handle deny_list, py::handle context,
-                                      double deny_list_score, uint32_t global_regex_flags,
-                                      std::string version) {
-             analysis::PatternRecognizerOptions o;
-             o.supported_entity = std::move(supported_entity);
-             o.name = name.value_or("");
-             o.supported_language = std::move(supported_language);
-             o.patterns = ToPatterns(patterns);
-             o.deny_list = ToStrings(deny_list);
-             o.context = pattern_context(context);
-             o.deny_list_score = deny_list_score;
-             o.global_regex_flags = global_regex_flags;
-             o.version = std::move(version);
-             auto r = std::make_unique<PyPatternRecognizer>(std::move(o));
-             if (!patterns.is_none()) r->py_patterns = py::reinterpret_borrow<py::object>(patterns);
-             if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
-             return r;
-           }),
+      .def(py::init(&NewPatternRecognizer),
            "supported_entity"_a, "name"_a = py::none(),
            "supported_language"_a = EntityRecognizer::kDefaultLanguage, "patterns"_a = py::none(),
            "deny_list"_a = py::none(), "context"_a = py::none(), "deny_list_score"_a = 1.0,
@@ -528,54 +563,37 @@ EngineTypes Create() {
           "pattern_text"_a);
   WrapInit(pattern_recognizer);
   t.pattern_recognizer = pattern_recognizer;
+}
 
+void BindCreditCardRecognizer(py::module_& scope, EngineTypes& t) {
   py::classh<CreditCardRecognizer, PatternRecognizer, PyCreditCardRecognizer> credit_card(
       scope, "CreditCardRecognizer", "Card numbers whose digits pass the Luhn check.");
   credit_card.def(
-      py::init([](py::handle patterns, py::handle context, std::string supported_language,
-                  std::string supported_entity, std::optional<std::string> name) {
-        analysis::predefined::CreditCardOptions o;
-        if (!patterns.is_none()) o.patterns = ToPatterns(patterns);
-        if (!context.is_none()) o.context = ToStrings(context);
-        o.supported_language = std::move(supported_language);
-        o.supported_entity = std::move(supported_entity);
-        o.name = name.value_or("");
-        auto r = std::make_unique<PyCreditCardRecognizer>(std::move(o));
-        if (!patterns.is_none()) r->py_patterns = py::reinterpret_borrow<py::object>(patterns);
-        if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
-        return r;
-      }),
+      py::init(&NewPredefinedPatternRecognizer<PyCreditCardRecognizer,
+                                               analysis::predefined::CreditCardOptions>),
       "patterns"_a = py::none(), "context"_a = py::none(),
       "supported_language"_a = EntityRecognizer::kDefaultLanguage,
       "supported_entity"_a = std::string(analysis::predefined::kCreditCardEntity),
       "name"_a = py::none());
   WrapInit(credit_card);
   t.credit_card_recognizer = credit_card;
+}
 
+void BindEmailRecognizer(py::module_& scope, EngineTypes& t) {
   using analysis::predefined::EmailRecognizer;
   py::classh<EmailRecognizer, PatternRecognizer, PyEmailRecognizer> email(scope, "EmailRecognizer",
                                                                           "E-mail addresses.");
-  email.def(py::init([](py::handle patterns, py::handle context, std::string supported_language,
-                        std::string supported_entity, std::optional<std::string> name) {
-              analysis::predefined::EmailOptions o;
-              if (!patterns.is_none()) o.patterns = ToPatterns(patterns);
-              if (!context.is_none()) o.context = ToStrings(context);
-              o.supported_language = std::move(supported_language);
-              o.supported_entity = std::move(supported_entity);
-              o.name = name.value_or("");
-              auto r = std::make_unique<PyEmailRecognizer>(std::move(o));
-              if (!patterns.is_none())
-                r->py_patterns = py::reinterpret_borrow<py::object>(patterns);
-              if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
-              return r;
-            }),
+  email.def(py::init(&NewPredefinedPatternRecognizer<PyEmailRecognizer,
+                                                     analysis::predefined::EmailOptions>),
             "patterns"_a = py::none(), "context"_a = py::none(),
             "supported_language"_a = EntityRecognizer::kDefaultLanguage,
             "supported_entity"_a = std::string(analysis::predefined::kEmailEntity),
             "name"_a = py::none());
   WrapInit(email);
   t.email_recognizer = email;
+}
 
+void BindPhoneRecognizer(py::module_& scope, EngineTypes& t) {
   using analysis::predefined::PhoneRecognizer;
   py::classh<PhoneRecognizer, EntityRecognizer, PyPhoneRecognizer> phone(
       scope, "PhoneRecognizer", "Telephone numbers, through libphonenumber.");
@@ -612,6 +630,20 @@ EngineTypes Create() {
           "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none());
   WrapInit(phone);
   t.phone_recognizer = phone;
+}
+
+EngineTypes Create() {
+  py::module_ scope = TypeScope("zuvo_privacy._engine");
+  EngineTypes t;
+  BindMetadata(scope, t);
+  BindExplanation(scope, t);
+  BindResult(scope, t);
+  BindPattern(scope, t);
+  BindEntityRecognizer(scope, t);
+  BindPatternRecognizer(scope, t);
+  BindCreditCardRecognizer(scope, t);
+  BindEmailRecognizer(scope, t);
+  BindPhoneRecognizer(scope, t);
   return t;
 }
 

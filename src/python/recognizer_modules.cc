@@ -4,7 +4,6 @@
 // in the core.
 #include <pybind11/stl.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "core_library.h"
 #include "engine_types.h"
 #include "modules.h"
+#include "recognizer_layout.h"
 #include "recognizers/credit_card.h"
 #include "recognizers/family.h"
 #include "recognizers/project_name.h"
@@ -25,31 +25,6 @@ namespace {
 
 using namespace pybind11::literals;
 using recognizers::FamilyDefinition;
-using recognizers::Layout;
-
-constexpr std::string_view kRecognizerPackage = "zuvo_privacy.pii_detector.recognizer";
-
-struct Export {
-  std::string_view module;
-  std::string_view class_name;
-};
-
-// The package's exports, in the order of its `__all__`.
-constexpr std::array<Export, 13> kPatternExports = {{
-    {"bank_account_number_recognizer", "BankAccountNumberRecognizer"},
-    {"bpjs_number_recognizer", "BPJSNumberRecognizer"},
-    {"credit_card_recognizer", "CreditCardRecognizer"},
-    {"facebook_account_recognizer", "FacebookAccountRecognizer"},
-    {"family_card_number_recognizer", "FamilyCardNumberRecognizer"},
-    {"orvane_employee_id_recognizer", "OrvaneEmployeeIdRecognizer"},
-    {"indonesian_phone_number_recognizer", "IndonesianPhoneNumberRecognizer"},
-    {"ktp_recognizer", "KTPRecognizer"},
-    {"linkedin_account_recognizer", "LinkedinAccountRecognizer"},
-    {"money_recognizer", "MoneyRecognizer"},
-    {"npwp_recognizer", "NPWPRecognizer"},
-    {"organization_name_recognizer", "OrganizationNameRecognizer"},
-    {"project_name_recognizer", "ProjectNameRecognizer"},
-}};
 
 py::object EntitiesEnum() {
   return py::module_::import("zuvo_privacy.pii_detector.constants").attr("Entities");
@@ -68,8 +43,6 @@ py::list StringList(const Strings& values) {
   return out;
 }
 
-// Makes a Python class `name` deriving from `base`, with `ns` as its body.
-
 void BindEngineNames(py::module_& m) {
   m.attr("Pattern") = Engine().pattern;
   m.attr("PatternRecognizer") = Engine().pattern_recognizer;
@@ -80,6 +53,46 @@ std::string LastComponent(const std::string& dotted) {
   return dotted.substr(dotted.rfind('.') + 1);
 }
 
+// A family recognizer as Python shows it and as the core defines it, with the
+// lists that every instance of the module-level layout shares.
+struct FamilyClass {
+  const RecognizerLayout& layout;
+  const FamilyDefinition& definition;
+  py::object entity;  // the Entities member
+  py::object patterns;
+  py::object context;
+};
+
+// Puts the lists where the layout keeps them: on the module or in `ns`, the
+// body of the class.
+void PlaceFamilyLists(py::module_& m, py::dict& ns, const FamilyClass& f) {
+  const RecognizerLayout& l = f.layout;
+  if (l.layout == Layout::kModuleLevel) {
+    m.attr(ToPyStr(l.patterns_attribute)) = f.patterns;
+    m.attr(ToPyStr(l.context_attribute)) = f.context;
+    return;
+  }
+  ns[ToPyStr(l.patterns_attribute)] = f.patterns;
+  if (l.layout == Layout::kClassContext) ns[ToPyStr(l.context_attribute)] = f.context;
+}
+
+// The constructor of a family recognizer: the engine's PatternRecognizer made
+// from the lists its layout names, then the definition's switches.
+void InitFamilyRecognizer(const FamilyClass& f, py::handle base, py::object self,
+                          py::object supported_language) {
+  const RecognizerLayout& l = f.layout;
+  py::object patterns = f.patterns;
+  py::object context = f.context;
+  if (l.layout != Layout::kModuleLevel) patterns = self.attr(ToPyStr(l.patterns_attribute));
+  if (l.layout == Layout::kClassAttribute) context = StringList(f.definition.context);
+  if (l.layout == Layout::kClassContext) context = self.attr(ToPyStr(l.context_attribute));
+  base.attr("__init__")(self, "supported_entity"_a = f.entity, "patterns"_a = patterns,
+                        "supported_language"_a = supported_language, "context"_a = context);
+  auto& r = self.cast<analysis::PatternRecognizer&>();
+  r.set_exclude_url_overlaps(f.definition.exclude_url_overlaps);
+  r.set_extend_to_word_end(f.definition.extend_to_word_end);
+}
+
 }  // namespace
 
 void RecognizerPackageBody(py::module_& m) {
@@ -87,10 +100,10 @@ void RecognizerPackageBody(py::module_& m) {
   py::object logger_manager = LoggerManagerClass();
   m.attr("LoggerManager") = logger_manager;
   py::list all;
-  for (const auto& e : kPatternExports) {
-    const std::string module = std::string(kRecognizerPackage) + "." + std::string(e.module);
-    m.attr(ToPyStr(e.class_name)) = py::module_::import(module.c_str()).attr(ToPyStr(e.class_name));
-    all.append(ToPyStr(e.class_name));
+  for (const auto& l : PatternRecognizerLayouts()) {
+    const std::string module = std::string(kRecognizerPackage) + "." + std::string(l.module_name);
+    m.attr(ToPyStr(l.class_name)) = py::module_::import(module.c_str()).attr(ToPyStr(l.class_name));
+    all.append(ToPyStr(l.class_name));
   }
   m.attr("logger") = logger_manager().attr("get_logger")(m.attr("__name__"));
   AddRecognizerPackageExports(m, all);
@@ -99,56 +112,24 @@ void RecognizerPackageBody(py::module_& m) {
 
 void FamilyRecognizerBody(py::module_& m) {
   const std::string module_name = LastComponent(m.attr("__name__").cast<std::string>());
-  const FamilyDefinition* found = nullptr;
-  for (const auto& d : recognizers::FamilyDefinitions()) {
-    if (d.module_name == module_name) found = &d;
+  const RecognizerLayout* layout = LayoutOfModule(module_name);
+  if (!layout || layout->layout == Layout::kOwnBody) {
+    throw py::import_error("no recognizer for module " + module_name);
   }
-  if (!found) throw py::import_error("no recognizer for module " + module_name);
-  const FamilyDefinition& def = *found;
-
-  m.doc() = ToPyStr(def.module_doc);
+  const FamilyDefinition& def = recognizers::FamilyDefinitionNamed(layout->class_name);
+  m.doc() = ToPyStr(layout->module_doc);
   BindEngineNames(m);
-  py::object member = EntitiesEnum()[ToPyStr(def.entity_member)];
-  py::list patterns = PatternList(def.patterns);
-  py::list context = StringList(def.context);
+  const FamilyClass family{*layout, def, EntitiesEnum()[ToPyStr(def.entity_member)],
+                           PatternList(def.patterns), StringList(def.context)};
 
   py::dict ns;
-  ns["__doc__"] = ToPyStr(def.class_doc);
-  py::object shared_patterns = patterns;
-  py::object shared_context = context;
-  if (def.layout == Layout::kModuleLevel) {
-    m.attr(ToPyStr(def.patterns_attribute)) = patterns;
-    m.attr(ToPyStr(def.context_attribute)) = context;
-  } else {
-    ns[ToPyStr(def.patterns_attribute)] = patterns;
-    if (def.layout == Layout::kClassContext) ns[ToPyStr(def.context_attribute)] = context;
-  }
+  ns["__doc__"] = ToPyStr(layout->class_doc);
+  PlaceFamilyLists(m, ns, family);
   py::object base = Engine().pattern_recognizer;
   py::object cls = MakeClass(m, def.class_name, py::make_tuple(base), ns);
   cls.attr("__init__") = py::cpp_function(
-      [&def, member, shared_patterns, shared_context, base](py::object self,
-                                                            py::object supported_language) {
-        py::object patterns_arg, context_arg;
-        switch (def.layout) {
-          case Layout::kModuleLevel:
-            patterns_arg = shared_patterns;
-            context_arg = shared_context;
-            break;
-          case Layout::kClassAttribute:
-            patterns_arg = self.attr(ToPyStr(def.patterns_attribute));
-            context_arg = StringList(def.context);
-            break;
-          case Layout::kClassContext:
-            patterns_arg = self.attr(ToPyStr(def.patterns_attribute));
-            context_arg = self.attr(ToPyStr(def.context_attribute));
-            break;
-        }
-        base.attr("__init__")(self, "supported_entity"_a = member, "patterns"_a = patterns_arg,
-                              "supported_language"_a = supported_language,
-                              "context"_a = context_arg);
-        auto& r = self.cast<analysis::PatternRecognizer&>();
-        r.set_exclude_url_overlaps(def.exclude_url_overlaps);
-        r.set_extend_to_word_end(def.extend_to_word_end);
+      [family, base](py::object self, py::object supported_language) {
+        InitFamilyRecognizer(family, base, std::move(self), std::move(supported_language));
       },
       py::is_method(cls), "supported_language"_a = "id");
 }

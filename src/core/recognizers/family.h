@@ -15,29 +15,18 @@
 
 namespace zp::recognizers {
 
-// Where a recognizer keeps its patterns and context words.
-enum class Layout {
-  kModuleLevel,     // both lists live at module level, shared by all instances
-  kClassAttribute,  // patterns are a class attribute; each instance gets a new context list
-  kClassContext,    // patterns and context words are both class attributes
-};
-
+// What a recognizer of the family finds; how Python shows it (module, class
+// documentation, attribute names) is the binding's table.
 struct FamilyDefinition {
-  std::string_view class_name;
-  std::string_view module_name;  // last component of the dotted module name
-  std::string_view module_doc;
-  std::string_view class_doc;
+  std::string_view class_name;     // also the recognizer's name
   std::string_view entity_member;  // member name in the entity vocabulary
-  Layout layout;
-  std::string_view patterns_attribute;
-  std::string_view context_attribute;  // empty when the constructor builds the list
   std::vector<analysis::PatternPtr> patterns;
   std::vector<std::string> context;
   bool exclude_url_overlaps = false;
   bool extend_to_word_end = false;
 };
 
-// The twelve definitions, in the order the analyzer registers them.
+// The eleven definitions, each named once.
 std::span<const FamilyDefinition> FamilyDefinitions();
 
 // Returns the definition named `class_name`; throws std::out_of_range.

@@ -70,12 +70,15 @@ TEST(FamilyTest, InstancesShareTheirPatterns) {
   EXPECT_EQ(en->supported_entity(), "MONEY");
 }
 
-TEST(FamilyTest, TwelveDefinitionsWithDistinctModules) {
+TEST(FamilyTest, ElevenDefinitionsWithDistinctNames) {
   const auto defs = FamilyDefinitions();
   EXPECT_EQ(defs.size(), 11u);
-  std::set<std::string_view> modules;
-  for (const auto& d : defs) modules.insert(d.module_name);
-  EXPECT_EQ(modules.size(), defs.size());
+  std::set<std::string_view> names;
+  for (const auto& d : defs) {
+    names.insert(d.class_name);
+    EXPECT_EQ(&FamilyDefinitionNamed(d.class_name), &d);
+  }
+  EXPECT_EQ(names.size(), defs.size());
 }
 
 }  // namespace
