@@ -18,21 +18,4 @@ bool PassesAbnChecksum(std::string_view digits) {
   return digits[0] != '0' && sum % 89 == 0;
 }
 
-AuAbnRecognizer::AuAbnRecognizer(AuAbnOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> AuAbnRecognizer::DefaultPatterns() {
-  return {std::make_shared<Pattern>("ABN (weak)",
-                                    "\\b[0-9]{2}([ ]?)[0-9]{3}\\1[0-9]{3}\\1[0-9]{3}\\b", 0.1)};
-}
-
-std::vector<std::string> AuAbnRecognizer::DefaultContext() {
-  return {"abn", "australian", "business", "number"};
-}
-
-std::optional<bool> AuAbnRecognizer::ValidateResult(std::u32string_view matched) const {
-  return PassesAbnChecksum(internal::AsciiDigits(matched));
-}
-
 }  // namespace zp::analysis::predefined

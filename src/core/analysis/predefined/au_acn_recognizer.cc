@@ -15,20 +15,4 @@ bool PassesAcnChecksum(std::string_view digits) {
   return (10 - sum % 10) % 10 == internal::DigitValue(digits[8]);
 }
 
-AuAcnRecognizer::AuAcnRecognizer(AuAcnOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> AuAcnRecognizer::DefaultPatterns() {
-  return {std::make_shared<Pattern>("ACN (weak)", "\\b[0-9]{3}([ ]?)[0-9]{3}\\1[0-9]{3}\\b", 0.1)};
-}
-
-std::vector<std::string> AuAcnRecognizer::DefaultContext() {
-  return {"acn", "australian", "company", "number"};
-}
-
-std::optional<bool> AuAcnRecognizer::ValidateResult(std::u32string_view matched) const {
-  return PassesAcnChecksum(internal::AsciiDigits(matched));
-}
-
 }  // namespace zp::analysis::predefined

@@ -17,22 +17,4 @@ bool PassesMedicareChecksum(std::string_view digits) {
   return first >= 2 && first <= 6 && sum % 10 == internal::DigitValue(digits[8]);
 }
 
-AuMedicareRecognizer::AuMedicareRecognizer(AuMedicareOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> AuMedicareRecognizer::DefaultPatterns() {
-  // Card number 4-5-1 as printed, then optionally the person's reference.
-  return {std::make_shared<Pattern>("Medicare (weak)",
-                                    "\\b[2-6][0-9]{3}([ ]?)[0-9]{5}\\1[0-9](?:\\1[1-9])?\\b", 0.1)};
-}
-
-std::vector<std::string> AuMedicareRecognizer::DefaultContext() {
-  return {"medicare", "health", "card", "number"};
-}
-
-std::optional<bool> AuMedicareRecognizer::ValidateResult(std::u32string_view matched) const {
-  return PassesMedicareChecksum(internal::AsciiDigits(matched));
-}
-
 }  // namespace zp::analysis::predefined

@@ -16,20 +16,4 @@ bool PassesTfnChecksum(std::string_view digits) {
   return sum % 11 == 0;
 }
 
-AuTfnRecognizer::AuTfnRecognizer(AuTfnOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> AuTfnRecognizer::DefaultPatterns() {
-  return {std::make_shared<Pattern>("TFN (weak)", "\\b[0-9]{3}([ ]?)[0-9]{3}\\1[0-9]{3}\\b", 0.1)};
-}
-
-std::vector<std::string> AuTfnRecognizer::DefaultContext() {
-  return {"tfn", "tax", "file", "australian"};
-}
-
-std::optional<bool> AuTfnRecognizer::ValidateResult(std::u32string_view matched) const {
-  return PassesTfnChecksum(internal::AsciiDigits(matched));
-}
-
 }  // namespace zp::analysis::predefined

@@ -117,26 +117,7 @@ bool IsSegwitAddress(std::u32string_view address) {
   return version != 0 || program_size == 20 || program_size == 32;
 }
 
-CryptoRecognizer::CryptoRecognizer(CryptoOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> CryptoRecognizer::DefaultPatterns() {
-  // Matching is case-insensitive, so the classes admit letters that the
-  // alphabets leave out; the checksums reject them.
-  return {
-      std::make_shared<Pattern>("Bitcoin base58 address (medium)",
-                                "\\b[13][a-km-zA-HJ-NP-Z1-9]{25,34}\\b", 0.5),
-      std::make_shared<Pattern>("Bitcoin bech32 address (medium)",
-                                "\\bbc1[ac-hj-np-z02-9]{11,87}\\b", 0.5),
-  };
-}
-
-std::vector<std::string> CryptoRecognizer::DefaultContext() {
-  return {"wallet", "btc", "bitcoin", "crypto", "address", "coin"};
-}
-
-std::optional<bool> CryptoRecognizer::ValidateResult(std::u32string_view matched) const {
+bool IsCryptoAddress(std::u32string_view matched) {
   if (matched.size() > 3 && (matched[0] == U'b' || matched[0] == U'B')) {
     return IsSegwitAddress(matched);
   }

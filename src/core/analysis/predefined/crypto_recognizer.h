@@ -4,16 +4,9 @@
 #ifndef ZP_CORE_ANALYSIS_PREDEFINED_CRYPTO_RECOGNIZER_H_
 #define ZP_CORE_ANALYSIS_PREDEFINED_CRYPTO_RECOGNIZER_H_
 
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
-
-#include "analysis/pattern_recognizer.h"
 
 namespace zp::analysis::predefined {
-
-inline constexpr std::string_view kCryptoEntity = "CRYPTO";
 
 // Returns whether `address` decodes from base58 to 25 bytes, a version byte 0
 // (P2PKH, "1...") or 5 (P2SH, "3..."), a 20-byte hash, and four bytes equal to
@@ -26,27 +19,9 @@ bool IsBase58CheckAddress(std::u32string_view address);
 // with the bech32m checksum and a 2- to 40-byte program.
 bool IsSegwitAddress(std::u32string_view address);
 
-struct CryptoOptions {
-  // Unset means the recognizer's own patterns, made fresh for this instance.
-  std::optional<std::vector<PatternPtr>> patterns;
-  std::optional<std::vector<std::string>> context;
-  std::string supported_language = EntityRecognizer::kDefaultLanguage;
-  std::string supported_entity = std::string(kCryptoEntity);
-  std::string name = "CryptoRecognizer";
-};
-
-class CryptoRecognizer : public PatternRecognizer {
- public:
-  explicit CryptoRecognizer(CryptoOptions options = {});
-
-  // A match is a wallet address when its checksum holds: segwit for a "bc1"
-  // start, Base58Check otherwise.
-  std::optional<bool> ValidateResult(std::u32string_view matched) const override;
-
-  // The default patterns and context words.
-  static std::vector<PatternPtr> DefaultPatterns();
-  static std::vector<std::string> DefaultContext();
-};
+// Returns whether `matched` is a wallet address: a segwit one when it starts
+// with "bc" (any case) and is longer than three, else a Base58Check one.
+bool IsCryptoAddress(std::u32string_view matched);
 
 }  // namespace zp::analysis::predefined
 

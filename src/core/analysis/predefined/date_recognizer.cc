@@ -7,12 +7,6 @@
 namespace zp::analysis::predefined {
 namespace {
 
-// Full names and abbreviations; longer spellings first so that the
-// alternation prefers them.
-constexpr std::string_view kMonthNames =
-    "(?:january|february|march|april|may|june|july|august|september|october|november|december|"
-    "jan|feb|mar|apr|jun|jul|aug|sept|sep|oct|nov|dec)";
-
 // Returns the month (1 to 12) that the lower-case ASCII `word` names, or 0.
 int MonthOfName(std::string_view word) {
   static constexpr std::array<std::string_view, 12> kNames = {
@@ -86,47 +80,6 @@ bool IsPlausibleDate(std::u32string_view text) {
   if (a.digits == 4) return IsCalendarDate(a.value, b.value, c.value);
   return c.digits == 4 &&
          (IsCalendarDate(c.value, b.value, a.value) || IsCalendarDate(c.value, a.value, b.value));
-}
-
-DateRecognizer::DateRecognizer(DateOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> DateRecognizer::DefaultPatterns() {
-  const std::string month(kMonthNames);
-  const std::string time = "(?:[01][0-9]|2[0-3]):[0-5][0-9]";
-  const std::string ordinal = "(?:st|nd|rd|th)?";
-  return {
-      std::make_shared<Pattern>("ISO date",
-                                "\\b[0-9]{4}-[0-9]{2}-[0-9]{2}(?:t" + time +
-                                    "(?::[0-5][0-9](?:\\.[0-9]{1,9})?)?(?:z|[+-]" + time +
-                                    ")?)?\\b",
-                                0.6),
-      std::make_shared<Pattern>("Year month day", "\\b[0-9]{4}([/.])[0-9]{1,2}\\1[0-9]{1,2}\\b",
-                                0.6),
-      std::make_shared<Pattern>("Day month year or month day year",
-                                "\\b[0-9]{1,2}([/.-])[0-9]{1,2}\\1[0-9]{4}\\b", 0.6),
-      std::make_shared<Pattern>(
-          "Day, month name, year",
-          "\\b[0-9]{1,2}" + ordinal + "\\s+(?:of\\s+)?" + month + "\\.?,?\\s+[0-9]{4}\\b", 0.6),
-      std::make_shared<Pattern>(
-          "Month name, day, year",
-          "\\b" + month + "\\.?\\s+[0-9]{1,2}" + ordinal + ",?\\s+[0-9]{4}\\b", 0.6),
-      // Not inside a run of colons or dots (IPv6, MAC, versions), nor after a
-      // "+" (an ISO zone offset); after a "-" it may be the end of a range.
-      std::make_shared<Pattern>("Time (weak)",
-                                "(?<![\\w:.+])(?:[01]?[0-9]|2[0-3]):[0-5][0-9](?::[0-5][0-9])?"
-                                "(?:\\s?[ap]\\.?m\\.?)?(?![\\w:])",
-                                0.4),
-  };
-}
-
-std::vector<std::string> DateRecognizer::DefaultContext() {
-  return {"date", "birthday", "birth", "born", "dob", "day", "time", "appointment"};
-}
-
-bool DateRecognizer::InvalidateResult(std::u32string_view matched) const {
-  return !IsPlausibleDate(matched);
 }
 
 }  // namespace zp::analysis::predefined

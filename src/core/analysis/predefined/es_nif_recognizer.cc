@@ -9,22 +9,7 @@ char NifControlLetter(int number) {
   return number < 0 ? 0 : kLetters[static_cast<size_t>(number % 23)];
 }
 
-EsNifRecognizer::EsNifRecognizer(EsNifOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> EsNifRecognizer::DefaultPatterns() {
-  return {
-      std::make_shared<Pattern>("NIF (medium)", "\\b[0-9]{8}-?[a-z]\\b", 0.5),
-      std::make_shared<Pattern>("NIE (medium)", "\\b[xyz]-?[0-9]{7}-?[a-z]\\b", 0.5),
-  };
-}
-
-std::vector<std::string> EsNifRecognizer::DefaultContext() {
-  return {"nif", "dni", "nie", "documento", "identidad", "fiscal", "identification"};
-}
-
-std::optional<bool> EsNifRecognizer::ValidateResult(std::u32string_view matched) const {
+bool IsNif(std::u32string_view matched) {
   const std::string code = internal::AsciiAlnumUpper(matched);
   if (code.size() != 9) return false;
   int number = 0;

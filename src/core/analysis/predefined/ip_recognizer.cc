@@ -65,35 +65,11 @@ bool IsIpv6Address(std::u32string_view address) {
   return head >= 0 && tail >= 0 && head + tail <= 7;
 }
 
-IpRecognizer::IpRecognizer(IpOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> IpRecognizer::DefaultPatterns() {
-  // Loose shapes; InvalidateResult does the exact checks. The guards keep
-  // version numbers such as 1.2.3.4.5 and C++ scopes such as std::x out, and
-  // leave the IPv4 tail of an IPv6 address to the IPv6 pattern.
-  return {
-      std::make_shared<Pattern>("IPv4",
-                                "(?<![\\w.])(?<![0-9a-f]:)(?<!::)[0-9]{1,3}(?:\\.[0-9]{1,3}){3}"
-                                "(?!\\w|\\.[0-9])",
-                                0.6),
-      std::make_shared<Pattern>("IPv6",
-                                "(?<![\\w:])(?:[0-9a-f]{0,4}:){2,8}"
-                                "(?:[0-9]{1,3}(?:\\.[0-9]{1,3}){3}|[0-9a-f]{1,4})?(?![\\w:])",
-                                0.6),
-  };
-}
-
-std::vector<std::string> IpRecognizer::DefaultContext() {
-  return {"ip", "ipv4", "ipv6", "address", "server", "host", "network"};
-}
-
-bool IpRecognizer::InvalidateResult(std::u32string_view matched) const {
-  if (matched.find(U':') == matched.npos) return !IsIpv4Address(matched);
+bool IsIpAddress(std::u32string_view matched) {
+  if (matched.find(U':') == matched.npos) return IsIpv4Address(matched);
   bool any_digit = false;
   for (char32_t c : matched) any_digit = any_digit || IsHexDigit(c);
-  return !any_digit || !IsIpv6Address(matched);
+  return any_digit && IsIpv6Address(matched);
 }
 
 }  // namespace zp::analysis::predefined

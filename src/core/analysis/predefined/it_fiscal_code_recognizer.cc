@@ -26,25 +26,7 @@ char ItFiscalCodeControl(std::string_view code) {
   return static_cast<char>('A' + sum % 26);
 }
 
-ItFiscalCodeRecognizer::ItFiscalCodeRecognizer(ItFiscalCodeOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> ItFiscalCodeRecognizer::DefaultPatterns() {
-  // Digits of the date and place may be replaced by L, M, N, P-V when two
-  // people would otherwise share a code.
-  const std::string digit = "[0-9lmnp-v]";
-  return {std::make_shared<Pattern>(
-      "Fiscal code (weak)",
-      "\\b[a-z]{6}" + digit + "{2}[abcdehlmprst]" + digit + "{2}[a-z]" + digit + "{3}[a-z]\\b",
-      0.3)};
-}
-
-std::vector<std::string> ItFiscalCodeRecognizer::DefaultContext() {
-  return {"codice", "fiscale", "fiscal", "cf", "tax", "code"};
-}
-
-std::optional<bool> ItFiscalCodeRecognizer::ValidateResult(std::u32string_view matched) const {
+bool IsItFiscalCode(std::u32string_view matched) {
   const std::string code = internal::AsciiAlnumUpper(matched);
   if (code.size() != 16) return false;
   return ItFiscalCodeControl(code) == code[15];

@@ -4,16 +4,9 @@
 #ifndef ZP_CORE_ANALYSIS_PREDEFINED_IT_FISCAL_CODE_RECOGNIZER_H_
 #define ZP_CORE_ANALYSIS_PREDEFINED_IT_FISCAL_CODE_RECOGNIZER_H_
 
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
-
-#include "analysis/pattern_recognizer.h"
 
 namespace zp::analysis::predefined {
-
-inline constexpr std::string_view kItFiscalCodeEntity = "IT_FISCAL_CODE";
 
 // Returns the control character of the first fifteen characters of the
 // upper-case `code`: characters at odd places (first, third, ...) and at even
@@ -21,27 +14,9 @@ inline constexpr std::string_view kItFiscalCodeEntity = "IT_FISCAL_CODE";
 // A to Z. Returns 0 when a character is not an ASCII letter or digit.
 char ItFiscalCodeControl(std::string_view code);
 
-struct ItFiscalCodeOptions {
-  // Unset means the recognizer's own patterns, made fresh for this instance.
-  std::optional<std::vector<PatternPtr>> patterns;
-  std::optional<std::vector<std::string>> context;
-  std::string supported_language = EntityRecognizer::kDefaultLanguage;
-  std::string supported_entity = std::string(kItFiscalCodeEntity);
-  std::string name = "ItFiscalCodeRecognizer";
-};
-
-class ItFiscalCodeRecognizer : public PatternRecognizer {
- public:
-  explicit ItFiscalCodeRecognizer(ItFiscalCodeOptions options = {});
-
-  // A match is a fiscal code when its last character is the control
-  // character of the others.
-  std::optional<bool> ValidateResult(std::u32string_view matched) const override;
-
-  // The default patterns and context words.
-  static std::vector<PatternPtr> DefaultPatterns();
-  static std::vector<std::string> DefaultContext();
-};
+// Returns whether `matched` (case aside) has sixteen letters and digits whose
+// last is the control character of the first fifteen.
+bool IsItFiscalCode(std::u32string_view matched);
 
 }  // namespace zp::analysis::predefined
 

@@ -20,20 +20,4 @@ bool PassesItVatChecksum(std::string_view digits) {
   return sum % 10 == 0;
 }
 
-ItVatCodeRecognizer::ItVatCodeRecognizer(ItVatCodeOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> ItVatCodeRecognizer::DefaultPatterns() {
-  return {std::make_shared<Pattern>("VAT code (weak)", "\\b(?:it ?)?[0-9]{11}\\b", 0.1)};
-}
-
-std::vector<std::string> ItVatCodeRecognizer::DefaultContext() {
-  return {"partita", "iva", "piva", "vat"};
-}
-
-std::optional<bool> ItVatCodeRecognizer::ValidateResult(std::u32string_view matched) const {
-  return PassesItVatChecksum(internal::AsciiDigits(matched));
-}
-
 }  // namespace zp::analysis::predefined

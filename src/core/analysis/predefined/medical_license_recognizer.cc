@@ -15,23 +15,7 @@ bool PassesDeaChecksum(std::string_view digits) {
   return sum % 10 == d[6];
 }
 
-MedicalLicenseRecognizer::MedicalLicenseRecognizer(MedicalLicenseOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> MedicalLicenseRecognizer::DefaultPatterns() {
-  // Registrant type, then the initial of the registrant's surname (or 9 for a
-  // business), then six digits and the check digit.
-  return {std::make_shared<Pattern>("DEA number (weak)", "\\b[abcdefghjklmprstux][a-z9][0-9]{7}\\b",
-                                    0.4)};
-}
-
-std::vector<std::string> MedicalLicenseRecognizer::DefaultContext() {
-  return {"dea",    "medical",    "license",      "licence", "physician",
-          "doctor", "prescriber", "registration", "pharmacy"};
-}
-
-std::optional<bool> MedicalLicenseRecognizer::ValidateResult(std::u32string_view matched) const {
+bool IsDeaNumber(std::u32string_view matched) {
   if (matched.size() != 9) return false;
   return PassesDeaChecksum(internal::AsciiDigits(matched.substr(2)));
 }

@@ -41,19 +41,7 @@ char SgCheckLetter(char prefix, std::string_view digits) {
   return letters[static_cast<size_t>(sum % 11)];
 }
 
-SgFinRecognizer::SgFinRecognizer(SgFinOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> SgFinRecognizer::DefaultPatterns() {
-  return {std::make_shared<Pattern>("NRIC or FIN (weak)", "\\b[stfgm][0-9]{7}[a-z]\\b", 0.3)};
-}
-
-std::vector<std::string> SgFinRecognizer::DefaultContext() {
-  return {"nric", "fin", "ic", "identity", "singapore", "card"};
-}
-
-std::optional<bool> SgFinRecognizer::ValidateResult(std::u32string_view matched) const {
+bool IsSgFin(std::u32string_view matched) {
   const std::string code = internal::AsciiAlnumUpper(matched);
   if (code.size() != 9) return false;
   return SgCheckLetter(code[0], std::string_view(code).substr(1, 7)) == code[8];

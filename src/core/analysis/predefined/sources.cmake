@@ -14,6 +14,7 @@ set(ZP_PREDEFINED_SOURCES
   src/core/analysis/predefined/it_fiscal_code_recognizer.cc
   src/core/analysis/predefined/it_vat_code_recognizer.cc
   src/core/analysis/predefined/medical_license_recognizer.cc
+  src/core/analysis/predefined/pattern_only_recognizers.cc
   src/core/analysis/predefined/phone_recognizer.cc
   src/core/analysis/predefined/phone_recognizer_candidates.cc
   src/core/analysis/predefined/phone_recognizer_expression.cc
@@ -22,10 +23,5 @@ set(ZP_PREDEFINED_SOURCES
   src/core/analysis/predefined/recognizer_support.cc
   src/core/analysis/predefined/sg_fin_recognizer.cc
   src/core/analysis/predefined/uk_nhs_recognizer.cc
-  src/core/analysis/predefined/url_recognizer.cc
-  src/core/analysis/predefined/us_bank_recognizer.cc
-  src/core/analysis/predefined/us_driver_license_recognizer.cc
-  src/core/analysis/predefined/us_itin_recognizer.cc
-  src/core/analysis/predefined/us_passport_recognizer.cc
   src/core/analysis/predefined/us_ssn_recognizer.cc
 )

@@ -17,22 +17,4 @@ bool PassesNhsChecksum(std::string_view digits) {
   return check != 10 && check == internal::DigitValue(digits[9]);
 }
 
-UkNhsRecognizer::UkNhsRecognizer(UkNhsOptions options)
-    : PatternRecognizer(
-          internal::ToPatternOptions(std::move(options), &DefaultPatterns, &DefaultContext)) {}
-
-std::vector<PatternPtr> UkNhsRecognizer::DefaultPatterns() {
-  // Printed 3-3-4, with blanks or hyphens, or compact.
-  return {
-      std::make_shared<Pattern>("NHS (medium)", "\\b[0-9]{3}([- ]?)[0-9]{3}\\1[0-9]{4}\\b", 0.5)};
-}
-
-std::vector<std::string> UkNhsRecognizer::DefaultContext() {
-  return {"nhs", "national", "health", "service", "patient", "medical"};
-}
-
-std::optional<bool> UkNhsRecognizer::ValidateResult(std::u32string_view matched) const {
-  return PassesNhsChecksum(internal::AsciiDigits(matched));
-}
-
 }  // namespace zp::analysis::predefined

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/predefined/pattern_only_recognizers.h"
 #include "recognizer_test_support.h"
 #include "text/code_points.h"
 
@@ -53,7 +54,7 @@ TEST(CryptoChecksumTest, Segwit) {
 }
 
 TEST(CryptoRecognizerTest, FindsAddressesWithValidChecksums) {
-  CryptoRecognizer r;
+  PatternOnlyRecognizer r(PatternOnlyDefinitionNamed("CryptoRecognizer"));
   ExpectHits(
       r, {
              {"legacy",

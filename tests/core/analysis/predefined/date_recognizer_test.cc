@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/predefined/pattern_only_recognizers.h"
 #include "recognizer_test_support.h"
 #include "text/code_points.h"
 
@@ -28,7 +29,7 @@ TEST(CalendarTest, Table) {
 }
 
 TEST(DateRecognizerTest, FindsDatesAndTimes) {
-  DateRecognizer r;
+  PatternOnlyRecognizer r(PatternOnlyDefinitionNamed("DateRecognizer"));
   ExpectHits(r, {
                     {"ISO", "due 2024-01-12.", {{"2024-01-12", 0.6}}},
                     {"ISO with time and zone",
@@ -57,7 +58,7 @@ TEST(DateRecognizerTest, FindsDatesAndTimes) {
 }
 
 TEST(DateRecognizerTest, OffsetsCountCodePoints) {
-  DateRecognizer r;
+  PatternOnlyRecognizer r(PatternOnlyDefinitionNamed("DateRecognizer"));
   const auto results = Analyze(r, "Tanggal lahir 🎂 : 17/08/1945");
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].start, 18);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/predefined/pattern_only_recognizers.h"
 #include "recognizer_test_support.h"
 #include "text/code_points.h"
 
@@ -56,7 +57,7 @@ TEST(IpValidationTest, Ipv6) {
 }
 
 TEST(IpRecognizerTest, FindsAddresses) {
-  IpRecognizer r;
+  PatternOnlyRecognizer r(PatternOnlyDefinitionNamed("IpRecognizer"));
   ExpectHits(r, {
                     {"v4 at sentence end", "server 192.168.0.1.", {{"192.168.0.1", 0.6}}},
                     {"v4 with prefix length", "10.0.0.255/24", {{"10.0.0.255", 0.6}}},

@@ -7,6 +7,7 @@
 #include "analysis/predefined/es_nif_recognizer.h"
 #include "analysis/predefined/it_fiscal_code_recognizer.h"
 #include "analysis/predefined/it_vat_code_recognizer.h"
+#include "analysis/predefined/pattern_only_recognizers.h"
 #include "analysis/predefined/sg_fin_recognizer.h"
 #include "analysis/predefined/uk_nhs_recognizer.h"
 #include "recognizer_test_support.h"
@@ -109,7 +110,7 @@ TEST(NationalChecksumsTest, CheckLetters) {
 }
 
 TEST(NationalRecognizersTest, FindValidNumbersOnly) {
-  UkNhsRecognizer nhs;
+  PatternOnlyRecognizer nhs(PatternOnlyDefinitionNamed("UkNhsRecognizer"));
   ExpectHits(nhs, {
                       {"blanks", "NHS 943 476 5919.", {{"943 476 5919", 1.0}}},
                       {"hyphens and compact",
@@ -118,14 +119,14 @@ TEST(NationalRecognizersTest, FindValidNumbersOnly) {
                       {"bad check", "943 476 5918", {}},
                       {"mixed separators", "943-476 5919", {}},
                   });
-  EsNifRecognizer nif;
+  PatternOnlyRecognizer nif(PatternOnlyDefinitionNamed("EsNifRecognizer"));
   ExpectHits(nif, {
                       {"DNI", "DNI 12345678Z", {{"12345678Z", 1.0}}},
                       {"hyphen, lower case", "12345678-z", {{"12345678-z", 1.0}}},
                       {"NIE", "X1234567L y Y1234567X", {{"X1234567L", 1.0}, {"Y1234567X", 1.0}}},
                       {"wrong letters", "12345678A X1234567A", {}},
                   });
-  ItFiscalCodeRecognizer fiscal;
+  PatternOnlyRecognizer fiscal(PatternOnlyDefinitionNamed("ItFiscalCodeRecognizer"));
   ExpectHits(fiscal, {
                          {"plain", "CF: RSSMRA85T10A562S", {{"RSSMRA85T10A562S", 1.0}}},
                          {"lower case", "rssmra85t10a562s", {{"rssmra85t10a562s", 1.0}}},
@@ -133,7 +134,7 @@ TEST(NationalRecognizersTest, FindValidNumbersOnly) {
                          {"wrong control", "RSSMRA85T10A562T", {}},
                          {"month letter not used", "RSSMRA85F10A562S", {}},
                      });
-  ItVatCodeRecognizer vat;
+  PatternOnlyRecognizer vat(PatternOnlyDefinitionNamed("ItVatCodeRecognizer"));
   ExpectHits(vat, {
                       {"plain", "P.IVA 00743110157", {{"00743110157", 1.0}}},
                       {"country prefix",
@@ -141,14 +142,14 @@ TEST(NationalRecognizersTest, FindValidNumbersOnly) {
                        {{"IT00743110157", 1.0}, {"IT 00743110157", 1.0}}},
                       {"bad check and zeros", "00743110158 00000000000", {}},
                   });
-  SgFinRecognizer sg;
+  PatternOnlyRecognizer sg(PatternOnlyDefinitionNamed("SgFinRecognizer"));
   ExpectHits(sg, {
                      {"NRIC and FIN",
                       "S1234567D, G5872776N, M1234567K",
                       {{"S1234567D", 1.0}, {"G5872776N", 1.0}, {"M1234567K", 1.0}}},
                      {"wrong letter", "S1234567A", {}},
                  });
-  AuAbnRecognizer abn;
+  PatternOnlyRecognizer abn(PatternOnlyDefinitionNamed("AuAbnRecognizer"));
   ExpectHits(abn, {
                       {"grouped and compact",
                        "ABN 51 824 753 556; 53004085616",
@@ -156,19 +157,19 @@ TEST(NationalRecognizersTest, FindValidNumbersOnly) {
                       {"bad check", "51 824 753 557", {}},
                       {"mixed grouping", "51 824753 556", {}},
                   });
-  AuAcnRecognizer acn;
+  PatternOnlyRecognizer acn(PatternOnlyDefinitionNamed("AuAcnRecognizer"));
   ExpectHits(acn, {
                       {"grouped", "ACN 004 085 616", {{"004 085 616", 1.0}}},
                       {"bad check and zeros", "004085617 000 000 000", {}},
                   });
-  AuTfnRecognizer tfn;
+  PatternOnlyRecognizer tfn(PatternOnlyDefinitionNamed("AuTfnRecognizer"));
   ExpectHits(tfn, {
                       {"grouped and compact",
                        "TFN 123 456 782, 876543210",
                        {{"123 456 782", 1.0}, {"876543210", 1.0}}},
                       {"bad check", "123 456 789", {}},
                   });
-  AuMedicareRecognizer medicare;
+  PatternOnlyRecognizer medicare(PatternOnlyDefinitionNamed("AuMedicareRecognizer"));
   ExpectHits(medicare, {
                            {"grouped", "Medicare 2123 45670 1", {{"2123 45670 1", 1.0}}},
                            {"with reference number", "2123 45670 1 2", {{"2123 45670 1 2", 1.0}}},

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
+#include <string>
 
 #include "analysis/pattern_recognizer.h"
+#include "analysis/predefined/pattern_only_recognizers.h"
 #include "recognizer_test_support.h"
 
 namespace zp::analysis::predefined {
@@ -88,6 +91,26 @@ TEST(PredefinedRecognizersTest, EachCallMakesFreshPatterns) {
     const double before = b->patterns().front()->score();
     a->patterns().front()->set_score(before / 2);
     EXPECT_EQ(b->patterns().front()->score(), before);
+  }
+}
+
+TEST(PredefinedRecognizersTest, PatternOnlyRowsAreFoundByTheirNamesOnly) {
+  std::set<std::string> names;
+  for (const auto& row : PatternOnlyDefinitions()) {
+    SCOPED_TRACE(row.name);
+    names.insert(row.name);
+    EXPECT_EQ(&PatternOnlyDefinitionNamed(row.name), &row);
+    EXPECT_FALSE(row.patterns.empty());
+    EXPECT_FALSE(row.context.empty());
+    const PatternOnlyRecognizer r(row, "id");
+    EXPECT_EQ(r.name(), row.name);
+    EXPECT_EQ(r.supported_language(), "id");
+    EXPECT_EQ(r.supported_entity(), row.entity);
+  }
+  EXPECT_EQ(names.size(), PatternOnlyDefinitions().size());
+  for (const char* unknown : {"", "PhoneRecognizer", "EmailRecognizer", "ukNhsRecognizer"}) {
+    SCOPED_TRACE(unknown);
+    EXPECT_THROW(PatternOnlyDefinitionNamed(unknown), std::out_of_range);
   }
 }
 

@@ -1,7 +1,6 @@
-#include "analysis/predefined/url_recognizer.h"
-
 #include <gtest/gtest.h>
 
+#include "analysis/predefined/pattern_only_recognizers.h"
 #include "recognizer_test_support.h"
 
 namespace zp::analysis::predefined {
@@ -10,7 +9,7 @@ namespace {
 using testing::ExpectHits;
 
 TEST(UrlRecognizerTest, FindsEachAddressOnce) {
-  UrlRecognizer r;
+  PatternOnlyRecognizer r(PatternOnlyDefinitionNamed("UrlRecognizer"));
   ExpectHits(r,
              {
                  {"scheme, trailing dot",

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/predefined/medical_license_recognizer.h"
-#include "analysis/predefined/us_bank_recognizer.h"
-#include "analysis/predefined/us_driver_license_recognizer.h"
-#include "analysis/predefined/us_itin_recognizer.h"
-#include "analysis/predefined/us_passport_recognizer.h"
+#include "analysis/predefined/pattern_only_recognizers.h"
 #include "analysis/predefined/us_ssn_recognizer.h"
 #include "recognizer_test_support.h"
 
@@ -28,7 +25,7 @@ TEST(DeaChecksumTest, Table) {
 }
 
 TEST(MedicalLicenseRecognizerTest, FindsDeaNumbers) {
-  MedicalLicenseRecognizer r;
+  PatternOnlyRecognizer r(PatternOnlyDefinitionNamed("MedicalLicenseRecognizer"));
   ExpectHits(r, {
                     {"valid", "DEA AB1234563.", {{"AB1234563", 1.0}}},
                     {"business registrant", "a91234563", {{"a91234563", 1.0}}},
@@ -54,7 +51,7 @@ TEST(SsnRulesTest, Table) {
 }
 
 TEST(UsSsnRecognizerTest, FindsIssuableNumbers) {
-  UsSsnRecognizer r;
+  PatternOnlyRecognizer r(PatternOnlyDefinitionNamed("UsSsnRecognizer"));
   ExpectHits(
       r, {
              {"hyphens", "SSN 123-45-6789.", {{"123-45-6789", 0.5}}},
@@ -68,7 +65,7 @@ TEST(UsSsnRecognizerTest, FindsIssuableNumbers) {
 }
 
 TEST(UsItinRecognizerTest, FindsTaxpayerNumbersInAssignedRanges) {
-  UsItinRecognizer r;
+  PatternOnlyRecognizer r(PatternOnlyDefinitionNamed("UsItinRecognizer"));
   ExpectHits(r, {
                     {"hyphens", "ITIN 912-70-1234", {{"912-70-1234", 0.5}}},
                     {"blanks", "912 88 1234", {{"912 88 1234", 0.5}}},
@@ -86,20 +83,20 @@ TEST(UsItinRecognizerTest, FindsTaxpayerNumbersInAssignedRanges) {
 }
 
 TEST(UsWeakRecognizersTest, ScoresStayLowWithoutContext) {
-  UsBankRecognizer bank;
+  PatternOnlyRecognizer bank(PatternOnlyDefinitionNamed("UsBankRecognizer"));
   ExpectHits(bank, {
                        {"eight digits", "acct 12345678", {{"12345678", 0.05}}},
                        {"seventeen digits", "12345678901234567", {{"12345678901234567", 0.05}}},
                        {"too short or long", "1234567 123456789012345678", {}},
                    });
-  UsDriverLicenseRecognizer license;
+  PatternOnlyRecognizer license(PatternOnlyDefinitionNamed("UsDriverLicenseRecognizer"));
   ExpectHits(license, {
                           {"letter and digits", "DL A1234567", {{"A1234567", 0.3}}},
                           {"two letters and digits", "AB123456", {{"AB123456", 0.3}}},
                           {"digits", "12345678", {{"12345678", 0.01}}},
                           {"three letters", "ABC123456", {}},
                       });
-  UsPassportRecognizer passport;
+  PatternOnlyRecognizer passport(PatternOnlyDefinitionNamed("UsPassportRecognizer"));
   ExpectHits(passport, {
                            {"nine digits", "passport 123456789", {{"123456789", 0.05}}},
                            {"next generation", "A12345678", {{"A12345678", 0.1}}},
