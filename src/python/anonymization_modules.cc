@@ -577,7 +577,7 @@ py::object CreateAnonymizerMappingOf(py::object original_text, py::object analyz
       py::str key = ToPyStr(p.key);
       if (!inner.contains(key)) inner[key] = ToPyStr(p.value);  // the first one stays
     }
-    out[py::str(tm.entity_type)] = inner;
+    out[ToPyStr(tm.entity_type)] = inner;
   }
   return out;
 }

@@ -137,7 +137,7 @@ py::object DefaultingMapping(const an::Mapping& mapping) {
   for (const auto& tm : mapping) {
     py::object inner = defaultdict(py::module_::import("builtins").attr("str"));
     for (const auto& p : tm.pairs) inner[ToPyStr(p.key)] = ToPyStr(p.value);
-    outer[py::str(tm.entity_type)] = inner;
+    outer[ToPyStr(tm.entity_type)] = inner;
   }
   return outer;
 }
@@ -156,7 +156,7 @@ bool OperatorConfigEquals(const PyOperatorConfig& a, py::handle other) {
 
 // Parameter values may be fake values or salts: only their names show.
 std::string OperatorConfigRepr(const PyOperatorConfig& c) {
-  return "OperatorConfig(operator_name=" + py::repr(py::str(c.operator_name)).cast<std::string>() +
+  return "OperatorConfig(operator_name=" + py::repr(ToPyStr(c.operator_name)).cast<std::string>() +
          ", params=" + py::repr(py::list(c.params.attr("keys")())).cast<std::string>() + ")";
 }
 
@@ -408,7 +408,7 @@ py::dict FromMapping(const an::Mapping& mapping) {
   for (const auto& tm : mapping) {
     py::dict inner;
     for (const auto& p : tm.pairs) inner[ToPyStr(p.key)] = ToPyStr(p.value);
-    out[py::str(tm.entity_type)] = inner;
+    out[ToPyStr(tm.entity_type)] = inner;
   }
   return out;
 }

@@ -55,6 +55,11 @@ py::str ToPyStr(std::string_view utf8) {
   return py::reinterpret_steal<py::str>(s);
 }
 
+void RaiseWithText(py::handle type, std::string_view message) {
+  PyErr_SetObject(type.ptr(), ToPyStr(message).ptr());
+  throw py::error_already_set();
+}
+
 analysis::MetadataValue ToMetadataValue(py::handle value) {
   if (PyBool_Check(value.ptr())) return value.cast<bool>();
   if (PyLong_Check(value.ptr())) {

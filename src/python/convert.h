@@ -1,5 +1,7 @@
 // Conversions between Python objects and core values, in one place: text as
-// code points, entity lists, metadata values.
+// code points, entity lists, metadata values. Every other std::string crosses
+// through the caster of str_caster.h, which keeps lone surrogates the same way
+// Utf8 and ToPyStr do.
 #ifndef ZP_PYTHON_CONVERT_H_
 #define ZP_PYTHON_CONVERT_H_
 
@@ -28,17 +30,23 @@ std::u32string ToCodePoints(py::handle text);
 // the core. Throws TypeError for anything but a `str`.
 std::string Utf8(py::handle text);
 
-// Returns a Python `str` of `text`. UTF-8 that holds encoded surrogates (as
-// Utf8 writes them) gives those surrogates back.
+// Returns a Python `str` of the code points `text`, lone surrogates included.
 py::str ToPyStr(std::u32string_view text);
+// Returns a Python `str` of the UTF-8 `utf8`; encoded surrogates (as Utf8
+// writes them) come back as those surrogates. Raises UnicodeDecodeError for
+// any other malformed UTF-8.
 py::str ToPyStr(std::string_view utf8);
+
+// Raises `type(message)`. Unlike a C-string message (pybind11's exception
+// types), `message` may hold lone surrogates encoded as Utf8 writes them.
+[[noreturn]] void RaiseWithText(py::handle type, std::string_view message);
 
 // Converts one metadata value; throws TypeError for unsupported kinds.
 analysis::MetadataValue ToMetadataValue(py::handle value);
 py::object FromMetadataValue(const analysis::MetadataValue& value);
 
-// Fills `out` from a mapping (a dict or a RecognitionMetadata); None leaves it
-// empty.
+// Returns the entries of a mapping (a dict or a RecognitionMetadata); None
+// gives none.
 analysis::RecognitionMetadata ToMetadata(py::handle mapping);
 
 // Returns the strings of a list of str (None gives an empty list); throws

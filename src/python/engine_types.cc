@@ -233,14 +233,14 @@ void BindMetadata(py::module_& scope, EngineTypes& t) {
       .def("__getitem__",
            [](const RecognitionMetadata& m, const std::string& key) {
              const auto* v = m.Find(key);
-             if (!v) throw py::key_error(key);
+             if (!v) RaiseWithText(PyExc_KeyError, key);
              return FromMetadataValue(*v);
            })
       .def("__setitem__", [](RecognitionMetadata& m, std::string key,
                              py::handle value) { m.Set(std::move(key), ToMetadataValue(value)); })
       .def("__delitem__",
            [](RecognitionMetadata& m, const std::string& key) {
-             if (!m.Erase(key)) throw py::key_error(key);
+             if (!m.Erase(key)) RaiseWithText(PyExc_KeyError, key);
            })
       .def("__contains__",
            [](const RecognitionMetadata& m, py::handle key) {
@@ -413,8 +413,8 @@ void BindPattern(py::module_& scope, EngineTypes& t) {
              return d;
            })
       .def("__repr__", [](const Pattern& p) {
-        return "Pattern(name=" + py::repr(py::str(p.name())).cast<std::string>() +
-               ", regex=" + py::repr(py::str(p.regex())).cast<std::string>() +
+        return "Pattern(name=" + py::repr(ToPyStr(p.name())).cast<std::string>() +
+               ", regex=" + py::repr(ToPyStr(p.regex())).cast<std::string>() +
                ", score=" + py::repr(py::float_(p.score())).cast<std::string>() + ")";
       });
   t.pattern = pattern;

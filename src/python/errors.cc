@@ -2,24 +2,27 @@
 
 #include <exception>
 #include <mutex>
+#include <string_view>
 
 #include "analysis/nlp_configuration.h"
+#include "convert.h"
 #include "remote/answer.h"
 
 namespace zp::python {
 namespace {
 
 // Handles the core's own exception types; every other exception goes on to
-// pybind11's standard translation.
+// pybind11's standard translation. Messages may hold a caller's value with
+// lone surrogates, so they are decoded as the binding's strings are.
 void TranslateCoreError(std::exception_ptr error) {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const remote::MissingMemberError& e) {
-    PyErr_SetObject(PyExc_KeyError, py::str(e.key()).ptr());
+    PyErr_SetObject(PyExc_KeyError, ToPyStr(std::string_view(e.key())).ptr());
   } catch (const remote::AnswerShapeError& e) {
-    PyErr_SetString(PyExc_TypeError, e.what());
+    PyErr_SetObject(PyExc_TypeError, ToPyStr(std::string_view(e.what())).ptr());
   } catch (const analysis::ModelNotLoadableError& e) {
-    PyErr_SetString(PyExc_OSError, e.what());
+    PyErr_SetObject(PyExc_OSError, ToPyStr(std::string_view(e.what())).ptr());
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "text/code_points.h"
+
 namespace zp::analysis {
 
 PipelineNlpEngine::PipelineNlpEngine(std::vector<Model> models) : models_(std::move(models)) {
@@ -15,7 +17,7 @@ NlpArtifacts PipelineNlpEngine::Process(std::u32string_view text,
   for (const auto& [lang, pipeline] : pipelines_) {
     if (lang == language) return pipeline->Process(text, language);
   }
-  throw std::invalid_argument("no language pipeline for language: " + language);
+  throw std::invalid_argument("no language pipeline for language: " + text::ToValidUtf8(language));
 }
 
 bool PipelineNlpEngine::ServesLanguage(const std::string& language) const {

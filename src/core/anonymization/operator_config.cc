@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "text/code_points.h"
+
 namespace zp::anonymization {
 namespace {
 
@@ -39,7 +41,7 @@ void ReadCustom(const OperatorParams& p, Operator& op) {
 }  // namespace
 
 std::string InvalidOperatorMessage(std::string_view name) {
-  return "Invalid operator class '" + std::string(name) + "'.";
+  return "Invalid operator class '" + text::ToValidUtf8(name) + "'.";
 }
 
 Operator MakeOperator(std::string_view name, const OperatorParams& params) {

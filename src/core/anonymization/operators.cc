@@ -10,7 +10,8 @@ namespace zp::anonymization {
 std::u32string Placeholder(std::string_view entity_type) {
   std::u32string out;
   out.push_back(U'<');
-  out += text::FromUtf8(entity_type);
+  // The type comes back to the caller in the text: exactly as given.
+  out += text::FromUtf8(entity_type, text::EncodedSurrogate::kKeep);
   out.push_back(U'>');
   return out;
 }

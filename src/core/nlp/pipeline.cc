@@ -8,6 +8,7 @@
 #include "nlp/lemmatizer.h"
 #include "nlp/stop_words.h"
 #include "nlp/tokenizer.h"
+#include "text/code_points.h"
 
 namespace zp::nlp {
 
@@ -15,8 +16,8 @@ bool Pipeline::IsBuiltin(std::string_view model_name) { return model_name == kDe
 
 const Pipeline& Pipeline::Builtin(std::string_view model_name) {
   if (!IsBuiltin(model_name)) {
-    throw std::invalid_argument(std::string(kUnknownModelMessage) + "'" + std::string(model_name) +
-                                "'");
+    throw std::invalid_argument(std::string(kUnknownModelMessage) + "'" +
+                                text::ToValidUtf8(model_name) + "'");
   }
   static const Pipeline* const kDefault = new Pipeline(std::string(kDefaultModelName));
   return *kDefault;

@@ -2,7 +2,7 @@
 
 namespace zp::text {
 
-std::u32string FromUtf8(std::string_view utf8) {
+std::u32string FromUtf8(std::string_view utf8, EncodedSurrogate surrogate) {
   std::u32string out;
   out.reserve(utf8.size());
   const size_t n = utf8.size();
@@ -48,8 +48,8 @@ std::u32string FromUtf8(std::string_view utf8) {
       continue;
     }
     // An encoded surrogate is one code point of a Python string (written by
-    // the "surrogatepass" handler): one replacement, so offsets stay aligned.
-    if (IsSurrogate(cp)) cp = kReplacementCharacter;
+    // the "surrogatepass" handler): one code point, so offsets stay aligned.
+    if (IsSurrogate(cp) && surrogate == EncodedSurrogate::kReplace) cp = kReplacementCharacter;
     out.push_back(cp);
     i += extra + 1;
   }
@@ -79,6 +79,8 @@ std::string ToUtf8(std::u32string_view text) {
   }
   return out;
 }
+
+std::string ToValidUtf8(std::string_view utf8) { return ToUtf8(FromUtf8(utf8)); }
 
 void ReplaceInvalidCodePoints(std::u32string& text) {
   for (char32_t& c : text) {

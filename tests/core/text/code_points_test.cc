@@ -48,6 +48,41 @@ TEST(CodePointsTest, MalformedUtf8BecomesReplacement) {
   }
 }
 
+TEST(CodePointsTest, EncodedSurrogatesCanBeKept) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::u32string expected;
+  } cases[] = {
+      {"high_and_low",
+       "a\xED\xA0\x80"
+       "b\xED\xBF\xBF",
+       std::u32string{U'a', 0xD800, U'b', 0xDFFF}},
+      {"truncated_surrogate_still_replaced", "\xED\xA0", U"\uFFFD\uFFFD"},
+      {"valid_text_unchanged", "Rp\xE2\x82\xAC", U"Rp\u20AC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FromUtf8(c.utf8, EncodedSurrogate::kKeep), c.expected);
+  }
+}
+
+TEST(CodePointsTest, ValidUtf8ForMessages) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::string expected;
+  } cases[] = {
+      {"valid_unchanged", "en_core \xC4\xB0", "en_core \xC4\xB0"},
+      {"encoded_surrogate", "en\xED\xA0\x80", "en\xEF\xBF\xBD"},
+      {"stray_byte", "a\xFF", "a\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToValidUtf8(c.utf8), c.expected);
+  }
+}
+
 TEST(CodePointsTest, ReplacesSurrogatesWithoutMovingOffsets) {
   std::u32string text = U"ab";
   text.insert(text.begin() + 1, static_cast<char32_t>(0xD800));
