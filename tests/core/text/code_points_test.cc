@@ -29,6 +29,7 @@ TEST(CodePointsTest, MalformedUtf8BecomesReplacement) {
     const char* name;
     std::string utf8;
     std::u32string expected;
+    EncodedSurrogate surrogate = EncodedSurrogate::kReplace;
   } cases[] = {
       {"lone_continuation",
        "a\x80"
@@ -41,29 +42,17 @@ TEST(CodePointsTest, MalformedUtf8BecomesReplacement) {
        U"a\uFFFDb\uFFFD"},
       {"truncated_surrogate", "\xED\xA0", U"\uFFFD\uFFFD"},
       {"invalid_lead", "\xFF", U"\uFFFD"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(FromUtf8(c.utf8), c.expected);
-  }
-}
-
-TEST(CodePointsTest, EncodedSurrogatesCanBeKept) {
-  const struct {
-    const char* name;
-    std::string utf8;
-    std::u32string expected;
-  } cases[] = {
-      {"high_and_low",
+      {"encoded_surrogates_kept",
        "a\xED\xA0\x80"
        "b\xED\xBF\xBF",
-       std::u32string{U'a', 0xD800, U'b', 0xDFFF}},
-      {"truncated_surrogate_still_replaced", "\xED\xA0", U"\uFFFD\uFFFD"},
-      {"valid_text_unchanged", "Rp\xE2\x82\xAC", U"Rp\u20AC"},
+       std::u32string{U'a', 0xD800, U'b', 0xDFFF}, EncodedSurrogate::kKeep},
+      {"truncated_surrogate_replaced_when_kept", "\xED\xA0", U"\uFFFD\uFFFD",
+       EncodedSurrogate::kKeep},
+      {"valid_text_unchanged_when_kept", "Rp\xE2\x82\xAC", U"Rp\u20AC", EncodedSurrogate::kKeep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FromUtf8(c.utf8, EncodedSurrogate::kKeep), c.expected);
+    EXPECT_EQ(FromUtf8(c.utf8, c.surrogate), c.expected);
   }
 }
 
