@@ -32,6 +32,7 @@
 #include "modules.h"
 #include "nlp/pipeline.h"
 #include "python_lock.h"
+#include "recognizer_layout.h"
 #include "regex/python_flags.h"
 #include "shells.h"
 #include "text_analyzer.h"
@@ -55,22 +56,6 @@ async def _await_value(awaitable):
     """Await and return a value from an awaitable object."""
     return await awaitable
 )";
-
-constexpr std::array<const char*, 13> kBuiltinRecognizers = {
-    "BankAccountNumberRecognizer",
-    "BPJSNumberRecognizer",
-    "IndonesianPhoneNumberRecognizer",
-    "OrvaneEmployeeIdRecognizer",
-    "FacebookAccountRecognizer",
-    "FamilyCardNumberRecognizer",
-    "KTPRecognizer",
-    "LinkedinAccountRecognizer",
-    "MoneyRecognizer",
-    "NPWPRecognizer",
-    "OrganizationNameRecognizer",
-    "ProjectNameRecognizer",
-    "CreditCardRecognizer",
-};
 
 // Returns a new list of the two languages.
 py::list LanguageList() {
@@ -240,8 +225,9 @@ void EnsureModels(py::handle module, py::handle configuration) {
 py::list BuiltinRecognizers(py::handle module) {
   py::list built;
   for (const char* language : kLanguages) {
-    for (const char* name : kBuiltinRecognizers) {
-      built.append(module.attr(name)("supported_language"_a = language));
+    for (const RecognizerLayout& r : PatternRecognizerLayouts()) {
+      built.append(module.attr(py::str(r.class_name.data(), r.class_name.size()))(
+          "supported_language"_a = language));
     }
   }
   built.append(module.attr("EmailRecognizer")("supported_language"_a = "id"));
@@ -357,7 +343,10 @@ void BindImports(py::module_& m) {
       py::module_::import("zuvo_privacy.pii_detector.custom_lemma_context_aware_enhancer")
           .attr("CustomLemmaContextAwareEnhancer");
   py::object package = py::module_::import("zuvo_privacy.pii_detector.recognizer");
-  for (const char* name : kBuiltinRecognizers) m.attr(name) = package.attr(name);
+  for (const RecognizerLayout& r : PatternRecognizerLayouts()) {
+    const py::str name(r.class_name.data(), r.class_name.size());
+    m.attr(name) = package.attr(name);
+  }
   m.attr("ensure_spacy_model") =
       py::module_::import("zuvo_privacy.pii_detector.utils.spacy_model_loader")
           .attr("ensure_spacy_model");
