@@ -23,6 +23,7 @@
 #include "convert.h"
 #include "core_library.h"
 #include "engine_types.h"
+#include "errors.h"
 #include "import_names.h"
 #include "modules.h"
 #include "remote/answer.h"
@@ -93,11 +94,6 @@ void SetUpLogger(py::module_& m) {
   m.attr("LoggerManager") = manager_class;
   m.attr("manager") = manager_class();
   m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
-}
-
-[[noreturn]] void Raise(py::handle error) {
-  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
-  throw py::error_already_set();
 }
 
 std::vector<std::string> EntityList(py::handle entities) {
@@ -182,6 +178,7 @@ Body ReadStreamedBody(py::handle self, py::handle response) {
       if (!AddChunk(body, chunk, limit)) break;
     }
   } catch (py::error_already_set&) {
+    // try/finally: the connection goes back to the pool whatever the read raised.
     response.attr("close")();
     throw;
   }
@@ -203,19 +200,16 @@ remote::Answer ReadAnswer(py::handle response, const Body& body, py::handle deco
   char* data = nullptr;
   Py_ssize_t size = 0;
   if (PyBytes_AsStringAndSize(body.bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
-  try {
-    if (auto parsed = remote::ParseAnswer(std::string_view(data, static_cast<size_t>(size)))) {
-      return *std::move(parsed);
-    }
-  } catch (const remote::AnswerTooDeepError& e) {
-    throw py::type_error(e.what());
+  if (auto parsed = remote::ParseAnswer(std::string_view(data, static_cast<size_t>(size)))) {
+    return *std::move(parsed);
   }
   py::object decoded;
   try {
     decoded = response.attr("json")();
   } catch (py::error_already_set& e) {
-    // The client's decoder recurses; what is too deep for it is misshapen.
-    if (e.matches(PyExc_RecursionError)) throw py::type_error(remote::AnswerTooDeepError().what());
+    // The client's decoder recurses: what is too deep for it is as misshapen
+    // as what is too deep for the core, and is reported alike.
+    if (e.matches(PyExc_RecursionError)) throw remote::AnswerTooDeepError();
     throw;
   }
   return ToAnswer(decoded);
@@ -235,12 +229,8 @@ void LogDropped(py::handle logger, int dropped) {
 py::list NerResults(py::handle entities, const remote::Answer& answer,
                     std::optional<int64_t> text_length, py::handle recognizer_name,
                     py::handle explanation_template, py::handle logger) {
-  remote::NerConversion conversion;
-  try {
-    conversion = remote::ConvertNerAnswer(answer, EntityList(entities), text_length);
-  } catch (const remote::AnswerShapeError& e) {
-    throw py::type_error(e.what());
-  }
+  remote::NerConversion conversion =
+      remote::ConvertNerAnswer(answer, EntityList(entities), text_length);
   for (const auto& message : conversion.missing_key_messages) logger.attr("error")(message);
   LogDropped(logger, conversion.dropped);
   const std::string name = Utf8(py::str(recognizer_name));
@@ -414,70 +404,99 @@ py::object NewAsyncClient(py::handle self, py::handle httpx, py::handle ssl) {
                                    "limits"_a = limits, "verify"_a = verify);
 }
 
-py::object AsyncClass(py::module_& m, py::object base) {
-  py::object logger = m.attr("logger");
-  py::object httpx = m.attr("httpx");
-  py::object ssl = m.attr("ssl");
-  py::object asyncio = m.attr("asyncio");
-  const std::string module_name = m.attr("__name__").cast<std::string>();
+// What the asynchronous recognizer's shims reach: its base class, the logger
+// and the modules of its module, as they were when the module ran.
+struct AsyncParts {
+  py::object base;
+  py::object logger;
+  py::object httpx;
+  py::object ssl;
+  py::object asyncio;
+  py::object decode_error;  // json's, which httpx's decoder raises
+};
 
-  py::dict globals;
-  globals["_take_stale_client"] = py::cpp_function([asyncio](py::object self) -> py::object {
-    py::object loop = asyncio.attr("get_running_loop")();
-    py::object client = self.attr("_client");
-    if (client.is_none() || py::object(self.attr("_client_loop")).is(loop)) return py::none();
-    // Out of the cache before it is closed, so that one caller closes it and
-    // calls arriving meanwhile make their own client for this loop.
-    self.attr("_client") = py::none();
-    self.attr("_client_loop") = py::none();
-    return client;
+void CacheClient(py::handle self, py::handle client, py::handle loop) {
+  self.attr("_client") = client;
+  self.attr("_client_loop") = loop;
+}
+
+// Returns the cached client when it was made in another event loop, taking
+// it out of the cache first: one caller closes it, and calls arriving
+// meanwhile make their own client for this loop.
+py::object TakeStaleClient(const AsyncParts& p, py::handle self) {
+  py::object loop = p.asyncio.attr("get_running_loop")();
+  py::object client = self.attr("_client");
+  if (client.is_none() || py::object(self.attr("_client_loop")).is(loop)) return py::none();
+  CacheClient(self, py::none(), py::none());
+  return client;
+}
+
+// Returns the client of the running event loop, made on first use.
+py::object ClientForRunningLoop(const AsyncParts& p, py::handle self) {
+  py::object loop = p.asyncio.attr("get_running_loop")();
+  py::object client = self.attr("_client");
+  if (!client.is_none() && py::object(self.attr("_client_loop")).is(loop)) return client;
+  client = NewAsyncClient(self, p.httpx, p.ssl);
+  CacheClient(self, client, loop);
+  return client;
+}
+
+// Forgets `client` after it was closed, unless another one took its place.
+void ForgetClient(py::handle self, py::handle client) {
+  if (py::object(self.attr("_client")).is(client)) CacheClient(self, py::none(), py::none());
+}
+
+py::object AsyncRequest(py::handle self, py::handle client, py::handle text) {
+  py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
+  return client.attr("build_request")("POST", self.attr("api_endpoint"), "content"_a = body,
+                                      "headers"_a = NerHeaders(self.attr("api_headers")));
+}
+
+py::list ReadAsyncAnswer(const AsyncParts& p, py::handle self, py::handle response,
+                         py::handle body, py::handle text, py::handle entities) {
+  const Py_ssize_t limit = AnswerLimit(self);
+  const Body read = KeepBody(response, body, limit);
+  CheckStatus(response, py::none());
+  return NerConvert(self, p.base, text, entities,
+                    ReadAnswer(response, read, p.decode_error, limit), p.logger);
+}
+
+// The C++ callables the coroutine shells call.
+py::dict AsyncShellGlobals(const AsyncParts& p) {
+  py::dict g;
+  g["_take_stale_client"] =
+      py::cpp_function([p](py::object self) { return TakeStaleClient(p, self); });
+  g["_stale_close_failed"] = py::cpp_function([p](py::object error) {
+    p.logger.attr("warning")(py::str(kStaleCloseFailed) + py::str(error));
   });
-  globals["_stale_close_failed"] = py::cpp_function([logger](py::object error) {
-    logger.attr("warning")(py::str(kStaleCloseFailed) + py::str(error));
+  g["_client_for_running_loop"] =
+      py::cpp_function([p](py::object self) { return ClientForRunningLoop(p, self); });
+  g["_forget_client"] =
+      py::cpp_function([](py::object self, py::object client) { ForgetClient(self, client); });
+  g["_request"] = py::cpp_function([](py::object self, py::object client, py::object text) {
+    return AsyncRequest(self, client, text);
   });
-  globals["_client_for_running_loop"] =
-      py::cpp_function([asyncio, httpx, ssl](py::object self) -> py::object {
-        py::object loop = asyncio.attr("get_running_loop")();
-        py::object client = self.attr("_client");
-        if (!client.is_none() && py::object(self.attr("_client_loop")).is(loop)) return client;
-        client = NewAsyncClient(self, httpx, ssl);
-        self.attr("_client") = client;
-        self.attr("_client_loop") = loop;
-        return client;
-      });
-  globals["_forget_client"] = py::cpp_function([](py::object self, py::object client) {
-    if (py::object(self.attr("_client")).is(client)) {
-      self.attr("_client") = py::none();
-      self.attr("_client_loop") = py::none();
-    }
-  });
-  globals["_request"] = py::cpp_function([](py::object self, py::object client, py::object text) {
-    py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
-    return client.attr("build_request")("POST", self.attr("api_endpoint"), "content"_a = body,
-                                        "headers"_a = NerHeaders(self.attr("api_headers")));
-  });
-  globals["_add_chunk"] = py::cpp_function([](py::object self, py::object body, py::object chunk) {
+  g["_add_chunk"] = py::cpp_function([](py::object self, py::object body, py::object chunk) {
     return AddChunk(body, chunk, AnswerLimit(self));
   });
-  py::object decode_error = py::module_::import("json").attr("JSONDecodeError");
-  globals["_read_answer"] = py::cpp_function([base, logger, decode_error](
-                                                 py::object self, py::object response,
-                                                 py::object body, py::object text,
-                                                 py::object entities) {
-    const Py_ssize_t limit = AnswerLimit(self);
-    const Body read = KeepBody(response, body, limit);
-    CheckStatus(response, py::none());
-    return NerConvert(self, base, text, entities,
-                      ReadAnswer(response, read, decode_error, limit), logger);
+  g["_read_answer"] = py::cpp_function([p](py::object self, py::object response, py::object body,
+                                           py::object text, py::object entities) {
+    return ReadAsyncAnswer(p, self, response, body, text, entities);
   });
-  py::dict shell = CompileShell(kAsyncShell, globals, module_name);
+  return g;
+}
 
-  py::dict ns;
-  ns["__doc__"] =
-      "Recognizer that asks the entity-recognition service through a pooled asynchronous "
-      "client, bound to the event loop it was made in, with optional mutual TLS.";
-  ns["DEFAULT_EXPLANATION"] = kNerAsyncExplanation;
-  ns["__init__"] = Method(py::cpp_function(
+// Refuses half a pair of client certificate and key. An empty path counts as
+// none: half a pair would silently turn mTLS off.
+void CheckCertificatePair(py::handle client_cert_path, py::handle client_key_path) {
+  if (client_cert_path.is_none() != client_key_path.is_none() ||
+      Given(client_cert_path) != Given(client_key_path)) {
+    throw py::value_error(kIncompleteCertificatePair);
+  }
+}
+
+py::cpp_function AsyncInit(py::object base) {
+  return py::cpp_function(
       [base](py::object self, py::object api_url, py::object supported_entities,
              py::object api_headers, py::object api_timeout, py::object api_connect_timeout,
              py::object max_connections, py::object max_keepalive_connections,
@@ -486,27 +505,37 @@ py::object AsyncClass(py::module_& m, py::object base) {
         base.attr("__init__")(
             self, "api_url"_a = api_url, "supported_entities"_a = supported_entities,
             "api_headers"_a = api_headers, "supported_language"_a = supported_language);
-        // An empty path counts as none: half a pair would silently turn mTLS off.
-        if (client_cert_path.is_none() != client_key_path.is_none() ||
-            Given(client_cert_path) != Given(client_key_path)) {
-          throw py::value_error(kIncompleteCertificatePair);
-        }
-        self.attr("api_timeout") = api_timeout;
-        self.attr("api_connect_timeout") = api_connect_timeout;
-        self.attr("max_connections") = max_connections;
-        self.attr("max_keepalive_connections") = max_keepalive_connections;
-        self.attr("keepalive_expiry") = keepalive_expiry;
-        self.attr("_client_cert_path") = client_cert_path;
-        self.attr("_client_key_path") = client_key_path;
-        self.attr("_ca_cert_path") = ca_cert_path;
-        self.attr("_client") = py::none();
-        self.attr("_client_loop") = py::none();
+        CheckCertificatePair(client_cert_path, client_key_path);
+        const std::pair<const char*, py::handle> kept[] = {
+            {"api_timeout", api_timeout},
+            {"api_connect_timeout", api_connect_timeout},
+            {"max_connections", max_connections},
+            {"max_keepalive_connections", max_keepalive_connections},
+            {"keepalive_expiry", keepalive_expiry},
+            {"_client_cert_path", client_cert_path},
+            {"_client_key_path", client_key_path},
+            {"_ca_cert_path", ca_cert_path}};
+        for (const auto& [name, value] : kept) self.attr(name) = value;
+        CacheClient(self, py::none(), py::none());
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
       "api_timeout"_a = 60.0, "api_connect_timeout"_a = 10.0, "max_connections"_a = 10,
       "max_keepalive_connections"_a = 5, "keepalive_expiry"_a = 30.0, "supported_language"_a = "en",
       "client_cert_path"_a = py::none(), "client_key_path"_a = py::none(),
-      "ca_cert_path"_a = py::none()));
+      "ca_cert_path"_a = py::none());
+}
+
+py::object AsyncClass(py::module_& m, py::object base) {
+  const AsyncParts parts{base,          m.attr("logger"), m.attr("httpx"), m.attr("ssl"),
+                         m.attr("asyncio"), py::module_::import("json").attr("JSONDecodeError")};
+  py::dict shell = CompileShell(kAsyncShell, AsyncShellGlobals(parts),
+                                m.attr("__name__").cast<std::string>());
+  py::dict ns;
+  ns["__doc__"] =
+      "Recognizer that asks the entity-recognition service through a pooled asynchronous "
+      "client, bound to the event loop it was made in, with optional mutual TLS.";
+  ns["DEFAULT_EXPLANATION"] = kNerAsyncExplanation;
+  ns["__init__"] = Method(AsyncInit(base));
   for (const char* name : {"analyze", "_get_client", "close", "__aenter__", "__aexit__"}) {
     ns[name] = shell[name];
   }
@@ -517,14 +546,7 @@ py::object AsyncClass(py::module_& m, py::object base) {
 
 py::list ProsaResults(const remote::Answer& answer, std::optional<int64_t> text_length,
                       py::handle logger) {
-  remote::ProsaConversion conversion;
-  try {
-    conversion = remote::ConvertProsaAnswer(answer, text_length);
-  } catch (const remote::AnswerShapeError& e) {
-    throw py::type_error(e.what());
-  } catch (const remote::MissingMemberError& e) {
-    throw py::key_error(e.key());
-  }
+  remote::ProsaConversion conversion = remote::ConvertProsaAnswer(answer, text_length);
   if (!logger.is_none()) LogDropped(logger, conversion.dropped);
   std::vector<analysis::RecognizerResult> results;
   results.reserve(conversion.findings.size());
@@ -590,6 +612,112 @@ std::optional<std::pair<py::object, Body>> ProsaSend(py::handle self, py::handle
   }
 }
 
+// What the Prosa recognizer's shims reach, as they were when its module ran.
+struct ProsaParts {
+  py::object remote_base;
+  py::object requests;
+  py::object logger;
+  py::object constant;            // ProsaNERConstant
+  py::cpp_function own_convert;  // the class's own _convert_response_to_recognizer_result
+};
+
+void ProsaInit(const ProsaParts& p, py::handle self, py::handle prosa_api_url,
+               py::handle prosa_api_key, py::handle supported_entities_list) {
+  self.attr("prosa_api_url") = prosa_api_url;
+  self.attr("prosa_api_key") = prosa_api_key;
+  self.attr("supported_entities_list") = supported_entities_list;
+  py::dict headers;
+  headers[p.constant.attr("HEADER_CONTENT_TYPE_KEY")] = p.constant.attr("HEADER_CONTENT_TYPE_VAL");
+  headers[p.constant.attr("HEADER_USER_AGENT")] = p.constant.attr("HEADER_USER_AGENT_VAL");
+  headers[p.constant.attr("HEADER_X_API_KEY_KEY")] = prosa_api_key;
+  self.attr("headers") = headers;
+  self.attr("_ProsaRemoteRecognizer__post_processing_fn") =
+      py::list(py::make_tuple(self.attr("_filter_supported_entities")));
+  p.remote_base.attr("__init__")(self, "supported_entities"_a = supported_entities_list,
+                                 "name"_a = py::none(),
+                                 "supported_language"_a = p.constant.attr("ID_LANGUAGE"),
+                                 "version"_a = p.constant.attr("VERSION_CUSTOM_NER"));
+}
+
+// Keeps the findings whose type is in `entities`, or else in the recognizer's list.
+py::list FilterSupportedEntities(py::handle self, py::handle recognizer_results,
+                                 py::handle entities) {
+  std::vector<std::string> allowed =
+      EntityList(entities.is_none() ? self.attr("supported_entities_list") : entities);
+  py::list out;
+  for (auto r : recognizer_results) {
+    const std::string type = Utf8(py::str(r.attr("entity_type")));
+    if (std::find(allowed.begin(), allowed.end(), type) != allowed.end()) out.append(r);
+  }
+  return out;
+}
+
+py::object PostProcess(py::handle self, py::handle recognizer_results, py::handle entities) {
+  py::object results = py::reinterpret_borrow<py::object>(recognizer_results);
+  for (auto fn : self.attr("_ProsaRemoteRecognizer__post_processing_fn")) {
+    results = fn(results, entities);
+  }
+  return results;
+}
+
+// The conversion goes through Python only when a subclass replaced it.
+py::object ProsaAnalyze(const ProsaParts& p, py::handle self, py::handle text,
+                        py::handle entities) {
+  auto sent = ProsaSend(self, p.requests, p.logger, p.constant, text);
+  if (!sent) return py::list();
+  const auto& [response, read] = *sent;
+  remote::Answer answer = ReadAnswer(
+      response, read, p.requests.attr("exceptions").attr("JSONDecodeError"), AnswerLimit(self));
+  py::object own = py::type::of(self).attr("_convert_response_to_recognizer_result");
+  py::object results = own.is(p.own_convert)
+                           ? py::object(ProsaResults(answer, TextLength(text), p.logger))
+                           : own(FromAnswer(answer));
+  return self.attr("_post_process")(results, entities);
+}
+
+py::dict ProsaNamespace(const ProsaParts& p, py::handle default_entities) {
+  py::dict ns;
+  ns["__doc__"] = "Recognize persons, organisations and places with the Prosa NER service.";
+  ns[kMaxAnswerBytesName] = remote::kDefaultMaxAnswerBytes;
+  ns["__init__"] = Method(py::cpp_function(
+      [p](py::object self, py::object prosa_api_url, py::object prosa_api_key,
+          py::object supported_entities_list) {
+        ProsaInit(p, self, prosa_api_url, prosa_api_key, supported_entities_list);
+      },
+      "self"_a, "prosa_api_url"_a, "prosa_api_key"_a,
+      "supported_entities_list"_a = default_entities));
+  ns["_convert_response_to_recognizer_result"] =
+      StaticMethod(p.own_convert);
+  ns["get_supported_entities"] = Method(py::cpp_function(
+      [](py::object self) -> py::object { return self.attr("supported_entities_list"); },
+      "self"_a));
+  ns["_filter_supported_entities"] = Method(py::cpp_function(
+      [](py::object self, py::object recognizer_results, py::object entities) {
+        return FilterSupportedEntities(self, recognizer_results, entities);
+      },
+      "self"_a, "recognizer_results"_a, "entities"_a = py::none()));
+  ns["_post_process"] = Method(py::cpp_function(
+      [](py::object self, py::object recognizer_results, py::object entities) {
+        return PostProcess(self, recognizer_results, entities);
+      },
+      "self"_a, "recognizer_results"_a, "entities"_a));
+  ns["analyze"] = Method(py::cpp_function(
+      [p](py::object self, py::object text, py::object entities, py::object) {
+        return ProsaAnalyze(p, self, text, entities);
+      },
+      "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
+      "Returns the Prosa service's findings in text."));
+  return ns;
+}
+
+py::cpp_function ProsaConvert() {
+  return py::cpp_function(
+      [](py::object detection_result) {
+        return ProsaResults(ToAnswer(detection_result), std::nullopt, py::none());
+      },
+      "detection_result"_a, "Returns the findings of a decoded answer of the service.");
+}
+
 }  // namespace
 
 void OrvaneNerApiRemoteRecognizerBody(py::module_& m) {
@@ -624,82 +752,9 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
   m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
   py::object remote_base = Remote().remote_recognizer;
   m.attr("RemoteRecognizer") = remote_base;
-  py::object logger = m.attr("logger");
-  py::object constant = constants.attr("ProsaNERConstant");
-
-  py::dict ns;
-  ns["__doc__"] = "Recognize persons, organisations and places with the Prosa NER service.";
-  ns[kMaxAnswerBytesName] = remote::kDefaultMaxAnswerBytes;
-  ns["__init__"] = Method(py::cpp_function(
-      [remote_base, constant](py::object self, py::object prosa_api_url, py::object prosa_api_key,
-                              py::object supported_entities_list) {
-        self.attr("prosa_api_url") = prosa_api_url;
-        self.attr("prosa_api_key") = prosa_api_key;
-        self.attr("supported_entities_list") = supported_entities_list;
-        py::dict headers;
-        headers[constant.attr("HEADER_CONTENT_TYPE_KEY")] =
-            constant.attr("HEADER_CONTENT_TYPE_VAL");
-        headers[constant.attr("HEADER_USER_AGENT")] = constant.attr("HEADER_USER_AGENT_VAL");
-        headers[constant.attr("HEADER_X_API_KEY_KEY")] = prosa_api_key;
-        self.attr("headers") = headers;
-        self.attr("_ProsaRemoteRecognizer__post_processing_fn") =
-            py::list(py::make_tuple(self.attr("_filter_supported_entities")));
-        remote_base.attr("__init__")(self, "supported_entities"_a = supported_entities_list,
-                                     "name"_a = py::none(),
-                                     "supported_language"_a = constant.attr("ID_LANGUAGE"),
-                                     "version"_a = constant.attr("VERSION_CUSTOM_NER"));
-      },
-      "self"_a, "prosa_api_url"_a, "prosa_api_key"_a,
-      "supported_entities_list"_a = constants.attr("DEFAULT_PROSA_SUPPORTED_PII_ENTITIES")));
-  py::cpp_function convert(
-      [](py::object detection_result) {
-        return ProsaResults(ToAnswer(detection_result), std::nullopt, py::none());
-      },
-      "detection_result"_a, "Returns the findings of a decoded answer of the service.");
-  ns["_convert_response_to_recognizer_result"] =
-      StaticMethod(static_cast<const py::cpp_function&>(convert));
-  ns["get_supported_entities"] = Method(py::cpp_function(
-      [](py::object self) -> py::object { return self.attr("supported_entities_list"); },
-      "self"_a));
-  ns["_filter_supported_entities"] = Method(py::cpp_function(
-      [](py::object self, py::object recognizer_results, py::object entities) {
-        std::vector<std::string> allowed =
-            EntityList(entities.is_none() ? self.attr("supported_entities_list") : entities);
-        py::list out;
-        for (auto r : recognizer_results) {
-          const std::string type = Utf8(py::str(r.attr("entity_type")));
-          if (std::find(allowed.begin(), allowed.end(), type) != allowed.end()) out.append(r);
-        }
-        return out;
-      },
-      "self"_a, "recognizer_results"_a, "entities"_a = py::none()));
-  ns["_post_process"] = Method(py::cpp_function(
-      [](py::object self, py::object recognizer_results, py::object entities) {
-        py::object results = recognizer_results;
-        for (auto fn : self.attr("_ProsaRemoteRecognizer__post_processing_fn")) {
-          results = fn(results, entities);
-        }
-        return results;
-      },
-      "self"_a, "recognizer_results"_a, "entities"_a));
-  py::object own_convert = convert;
-  ns["analyze"] = Method(py::cpp_function(
-      [requests, logger, constant, own_convert](py::object self, py::object text,
-                                                py::object entities, py::object) -> py::object {
-        auto sent = ProsaSend(self, requests, logger, constant, text);
-        if (!sent) return py::list();
-        const auto& [response, read] = *sent;
-        remote::Answer answer =
-            ReadAnswer(response, read, requests.attr("exceptions").attr("JSONDecodeError"),
-                       AnswerLimit(self));
-        py::object own = py::type::of(self).attr("_convert_response_to_recognizer_result");
-        py::object results = own.is(own_convert)
-                                 ? py::object(ProsaResults(answer, TextLength(text), logger))
-                                 : own(FromAnswer(answer));
-        return self.attr("_post_process")(results, entities);
-      },
-      "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
-      "Returns the Prosa service's findings in text."));
+  const ProsaParts parts{remote_base, requests, m.attr("logger"),
+                         constants.attr("ProsaNERConstant"), ProsaConvert()};
+  py::dict ns = ProsaNamespace(parts, constants.attr("DEFAULT_PROSA_SUPPORTED_PII_ENTITIES"));
   MakeClass(m, "ProsaRemoteRecognizer", py::make_tuple(remote_base), ns);
 }
 

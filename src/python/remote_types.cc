@@ -200,11 +200,7 @@ class PythonValues final : public remote::AnswerVisitor {
 
 remote::Answer ToAnswer(py::handle value) {
   remote::AnswerBuilder builder;
-  try {
-    Add(value, builder);
-  } catch (const remote::AnswerTooDeepError& e) {
-    throw py::type_error(e.what());
-  }
+  Add(value, builder);
   return builder.Finish();
 }
 
