@@ -22,6 +22,7 @@ struct RecognizerLayout {
   std::string_view class_name;
   std::string_view module_name;  // last component of the dotted module name
   Layout layout;
+  int export_position;  // where the recognizer package's __all__ lists the class
   std::string_view module_doc = {};
   std::string_view class_doc = {};
   std::string_view patterns_attribute = {};
@@ -30,6 +31,10 @@ struct RecognizerLayout {
 
 // The package holding the recognizer modules.
 inline constexpr std::string_view kRecognizerPackage = "zuvo_privacy.pii_detector.recognizer";
+
+// Where the recognizer package's __all__ lists the remote recognizers: this
+// position and the next ones, between the positions the layouts take.
+inline constexpr int kRemoteExportPosition = 12;
 
 // The thirteen recognizers, in the order the text analyzer registers them.
 std::span<const RecognizerLayout> PatternRecognizerLayouts();

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -26,7 +25,9 @@
 #include "errors.h"
 #include "import_names.h"
 #include "modules.h"
+#include "recognizer_layout.h"
 #include "remote/answer.h"
+#include "remote/http_answer.h"
 #include "remote/ner_answer.h"
 #include "remote/prosa_answer.h"
 #include "remote/prosa_failure.h"
@@ -113,10 +114,9 @@ py::bytes Bytes(const std::string& s) { return py::bytes(s.data(), s.size()); }
 // raises for every status outside 2xx itself; requests needs `http_error`.
 void CheckStatus(py::handle response, py::handle http_error) {
   const int status = response.attr("status_code").cast<int>();
-  if (!http_error.is_none() && 300 <= status && status < 400) {
-    std::string message = std::to_string(status) + " Redirect Error: " +
-                          Utf8(py::str(response.attr("reason"))) +
-                          " for url: " + Utf8(py::str(response.attr("url")));
+  if (!http_error.is_none() && remote::IsRedirect(status)) {
+    const std::string message = remote::RedirectErrorMessage(
+        status, Utf8(py::str(response.attr("reason"))), Utf8(py::str(response.attr("url"))));
     Raise(http_error(ToPyStr(std::string_view(message)), "response"_a = response));
   }
   response.attr("raise_for_status")();
@@ -127,12 +127,11 @@ void CheckStatus(py::handle response, py::handle http_error) {
 // MAX_ANSWER_BYTES), so a peer that sends without end holds no more memory.
 
 constexpr Py_ssize_t kChunkBytes = 64 * 1024;
-constexpr const char* kAnswerTooLong = "The service's answer is longer than %zd bytes";
 
 Py_ssize_t AnswerLimit(py::handle self) {
   const Py_ssize_t limit = PyNumber_AsSsize_t(self.attr(kMaxAnswerBytesName).ptr(), nullptr);
   if (limit == -1 && PyErr_Occurred()) throw py::error_already_set();
-  return std::max<Py_ssize_t>(limit, 0);
+  return remote::AnswerBound(limit);
 }
 
 // Appends `chunk` to `body` while the body holds at most `limit` bytes.
@@ -142,10 +141,10 @@ bool AddChunk(py::handle body, py::handle chunk, Py_ssize_t limit) {
   Py_ssize_t size = 0;
   if (PyBytes_AsStringAndSize(chunk.ptr(), &data, &size) != 0) throw py::error_already_set();
   const Py_ssize_t held = PyByteArray_GET_SIZE(body.ptr());
-  const Py_ssize_t take = std::min(size, limit + 1 - held);
+  const Py_ssize_t take = remote::BytesToTake(held, size, limit);
   if (PyByteArray_Resize(body.ptr(), held + take) != 0) throw py::error_already_set();
   std::memcpy(PyByteArray_AS_STRING(body.ptr()) + held, data, static_cast<size_t>(take));
-  return held + take <= limit;
+  return !remote::IsTooLong(held + take, limit);
 }
 
 // A body as read: its bytes (at most the bound) and whether the answer was longer.
@@ -159,7 +158,7 @@ struct Body {
 Body KeepBody(py::handle response, py::handle body, Py_ssize_t limit) {
   const Py_ssize_t held = PyByteArray_GET_SIZE(body.ptr());
   Body out;
-  out.too_long = held > limit;
+  out.too_long = remote::IsTooLong(held, limit);
   PyObject* bytes =
       PyBytes_FromStringAndSize(PyByteArray_AS_STRING(body.ptr()), std::min(held, limit));
   if (!bytes) throw py::error_already_set();
@@ -192,11 +191,7 @@ Body ReadStreamedBody(py::handle self, py::handle response) {
 // that error's class).
 remote::Answer ReadAnswer(py::handle response, const Body& body, py::handle decode_error,
                         Py_ssize_t limit) {
-  if (body.too_long) {
-    char message[96];
-    std::snprintf(message, sizeof message, kAnswerTooLong, limit);
-    Raise(decode_error(message, "", 0));
-  }
+  if (body.too_long) Raise(decode_error(remote::AnswerTooLongMessage(limit), "", 0));
   char* data = nullptr;
   Py_ssize_t size = 0;
   if (PyBytes_AsStringAndSize(body.bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
@@ -281,6 +276,21 @@ py::list NerConvert(py::handle self, py::handle base, py::handle text, py::handl
                     self.attr("DEFAULT_EXPLANATION"), logger);
 }
 
+// Empty headers or entities count as none given.
+void NerBaseInit(py::handle remote_base, const py::object& entities_default, py::handle self,
+                 py::object api_url, py::object supported_entities, py::object api_headers,
+                 py::handle supported_language) {
+  self.attr("api_endpoint") = api_url;
+  self.attr("api_headers") =
+      (!api_headers.is_none() && py::bool_(api_headers)) ? api_headers : py::dict();
+  py::object entities = (!supported_entities.is_none() && py::bool_(supported_entities))
+                            ? supported_entities
+                            : py::list(entities_default);
+  remote_base.attr("__init__")(
+      self, "supported_entities"_a = entities, "name"_a = py::type::of(self).attr("__name__"),
+      "supported_language"_a = supported_language, "version"_a = kNerVersion);
+}
+
 py::object BaseClass(py::module_& m, py::object remote_base, py::object entities_default) {
   py::object logger = m.attr("logger");
   py::dict ns;
@@ -293,15 +303,8 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
       [remote_base, entities_default](py::object self, py::object api_url,
                                       py::object supported_entities, py::object api_headers,
                                       py::object supported_language) {
-        self.attr("api_endpoint") = api_url;
-        self.attr("api_headers") =
-            (!api_headers.is_none() && py::bool_(api_headers)) ? api_headers : py::dict();
-        py::object entities = (!supported_entities.is_none() && py::bool_(supported_entities))
-                                  ? supported_entities
-                                  : py::list(entities_default);
-        remote_base.attr("__init__")(
-            self, "supported_entities"_a = entities, "name"_a = py::type::of(self).attr("__name__"),
-            "supported_language"_a = supported_language, "version"_a = kNerVersion);
+        NerBaseInit(remote_base, entities_default, self, api_url, supported_entities,
+                    api_headers, supported_language);
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
       "supported_language"_a = "en"));
@@ -605,6 +608,7 @@ std::optional<std::pair<py::object, Body>> ProsaSend(py::handle self, py::handle
     CheckStatus(response, exceptions.attr("HTTPError"));
     return std::make_pair(response, std::move(read));
   } catch (py::error_already_set& e) {
+    // The client's own errors are logged and give no findings; others pass.
     const std::optional<std::string> message = ProsaFailureMessage(self, exceptions, e);
     if (!message) throw;
     logger.attr("error")(ToPyStr(std::string_view(*message)));
@@ -718,6 +722,26 @@ py::cpp_function ProsaConvert() {
       "detection_result"_a, "Returns the findings of a decoded answer of the service.");
 }
 
+// The remote recognizers the recognizer package exports, each with its module.
+constexpr std::array<std::pair<const char*, const char*>, 3> kRemoteExports = {{
+    {"OrvaneNerApiRemoteRecognizer", "orvane_ner_api_remote_recognizer"},
+    {"OrvaneNerApiRemoteRecognizerAsync", "orvane_ner_api_remote_recognizer"},
+    {"ProsaRemoteRecognizer", "prosa_remote_recognizer"},
+}};
+
+// Makes `all` the pattern recognizers and the remote ones, in the package's order.
+void ListBaseExports(py::list& all) {
+  std::vector<std::pair<int, std::string_view>> exports;
+  for (const auto& l : PatternRecognizerLayouts()) {
+    exports.emplace_back(l.export_position, l.class_name);
+  }
+  int position = kRemoteExportPosition;
+  for (const auto& remote : kRemoteExports) exports.emplace_back(position++, remote.first);
+  std::sort(exports.begin(), exports.end());
+  if (PySequence_DelSlice(all.ptr(), 0, PY_SSIZE_T_MAX) != 0) throw py::error_already_set();
+  for (const auto& export_name : exports) all.append(ToPyStr(export_name.second));
+}
+
 }  // namespace
 
 void OrvaneNerApiRemoteRecognizerBody(py::module_& m) {
@@ -760,33 +784,10 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
 
 void AddRecognizerPackageExports(py::module_& package, py::list& all) {
   const std::string prefix = package.attr("__name__").cast<std::string>() + ".";
-  py::module_ ner = py::module_::import((prefix + "orvane_ner_api_remote_recognizer").c_str());
-  package.attr("OrvaneNerApiRemoteRecognizer") = ner.attr("OrvaneNerApiRemoteRecognizer");
-  package.attr("OrvaneNerApiRemoteRecognizerAsync") = ner.attr("OrvaneNerApiRemoteRecognizerAsync");
-  package.attr("ProsaRemoteRecognizer") =
-      py::module_::import((prefix + "prosa_remote_recognizer").c_str())
-          .attr("ProsaRemoteRecognizer");
-
-  constexpr std::array<const char*, 16> kExports = {
-      "OrvaneEmployeeIdRecognizer",
-      "KTPRecognizer",
-      "NPWPRecognizer",
-      "OrganizationNameRecognizer",
-      "ProjectNameRecognizer",
-      "MoneyRecognizer",
-      "FamilyCardNumberRecognizer",
-      "IndonesianPhoneNumberRecognizer",
-      "FacebookAccountRecognizer",
-      "LinkedinAccountRecognizer",
-      "BankAccountNumberRecognizer",
-      "BPJSNumberRecognizer",
-      "OrvaneNerApiRemoteRecognizer",
-      "OrvaneNerApiRemoteRecognizerAsync",
-      "ProsaRemoteRecognizer",
-      "CreditCardRecognizer",
-  };
-  if (PySequence_DelSlice(all.ptr(), 0, PY_SSIZE_T_MAX) != 0) throw py::error_already_set();
-  for (const char* name : kExports) all.append(name);
+  for (const auto& [name, module] : kRemoteExports) {
+    package.attr(name) = ImportFrom(prefix + module, name);
+  }
+  ListBaseExports(all);
 
   py::object logger = package.attr("logger");
   auto import_name = [&](const char* module, const char* name) {
@@ -801,6 +802,7 @@ void AddRecognizerPackageExports(py::module_& package, py::list& all) {
       all.append("TransformersRecognizer");
     }
   } catch (py::error_already_set& e) {
+    // An optional library that is not installed: the package goes on without it.
     if (!e.matches(PyExc_ImportError)) throw;
     logger.attr("info")(
         "Transformers is not installed, make sure to add extra dependencies for 'transformers'");
@@ -809,7 +811,7 @@ void AddRecognizerPackageExports(py::module_& package, py::list& all) {
     package.attr("FlairRecognizer") = import_name("flair_recognizer", "FlairRecognizer");
     all.append("FlairRecognizer");
   } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ImportError)) throw;
+    if (!e.matches(PyExc_ImportError)) throw;  // as above
     logger.attr("info")("Flair is not installed, make sure to add extra dependencies for 'flair'");
   }
 }

@@ -7,6 +7,7 @@ bound. Servers run on 127.0.0.1, started and stopped by each test."""
 import asyncio
 import json
 import logging
+import sys
 
 import pytest
 import requests
@@ -219,6 +220,14 @@ def test_the_bound_holds_for_a_long_body_with_a_length(road, error, answer, monk
     with Service(Reply(body=at_bound + b" ")) as service:
         with pytest.raises(error):
             road(service.url())
+
+
+@pytest.mark.parametrize("road, error, answer", ROADS)
+def test_the_largest_bound_reads_the_whole_body(road, error, answer, monkeypatch):
+    for cls in (ner.OrvaneNerApiRemoteRecognizerBase, prosa.ProsaRemoteRecognizer):
+        monkeypatch.setattr(cls, "MAX_ANSWER_BYTES", sys.maxsize)
+    with Service(Reply(body=answer)) as service:
+        assert [r.entity_type for r in road(service.url())] == ["PERSON"]
 
 
 def test_the_bound_is_a_setting_of_each_recognizer():

@@ -1,0 +1,38 @@
+// How an answer of a service is taken from HTTP: which statuses are no
+// answer, and the bound on a body's length, so that a peer that sends without
+// end holds no more memory than the bound.
+#ifndef ZP_CORE_REMOTE_HTTP_ANSWER_H_
+#define ZP_CORE_REMOTE_HTTP_ANSWER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zp::remote {
+
+// Returns whether `status` is a redirect: redirects are not followed, and a
+// redirect is no answer.
+bool IsRedirect(int status);
+
+// Returns the message of the status error raised for a redirect, in the form
+// the HTTP client gives its own status errors.
+std::string RedirectErrorMessage(int status, std::string_view reason, std::string_view url);
+
+// Returns the bound in bytes that the setting `max_answer_bytes` gives; a
+// negative setting bounds the body to nothing.
+int64_t AnswerBound(int64_t max_answer_bytes);
+
+// Returns how many bytes of a chunk of `chunk` bytes go onto a body that holds
+// `held`: the body grows to at most `bound` + 1 bytes, one more than the bound
+// telling that the answer is longer. Needs held <= bound + 1.
+int64_t BytesToTake(int64_t held, int64_t chunk, int64_t bound);
+
+// Returns whether a body of `held` bytes is longer than `bound`.
+inline bool IsTooLong(int64_t held, int64_t bound) { return held > bound; }
+
+// Returns the message of the decoding error for an answer longer than `bound`.
+std::string AnswerTooLongMessage(int64_t bound);
+
+}  // namespace zp::remote
+
+#endif  // ZP_CORE_REMOTE_HTTP_ANSWER_H_
