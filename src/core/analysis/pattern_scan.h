@@ -22,11 +22,20 @@ struct PatternSet;
 
 class PatternScan {
  public:
+  // What a scan does when the compiled form of its patterns is not ready.
+  enum class Compile {
+    // Compiles it on a thread of its own and scans nothing meanwhile, so
+    // every pattern runs: the first analysis does not wait for the compile.
+    kInBackground,
+    // Compiles it in the calling thread first, unless another has done so.
+    kNow,
+  };
+
   // Scans `subject` once for every pattern that the pattern recognizers among
   // `recognizers` run under `options`. The compiled scan of one set of
   // patterns is made once per process and reused.
   PatternScan(const Subject& subject, std::span<EntityRecognizer* const> recognizers,
-              const AnalyzeOptions& options);
+              const AnalyzeOptions& options, Compile compile = Compile::kInBackground);
   ~PatternScan();
   PatternScan(const PatternScan&) = delete;
   PatternScan& operator=(const PatternScan&) = delete;
@@ -35,7 +44,7 @@ class PatternScan {
   bool MayMatch(const regex::Regex& regex) const;
 
  private:
-  std::shared_ptr<const internal::PatternSet> set_;
+  std::shared_ptr<const internal::PatternSet> set_;  // null when nothing was scanned
   std::vector<uint8_t> may_match_;
 };
 

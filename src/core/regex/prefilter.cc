@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "regex/prefilter_expression.h"
@@ -60,39 +61,43 @@ int OnMatch(unsigned int id, unsigned long long, unsigned long long, unsigned in
 
 }  // namespace
 
-Prefilter::Prefilter(const std::vector<const Regex*>& expressions)
-    : always_(expressions.size(), 1) {
-  std::vector<std::string> widened(expressions.size());
-  std::vector<unsigned> flags(expressions.size());
+Prefilter::Source Prefilter::Source::Of(const std::vector<const Regex*>& expressions) {
+  Source source;
+  source.widened.resize(expressions.size());
+  source.flags.resize(expressions.size(), 0);
   for (size_t i = 0; i < expressions.size(); ++i) {
     const Regex& regex = *expressions[i];
-    std::optional<std::string> form;
     try {
-      form = PrefilterExpression(TranslatePythonPattern(regex.pattern(), regex.flags()),
-                                 regex.flags());
+      source.widened[i] = PrefilterExpression(
+          TranslatePythonPattern(regex.pattern(), regex.flags()), regex.flags());
     } catch (const std::invalid_argument&) {
       // Not translatable: the precise engine reports it itself.
     }
-    if (!form) continue;
-    widened[i] = std::move(*form);
-    flags[i] = HS_FLAG_PREFILTER | HS_FLAG_SINGLEMATCH | HS_FLAG_UTF8;
-    if (regex.flags() & kDotAll) flags[i] |= HS_FLAG_DOTALL;
-    always_[i] = 0;
+    if (!source.widened[i]) continue;
+    source.flags[i] = HS_FLAG_PREFILTER | HS_FLAG_SINGLEMATCH | HS_FLAG_UTF8;
+    if (regex.flags() & kDotAll) source.flags[i] |= HS_FLAG_DOTALL;
   }
+  return source;
+}
+
+Prefilter::Prefilter(const std::vector<const Regex*>& expressions)
+    : Prefilter(Source::Of(expressions)) {}
+
+Prefilter::Prefilter(const Source& source) : always_(source.widened.size(), 1) {
   std::vector<unsigned> group;
-  for (size_t i = 0; i < expressions.size(); ++i) {
-    if (always_[i]) continue;
+  for (size_t i = 0; i < source.widened.size(); ++i) {
+    if (!source.widened[i]) continue;
+    always_[i] = 0;
     group.push_back(static_cast<unsigned>(i));
     if (group.size() == kGroupSize) {
-      AddGroup(group, widened, flags);
+      AddGroup(group, source);
       group.clear();
     }
   }
-  if (!group.empty()) AddGroup(group, widened, flags);
+  if (!group.empty()) AddGroup(group, source);
 }
 
-void Prefilter::AddGroup(std::vector<unsigned> group, const std::vector<std::string>& widened,
-                         const std::vector<unsigned>& flags) {
+void Prefilter::AddGroup(std::vector<unsigned> group, const Source& source) {
   // An expression the scanner refuses is named by the error; leave it out and
   // compile the rest again.
   while (!group.empty()) {
@@ -100,8 +105,8 @@ void Prefilter::AddGroup(std::vector<unsigned> group, const std::vector<std::str
     std::vector<unsigned> hs_flags;
     std::vector<unsigned> hs_ids;
     for (unsigned i : group) {
-      texts.push_back(widened[i].c_str());
-      hs_flags.push_back(flags[i]);
+      texts.push_back(source.widened[i]->c_str());
+      hs_flags.push_back(source.flags[i]);
       hs_ids.push_back(i);
     }
     hs_compile_error_t* error = nullptr;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,22 @@ struct Database;
 
 class Prefilter {
  public:
-  // Compiles the widened forms of `expressions` into one database. Never
-  // throws for an expression the scanner refuses: it is always reported.
+  // The widened forms of some expressions, ready to compile. It holds only its
+  // own strings, so the compile may run on any thread and at any time.
+  struct Source {
+    // Returns the widened forms of `expressions`, in order; quick next to
+    // compiling them.
+    static Source Of(const std::vector<const Regex*>& expressions);
+
+    std::vector<std::optional<std::string>> widened;  // nullopt: left out
+    std::vector<unsigned> flags;                      // the scanner's flags of each
+  };
+
+  // Compiles the widened forms of `expressions` into databases. Never throws
+  // for an expression the scanner refuses: it is always reported.
   explicit Prefilter(const std::vector<const Regex*>& expressions);
+  // The same from forms made before; reads nothing but `source`.
+  explicit Prefilter(const Source& source);
   ~Prefilter();
   Prefilter(const Prefilter&) = delete;
   Prefilter& operator=(const Prefilter&) = delete;
@@ -44,8 +58,7 @@ class Prefilter {
   // in one database; small groups keep the first analysis quick.
   static constexpr size_t kGroupSize = 4;
 
-  void AddGroup(std::vector<unsigned> group, const std::vector<std::string>& widened,
-                const std::vector<unsigned>& flags);
+  void AddGroup(std::vector<unsigned> group, const Source& source);
 
   std::vector<uint8_t> always_;
   std::vector<std::unique_ptr<internal::Database>> databases_;  // ids are expression indices

@@ -121,7 +121,7 @@ class Writer {
     const char32_t c = p_[i_];
     // The dialect's spelling of `\d` (see python_dialect.cc): digits beyond
     // ASCII have no case partners, so the class stays narrow.
-    constexpr std::u32string_view kDialectDigit = U"(?:[0-9]|[\\x{660}-\\x{10ffff}](?<=\\d))";
+    constexpr std::u32string_view kDialectDigit = U"(?-i:[0-9]|[\\x{660}-\\x{10ffff}](?<=\\d))";
     if (p_.substr(i_).starts_with(kDialectDigit)) {
       EmitClass({{U'0', U'9'}, {0x660, kMaxCodePoint}}, false);
       i_ += kDialectDigit.size();

@@ -111,9 +111,11 @@ class Translator {
       case U'd':
         // Same set as \d, spelled so that PCRE2 can skip ahead to ASCII digits
         // and wide characters instead of testing every position: no decimal
-        // digit lies between U+007F and U+0660.
+        // digit lies between U+007F and U+0660. Digits have no case partners,
+        // so the group is case-sensitive: a caseless range this wide costs
+        // PCRE2 milliseconds to compile.
         if (ascii_ || in_class) break;
-        out_ += U"(?:[0-9]|[\\x{660}-\\x{10ffff}](?<=\\d))";
+        out_ += U"(?-i:[0-9]|[\\x{660}-\\x{10ffff}](?<=\\d))";
         i_ += 2;
         return;
       case U'Z':

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/pattern_recognizer.h"
@@ -61,7 +63,7 @@ TEST(PatternScanTest, FindingsMatchRunningEveryPattern) {
       const Subject subject(testing::ScanCorpusText(seed, 30 + seed % 5 * 40));
       AnalyzeOptions plain{flags};
       AnalyzeOptions scanned{flags};
-      const PatternScan scan(subject, recognizers, scanned);
+      const PatternScan scan(subject, recognizers, scanned, PatternScan::Compile::kNow);
       scanned.pattern_scan = &scan;
       for (EntityRecognizer* r : recognizers) {
         SCOPED_TRACE(r->name() + " flags " + std::to_string(flags) + " seed " +
@@ -84,11 +86,34 @@ TEST(PatternScanTest, PatternsOutsideTheScanAlwaysRun) {
   auto recognizer = recognizers::MakeProjectNameRecognizer("en", {});
   EntityRecognizer* scanned_only[] = {recognizer.get()};
   const Subject subject(U"no names here");
-  const PatternScan scan(subject, scanned_only, AnalyzeOptions{});
+  const PatternScan scan(subject, scanned_only, AnalyzeOptions{}, PatternScan::Compile::kNow);
   const auto other = regex::Regex::Compile(U"\\bnames\\b", regex::kDefaultRecognizerFlags);
   EXPECT_TRUE(scan.MayMatch(*other));
   EXPECT_FALSE(scan.MayMatch(
       *recognizer->patterns().front()->Compiled(regex::kDefaultRecognizerFlags)));
+}
+
+// The first analysis of a new set of patterns does not wait for its compile:
+// it scans nothing, so every pattern runs; once the compile is done in the
+// background, analyses scan.
+TEST(PatternScanTest, CompilesInTheBackgroundWhileEveryPatternRuns) {
+  PatternRecognizerOptions options;
+  options.supported_entity = "TEST";
+  options.patterns = {std::make_shared<Pattern>("p", "\\bbackground\\d\\b", 0.5)};
+  PatternRecognizer recognizer(std::move(options));
+  EntityRecognizer* only[] = {&recognizer};
+  const Subject subject(U"nothing to find");
+  const regex::Regex& compiled =
+      *recognizer.patterns().front()->Compiled(regex::kDefaultRecognizerFlags);
+  const PatternScan first(subject, only, AnalyzeOptions{});
+  EXPECT_TRUE(first.MayMatch(compiled));
+  bool scanned = false;
+  for (int attempt = 0; attempt < 6000 && !scanned; ++attempt) {
+    const PatternScan later(subject, only, AnalyzeOptions{});
+    scanned = !later.MayMatch(compiled);
+    if (!scanned) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(scanned);
 }
 
 }  // namespace
