@@ -1,7 +1,9 @@
-// The inference back-end module: back-end and device names, the capability
-// probe of the installed packages, and the manager that chooses a back-end and
-// builds the token-classification pipeline on it, falling back along a fixed
-// chain. The decisions are the core's (src/core/models/backends.h); torch,
+// The inference back-end module (pipeline_backends):
+//   BackendCapabilities (a frozen dataclass: what the installed packages offer)
+//   get_backend_capabilities (the probe, once per process)
+//   OptimumPipelineManager (chooses back-end and device, builds the pipeline)
+// The manager falls back along a fixed chain when a back-end fails to build.
+// The decisions are the core's (src/core/models/backends.h); torch,
 // transformers, ONNX Runtime and OpenVINO are reached through the interpreter,
 // by the module's own names at the time of each call.
 #include <pybind11/stl.h>
@@ -26,10 +28,9 @@ constexpr const char* kErrTransformersNotInstalled =
 
 // Probes read the module's `torch` at each call, so a test may replace it.
 models::HardwareProbes Probes(py::module_ m) {
-  return {[m] { return Truthy(m.attr("torch").attr("cuda").attr("is_available")()); },
-          [m] {
-            return Truthy(m.attr("torch").attr("backends").attr("mps").attr("is_available")());
-          }};
+  return {
+      [m] { return Truthy(m.attr("torch").attr("cuda").attr("is_available")()); },
+      [m] { return Truthy(m.attr("torch").attr("backends").attr("mps").attr("is_available")()); }};
 }
 
 models::Capabilities CapabilitiesOf(py::handle caps) {
@@ -43,22 +44,25 @@ models::Capabilities CapabilitiesOf(py::handle caps) {
 
 py::object Logger(py::module_ m) { return m.attr("logger"); }
 
-// The text of a caught exception for a log line. Only the text goes to the
-// logger, so no record keeps the failed call's frames alive.
-py::str Shown(const py::error_already_set& e) { return py::str(e.value()); }
-
 // Whether `path` is installed. A missing package (or parent) is absence; any
 // other failure means a broken installation, which is logged and counted as
 // absent so that it cannot stop every later load.
 bool HasModule(py::module_ m, const char* path) {
-  try {
-    return !py::module_::import("importlib.util").attr("find_spec")(path).is_none();
-  } catch (py::error_already_set& e) {
-    if (e.matches(PyExc_ModuleNotFoundError)) return false;
+  bool found = false;
+  const std::optional<py::error_already_set> failed = PythonErrorOf(
+      [&] { found = !py::module_::import("importlib.util").attr("find_spec")(path).is_none(); });
+  if (failed && !failed->matches(PyExc_ModuleNotFoundError)) {
     Logger(m).attr("warning")("Probing %s failed, treating it as unavailable: %s", path,
-                              Shown(e));
-    return false;
+                              ErrorText(*failed));
   }
+  return found;
+}
+
+bool HasCudaProvider(py::handle providers) {
+  for (auto p : providers) {
+    if (py::str(p).cast<std::string>() == "CUDAExecutionProvider") return true;
+  }
+  return false;
 }
 
 py::object ProbeCapabilities(py::module_ m) {
@@ -71,20 +75,20 @@ py::object ProbeCapabilities(py::module_ m) {
   if (!openvino) logger.attr("info")("optimum-intel[openvino] not available");
   py::tuple providers;
   bool onnx_cuda = false;
-  if (onnx_cpu) {
-    try {
-      providers = py::tuple(py::module_::import("onnxruntime").attr("get_available_providers")());
-      for (auto p : providers) onnx_cuda = onnx_cuda || py::str(p).cast<std::string>() ==
-                                                             "CUDAExecutionProvider";
-    } catch (py::error_already_set& e) {
-      if (!e.matches(PyExc_ImportError)) {
-        logger.attr("warning")("Probing onnxruntime failed, treating it as unavailable: %s",
-                               Shown(e));
-      }
-      onnx_cpu = false;
-      onnx_cuda = false;
-      providers = py::tuple();
+  // ONNX Runtime that cannot list its providers counts as absent, as above.
+  const std::optional<py::error_already_set> failed = PythonErrorOf([&] {
+    if (!onnx_cpu) return;
+    providers = py::tuple(py::module_::import("onnxruntime").attr("get_available_providers")());
+    onnx_cuda = HasCudaProvider(providers);
+  });
+  if (failed) {
+    if (!failed->matches(PyExc_ImportError)) {
+      logger.attr("warning")("Probing onnxruntime failed, treating it as unavailable: %s",
+                             ErrorText(*failed));
     }
+    onnx_cpu = false;
+    onnx_cuda = false;
+    providers = py::tuple();
   }
   return m.attr("BackendCapabilities")("transformers"_a = transformers, "onnx_cpu"_a = onnx_cpu,
                                        "onnx_cuda"_a = onnx_cuda, "openvino"_a = openvino,
@@ -137,185 +141,206 @@ void RequireFactory(py::module_ m, bool with_model_class) {
   }
 }
 
-void BuildPipeline(py::module_ m, py::handle self, py::handle model, py::handle tokenizer,
-                   py::handle aggregation, py::handle ignore_labels, py::object device) {
+// What every pipeline creator is given.
+struct PipelineArgs {
+  py::object path;
+  py::object tokenizer;
+  py::object aggregation;
+  py::object ignore;
+};
+
+void BuildPipeline(py::module_ m, py::handle self, py::handle model, const PipelineArgs& a,
+                   py::object device) {
   self.attr("pipeline") =
-      m.attr("pipeline")("ner", "model"_a = model, "tokenizer"_a = tokenizer,
-                         "aggregation_strategy"_a = aggregation, "device"_a = device,
-                         "framework"_a = "pt", "ignore_labels"_a = IgnoreList(ignore_labels));
+      m.attr("pipeline")("ner", "model"_a = model, "tokenizer"_a = a.tokenizer,
+                         "aggregation_strategy"_a = a.aggregation, "device"_a = device,
+                         "framework"_a = "pt", "ignore_labels"_a = IgnoreList(a.ignore));
 }
 
-void FallBack(py::handle self, std::string_view backend, const char* creator, py::handle path,
-              py::handle tokenizer, py::handle aggregation, py::handle ignore) {
-  self.attr("backend") = Str(backend);
-  if (std::string_view(creator) == "_create_standard_pipeline") {
-    self.attr(creator)(path, tokenizer, aggregation, ignore, -1);
-  } else {
-    self.attr(creator)(path, tokenizer, aggregation, ignore);
+// The fall-backs go through the manager's own creators, so a subclass's are used.
+void FallBackToStandard(py::handle self, const PipelineArgs& a) {
+  self.attr("backend") = Str(models::kBackendTransformers);
+  self.attr("_create_standard_pipeline")(a.path, a.tokenizer, a.aggregation, a.ignore, -1);
+}
+
+void FallBackToOnnx(py::handle self, const PipelineArgs& a) {
+  self.attr("backend") = Str(models::kBackendOnnx);
+  self.attr("_create_onnx_pipeline")(a.path, a.tokenizer, a.aggregation, a.ignore);
+}
+
+// Runs `build`; when it raises a Python exception, logs `warning` with the
+// exception's text and runs `fall_back` instead: any failure of a back-end
+// moves on to the next one of the chain.
+template <typename Build, typename FallBack>
+void BuildOrFallBack(py::module_ m, const char* warning, Build&& build, FallBack&& fall_back) {
+  if (const std::optional<py::error_already_set> failed = PythonErrorOf(build)) {
+    Logger(m).attr("warning")(warning, ErrorText(*failed));
+    fall_back();
   }
+}
+
+// Returns the model class `name` of the optimum package `module`, or nothing
+// when it cannot be imported, after logging `warning` with the import error.
+std::optional<py::object> ModelClass(py::module_ m, const char* module, const char* name,
+                                     const char* warning) {
+  py::object model_class;
+  const auto missing = ImportErrorOf([&] { model_class = py::module_::import(module).attr(name); });
+  if (!missing) return model_class;
+  Logger(m).attr("warning")(warning, ErrorText(*missing));
+  return std::nullopt;
+}
+
+void BuildOrtPipeline(py::module_ m, py::handle self, py::handle model_class, const PipelineArgs& a,
+                      bool cuda) {
+  py::object options = self.attr("_create_session_options")();
+  py::object model =
+      cuda ? model_class.attr("from_pretrained")(a.path, "provider"_a = "CUDAExecutionProvider",
+                                                 "session_options"_a = options,
+                                                 "use_io_binding"_a = false)
+           : model_class.attr("from_pretrained")(a.path, "provider"_a = "CPUExecutionProvider",
+                                                 "session_options"_a = options);
+  self.attr("model") = model;
+  BuildPipeline(m, self, model, a, py::int_(-1));
+  Logger(m).attr("info")(cuda ? "Successfully created ONNX pipeline with CUDA provider"
+                              : "Successfully created ONNX pipeline with CPU provider");
 }
 
 // The ONNX Runtime creators share one shape; `cuda` picks the provider, the
-// messages and what an inner failure leads to.
-void CreateOrtPipeline(py::module_ m, py::object self, py::object path, py::object tokenizer,
-                       py::object aggregation, py::object ignore, bool cuda) {
+// messages and what a failed build leads to (CUDA tries the CPU provider).
+void TryOrtPipeline(py::module_ m, py::handle self, const PipelineArgs& a, bool cuda) {
   py::object logger = Logger(m);
-  try {
-    logger.attr("info")(cuda ? "Creating ONNX Runtime pipeline with CUDA provider"
-                             : "Creating ONNX Runtime pipeline with CPU provider");
-    py::object ort_model_class;
-    try {
-      ort_model_class =
-          py::module_::import("optimum.onnxruntime").attr("ORTModelForTokenClassification");
-    } catch (py::error_already_set& e) {
-      if (!e.matches(PyExc_ImportError)) throw;
-      logger.attr("warning")("optimum-onnxruntime not available; falling back to standard: %s",
-                             Shown(e));
-      FallBack(self, models::kBackendTransformers, "_create_standard_pipeline", path, tokenizer,
-               aggregation, ignore);
-      return;
-    }
-    RequireFactory(m, false);
-    try {
-      py::object options = self.attr("_create_session_options")();
-      py::object model =
-          cuda ? ort_model_class.attr("from_pretrained")(path, "provider"_a = "CUDAExecutionProvider",
-                                                         "session_options"_a = options,
-                                                         "use_io_binding"_a = false)
-               : ort_model_class.attr("from_pretrained")(path, "provider"_a = "CPUExecutionProvider",
-                                                         "session_options"_a = options);
-      self.attr("model") = model;
-      BuildPipeline(m, self, model, tokenizer, aggregation, ignore, py::int_(-1));
-      logger.attr("info")(cuda ? "Successfully created ONNX pipeline with CUDA provider"
-                               : "Successfully created ONNX pipeline with CPU provider");
-    } catch (py::error_already_set& e) {
-      if (!cuda) {
-        logger.attr("info")("ONNX CPU pipeline creation failed: %s", Shown(e));
-        throw;
-      }
-      logger.attr("info")("ONNX CUDA pipeline creation failed: %s, trying CPU provider",
-                          Shown(e));
-      FallBack(self, models::kBackendOnnx, "_create_onnx_pipeline", path, tokenizer, aggregation,
-               ignore);
-    }
-  } catch (py::error_already_set& e) {
-    logger.attr("warning")(cuda ? "Failed to create ONNX CUDA pipeline: %s, falling back to standard"
-                                : "Failed to create ONNX pipeline: %s, falling back to standard",
-                           Shown(e));
-    FallBack(self, models::kBackendTransformers, "_create_standard_pipeline", path, tokenizer,
-             aggregation, ignore);
+  logger.attr("info")(cuda ? "Creating ONNX Runtime pipeline with CUDA provider"
+                           : "Creating ONNX Runtime pipeline with CPU provider");
+  const std::optional<py::object> model_class =
+      ModelClass(m, "optimum.onnxruntime", "ORTModelForTokenClassification",
+                 "optimum-onnxruntime not available; falling back to standard: %s");
+  if (!model_class) return FallBackToStandard(self, a);
+  RequireFactory(m, false);
+  const auto failed = PythonErrorOf([&] { BuildOrtPipeline(m, self, *model_class, a, cuda); });
+  if (!failed) return;
+  if (!cuda) {
+    logger.attr("info")("ONNX CPU pipeline creation failed: %s", ErrorText(*failed));
+    throw *failed;
   }
+  logger.attr("info")("ONNX CUDA pipeline creation failed: %s, trying CPU provider",
+                      ErrorText(*failed));
+  FallBackToOnnx(self, a);
 }
 
-void CreateOpenVinoPipeline(py::module_ m, py::object self, py::object path, py::object tokenizer,
-                            py::object aggregation, py::object ignore) {
-  py::object logger = Logger(m);
-  try {
-    logger.attr("info")("Creating OpenVINO pipeline");
-    py::object ov_model_class;
-    try {
-      ov_model_class =
-          py::module_::import("optimum.intel.openvino").attr("OVModelForTokenClassification");
-    } catch (py::error_already_set& e) {
-      if (!e.matches(PyExc_ImportError)) throw;
-      logger.attr("warning")("optimum-intel[openvino] not available; falling back to ONNX: %s",
-                             Shown(e));
-      FallBack(self, models::kBackendOnnx, "_create_onnx_pipeline", path, tokenizer, aggregation,
-               ignore);
-      return;
-    }
-    RequireFactory(m, false);
-    py::dict ov_config;
-    ov_config["PERFORMANCE_HINT"] = Setting(self, "OPENVINO_PERFORMANCE_HINT", Str("THROUGHPUT"));
-    ov_config["NUM_STREAMS"] = py::str(Setting(self, "OPENVINO_NUM_STREAMS", Str("AUTO")));
-    const int64_t threads = Count(Setting(self, "OPENVINO_INFERENCE_NUM_THREADS", py::int_(0)));
-    if (threads > 0) {
-      ov_config["INFERENCE_NUM_THREADS"] = py::str(py::int_(threads));
-      logger.attr("info")("OpenVINO INFERENCE_NUM_THREADS set to %s", threads);
-    }
-    py::object model = ov_model_class.attr("from_pretrained")(
-        path, "device"_a = "CPU", "compile"_a = false, "ov_config"_a = ov_config);
-    self.attr("model") = model;
-    py::object compile = py::getattr(model, "compile", py::none());
-    if (!compile.is_none()) compile();
-    logger.attr("info")("OpenVINO model compiled with config: %s", ov_config);
-    BuildPipeline(m, self, model, tokenizer, aggregation, ignore, py::int_(-1));
-    logger.attr("info")("Successfully created OpenVINO pipeline");
-  } catch (py::error_already_set& e) {
-    logger.attr("warning")("Failed to create OpenVINO pipeline: %s, falling back to ONNX",
-                           Shown(e));
-    FallBack(self, models::kBackendOnnx, "_create_onnx_pipeline", path, tokenizer, aggregation,
-             ignore);
-  }
+void CreateOrtPipeline(py::module_ m, py::handle self, const PipelineArgs& a, bool cuda) {
+  BuildOrFallBack(
+      m,
+      cuda ? "Failed to create ONNX CUDA pipeline: %s, falling back to standard"
+           : "Failed to create ONNX pipeline: %s, falling back to standard",
+      [&] { TryOrtPipeline(m, self, a, cuda); }, [&] { FallBackToStandard(self, a); });
 }
 
-void CreateMpsPipeline(py::module_ m, py::object self, py::object path, py::object tokenizer,
-                       py::object aggregation, py::object ignore) {
-  py::object logger = Logger(m);
-  try {
-    logger.attr("info")("Creating Apple Silicon MPS pipeline");
-    RequireFactory(m, true);
-    py::object torch = m.attr("torch");
-    py::object model = m.attr("AutoModelForTokenClassification")
-                           .attr("from_pretrained")(path, "torch_dtype"_a = torch.attr("float16"),
-                                                    "device_map"_a = py::none());
-    self.attr("model") = model;
-    const bool mps = Probes(m).mps_available();
-    py::object device = mps ? py::object(Str(models::kDeviceMps)) : py::object(py::int_(-1));
-    if (mps) {
-      model = model.attr("to")(Str(models::kDeviceMps));
-    } else {
-      logger.attr("warning")(
-          "MPS backend selected but MPS is unavailable; falling back to CPU device for pipeline");
-    }
-    model.attr("eval")();
-    BuildPipeline(m, self, model, tokenizer, aggregation, ignore, device);
-    logger.attr("info")("Successfully created MPS pipeline for Apple Silicon");
-  } catch (py::error_already_set& e) {
-    logger.attr("warning")("Failed to create MPS pipeline: %s, falling back to standard",
-                           Shown(e));
-    FallBack(self, models::kBackendTransformers, "_create_standard_pipeline", path, tokenizer,
-             aggregation, ignore);
-  }
+void CreateCudaPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
+  CreateOrtPipeline(m, self, a, true);
 }
 
-void CreateStandardPipeline(py::module_ m, py::object self, py::object path, py::object tokenizer,
-                            py::object aggregation, py::object ignore, py::object device) {
+void CreateOnnxPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
+  CreateOrtPipeline(m, self, a, false);
+}
+
+py::dict OpenVinoConfig(py::module_ m, py::handle self) {
+  py::dict ov_config;
+  ov_config["PERFORMANCE_HINT"] = Setting(self, "OPENVINO_PERFORMANCE_HINT", Str("THROUGHPUT"));
+  ov_config["NUM_STREAMS"] = py::str(Setting(self, "OPENVINO_NUM_STREAMS", Str("AUTO")));
+  const int64_t threads = Count(Setting(self, "OPENVINO_INFERENCE_NUM_THREADS", py::int_(0)));
+  if (threads > 0) {
+    ov_config["INFERENCE_NUM_THREADS"] = py::str(py::int_(threads));
+    Logger(m).attr("info")("OpenVINO INFERENCE_NUM_THREADS set to %s", threads);
+  }
+  return ov_config;
+}
+
+void TryOpenVinoPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
+  py::object logger = Logger(m);
+  logger.attr("info")("Creating OpenVINO pipeline");
+  const std::optional<py::object> model_class =
+      ModelClass(m, "optimum.intel.openvino", "OVModelForTokenClassification",
+                 "optimum-intel[openvino] not available; falling back to ONNX: %s");
+  if (!model_class) return FallBackToOnnx(self, a);
+  RequireFactory(m, false);
+  py::dict ov_config = OpenVinoConfig(m, self);
+  py::object model = model_class->attr("from_pretrained")(
+      a.path, "device"_a = "CPU", "compile"_a = false, "ov_config"_a = ov_config);
+  self.attr("model") = model;
+  py::object compile = py::getattr(model, "compile", py::none());
+  if (!compile.is_none()) compile();
+  logger.attr("info")("OpenVINO model compiled with config: %s", ov_config);
+  BuildPipeline(m, self, model, a, py::int_(-1));
+  logger.attr("info")("Successfully created OpenVINO pipeline");
+}
+
+void CreateOpenVinoPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
+  BuildOrFallBack(
+      m, "Failed to create OpenVINO pipeline: %s, falling back to ONNX",
+      [&] { TryOpenVinoPipeline(m, self, a); }, [&] { FallBackToOnnx(self, a); });
+}
+
+void TryMpsPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
+  py::object logger = Logger(m);
+  logger.attr("info")("Creating Apple Silicon MPS pipeline");
+  RequireFactory(m, true);
+  py::object torch = m.attr("torch");
+  py::object model = m.attr("AutoModelForTokenClassification")
+                         .attr("from_pretrained")(a.path, "torch_dtype"_a = torch.attr("float16"),
+                                                  "device_map"_a = py::none());
+  self.attr("model") = model;
+  const bool mps = Probes(m).mps_available();
+  py::object device = mps ? py::object(Str(models::kDeviceMps)) : py::object(py::int_(-1));
+  if (mps) {
+    model = model.attr("to")(Str(models::kDeviceMps));
+  } else {
+    logger.attr("warning")(
+        "MPS backend selected but MPS is unavailable; falling back to CPU device for pipeline");
+  }
+  model.attr("eval")();
+  BuildPipeline(m, self, model, a, device);
+  logger.attr("info")("Successfully created MPS pipeline for Apple Silicon");
+}
+
+void CreateMpsPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
+  BuildOrFallBack(
+      m, "Failed to create MPS pipeline: %s, falling back to standard",
+      [&] { TryMpsPipeline(m, self, a); }, [&] { FallBackToStandard(self, a); });
+}
+
+void CreateStandardPipeline(py::module_ m, py::handle self, const PipelineArgs& a,
+                            py::object device) {
   Logger(m).attr("info")("Creating standard transformers pipeline");
   RequireFactory(m, true);
-  py::object model = m.attr("AutoModelForTokenClassification").attr("from_pretrained")(path);
+  py::object model = m.attr("AutoModelForTokenClassification").attr("from_pretrained")(a.path);
   model.attr("eval")();
   self.attr("model") = model;
-  BuildPipeline(m, self, model, tokenizer, aggregation, ignore, device);
+  BuildPipeline(m, self, model, a, device);
 }
 
-void CreatePipeline(py::module_ m, py::object self, py::object path, py::object tokenizer,
-                    py::object aggregation, py::object ignore) {
+void CreatePipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
   py::object caps = Caps(m);
   if (!Truthy(caps.attr("transformers"))) throw py::import_error(kErrTransformersNotInstalled);
   RequireFactory(m, true);
   py::object device = self.attr("_get_device")();
+  auto create = [&](const char* creator) {
+    self.attr(creator)(a.path, a.tokenizer, a.aggregation, a.ignore);
+  };
   switch (models::ChooseCreator(TextOf(self.attr("backend")), CapabilitiesOf(caps), Probes(m))) {
     case models::Creator::kCuda:
-      self.attr("_create_cuda_pipeline")(path, tokenizer, aggregation, ignore);
-      return;
+      return create("_create_cuda_pipeline");
     case models::Creator::kOnnx:
-      self.attr("_create_onnx_pipeline")(path, tokenizer, aggregation, ignore);
-      return;
+      return create("_create_onnx_pipeline");
     case models::Creator::kOpenVino:
-      self.attr("_create_openvino_pipeline")(path, tokenizer, aggregation, ignore);
-      return;
+      return create("_create_openvino_pipeline");
     case models::Creator::kMps:
-      self.attr("_create_mps_pipeline")(path, tokenizer, aggregation, ignore);
-      return;
+      return create("_create_mps_pipeline");
     case models::Creator::kMpsUnavailable:
       Logger(m).attr("warning")(
           "MPS backend requested but MPS is unavailable, falling back to standard CPU pipeline");
-      FallBack(self, models::kBackendTransformers, "_create_standard_pipeline", path, tokenizer,
-               aggregation, ignore);
-      return;
+      return FallBackToStandard(self, a);
     case models::Creator::kStandard:
-      self.attr("_create_standard_pipeline")(path, tokenizer, aggregation, ignore, device);
+      self.attr("_create_standard_pipeline")(a.path, a.tokenizer, a.aggregation, a.ignore, device);
       return;
   }
 }
@@ -323,10 +348,7 @@ void CreatePipeline(py::module_ m, py::object self, py::object path, py::object 
 py::object SessionOptions(py::module_ m, py::handle self) {
   py::object logger = Logger(m);
   py::object ort;
-  try {
-    ort = py::module_::import("onnxruntime");
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ImportError)) throw;
+  if (ImportErrorOf([&] { ort = py::module_::import("onnxruntime"); })) {
     logger.attr("warning")("onnxruntime not available; skipping SessionOptions configuration.");
     return py::none();
   }
@@ -351,13 +373,7 @@ py::dict OptimizationInfo(py::module_ m, py::handle self) {
     py::object dtype = py::getattr(pipeline.attr("model"), "dtype", py::none());
     fp16 = !dtype.is_none() && dtype.equal(m.attr("torch").attr("float16"));
   }
-  const models::OptimizationFlags f = models::OptimizationsFor(TextOf(self.attr("backend")), fp16);
-  py::dict out;
-  out["fp16"] = f.fp16;
-  out["quantization"] = f.quantization;
-  out["onnx_optimization"] = f.onnx_optimization;
-  out["mps_acceleration"] = f.mps_acceleration;
-  return out;
+  return OptimizationDict(models::OptimizationsFor(TextOf(self.attr("backend")), fp16));
 }
 
 void DetectBackend(py::module_ m, py::object self) {
@@ -372,97 +388,102 @@ void DetectBackend(py::module_ m, py::object self) {
                       self.attr("backend"));
 }
 
-void BindManager(py::module_& m) {
-  py::dict ns;
-  ns["__doc__"] =
-      "Chooses the inference back-end and device of the token-classification pipeline and "
-      "builds the pipeline on it.";
-  ns["__init__"] = Method(py::cpp_function(
-      [](py::object self, py::object config) {
-        self.attr("config") = config;
-        self.attr("backend") = Str(models::kBackendTransformers);
-        self.attr("pipeline") = py::none();
-        self.attr("model") = py::none();
-        self.attr("_detect_optimal_backend")();
+// --- OptimumPipelineManager: shims -----------------------------------------
+
+void InitManager(py::object self, py::object config) {
+  self.attr("config") = config;
+  self.attr("backend") = Str(models::kBackendTransformers);
+  self.attr("pipeline") = py::none();
+  self.attr("model") = py::none();
+  self.attr("_detect_optimal_backend")();
+}
+
+py::dict BackendInfo(py::object self) {
+  py::dict info;
+  info["backend"] = self.attr("backend");
+  info["device"] = self.attr("_get_device")();
+  info["optimizations"] = self.attr("_get_optimization_info")();
+  return info;
+}
+
+// A creator of the four-argument shape, as a method of the manager.
+using Creator = void (*)(py::module_, py::handle, const PipelineArgs&);
+py::object CreatorMethod(py::module_ m, Creator create) {
+  return Method(py::cpp_function(
+      [m, create](py::object self, py::object model_path, py::object tokenizer,
+                  py::object aggregation_strategy, py::object ignore_labels) {
+        create(m, self, {model_path, tokenizer, aggregation_strategy, ignore_labels});
       },
-      "self"_a, "config"_a));
-  ns["_detect_optimal_backend"] = Method(
-      py::cpp_function([m](py::object self) { DetectBackend(m, self); }, "self"_a));
+      "self"_a, "model_path"_a, "tokenizer"_a, "aggregation_strategy"_a, "ignore_labels"_a));
+}
+
+// --- OptimumPipelineManager: binders ---------------------------------------
+
+void BindReports(py::module_ m, py::dict& ns) {
+  ns["_get_device"] =
+      Method(py::cpp_function([m](py::object self) { return DeviceObject(self, m); }, "self"_a));
+  ns["get_pipeline"] =
+      Method(py::cpp_function([](py::object self) { return self.attr("pipeline"); }, "self"_a));
+  ns["get_backend_info"] = Method(py::cpp_function(&BackendInfo, "self"_a));
+  ns["_get_optimization_info"] = Method(
+      py::cpp_function([m](py::object self) { return OptimizationInfo(m, self); }, "self"_a));
+}
+
+void BindCreators(py::module_ m, py::dict& ns) {
   ns["create_pipeline"] = Method(py::cpp_function(
       [m](py::object self, py::object model_path, py::object tokenizer,
           py::object aggregation_strategy, py::object ignore_labels) {
-        CreatePipeline(m, self, model_path, tokenizer, aggregation_strategy, ignore_labels);
+        CreatePipeline(m, self, {model_path, tokenizer, aggregation_strategy, ignore_labels});
       },
       "self"_a, "model_path"_a, "tokenizer"_a, "aggregation_strategy"_a = "simple",
       "ignore_labels"_a = py::none(), "Builds the pipeline on the chosen back-end."));
   ns["_create_session_options"] =
       Method(py::cpp_function([m](py::object self) { return SessionOptions(m, self); }, "self"_a));
-  auto creator = [&ns, m](const char* name, auto body) {
-    ns[name] = Method(py::cpp_function(
-        [m, body](py::object self, py::object model_path, py::object tokenizer,
-                  py::object aggregation_strategy, py::object ignore_labels) {
-          body(m, self, model_path, tokenizer, aggregation_strategy, ignore_labels);
-        },
-        "self"_a, "model_path"_a, "tokenizer"_a, "aggregation_strategy"_a, "ignore_labels"_a));
-  };
-  creator("_create_cuda_pipeline", [](py::module_ m, py::object s, py::object p, py::object t,
-                                      py::object a, py::object i) {
-    CreateOrtPipeline(m, s, p, t, a, i, true);
-  });
-  creator("_create_onnx_pipeline", [](py::module_ m, py::object s, py::object p, py::object t,
-                                      py::object a, py::object i) {
-    CreateOrtPipeline(m, s, p, t, a, i, false);
-  });
-  creator("_create_openvino_pipeline", &CreateOpenVinoPipeline);
-  creator("_create_mps_pipeline", &CreateMpsPipeline);
+  ns["_create_cuda_pipeline"] = CreatorMethod(m, &CreateCudaPipeline);
+  ns["_create_onnx_pipeline"] = CreatorMethod(m, &CreateOnnxPipeline);
+  ns["_create_openvino_pipeline"] = CreatorMethod(m, &CreateOpenVinoPipeline);
+  ns["_create_mps_pipeline"] = CreatorMethod(m, &CreateMpsPipeline);
   ns["_create_standard_pipeline"] = Method(py::cpp_function(
       [m](py::object self, py::object model_path, py::object tokenizer,
           py::object aggregation_strategy, py::object ignore_labels, py::object device) {
-        CreateStandardPipeline(m, self, model_path, tokenizer, aggregation_strategy,
-                               ignore_labels, device);
+        CreateStandardPipeline(
+            m, self, {model_path, tokenizer, aggregation_strategy, ignore_labels}, device);
       },
       "self"_a, "model_path"_a, "tokenizer"_a, "aggregation_strategy"_a, "ignore_labels"_a,
       "device"_a));
-  ns["_get_device"] =
-      Method(py::cpp_function([m](py::object self) { return DeviceObject(self, m); }, "self"_a));
-  ns["get_pipeline"] =
-      Method(py::cpp_function([](py::object self) { return self.attr("pipeline"); }, "self"_a));
-  ns["get_backend_info"] = Method(py::cpp_function(
-      [](py::object self) {
-        py::dict info;
-        info["backend"] = self.attr("backend");
-        info["device"] = self.attr("_get_device")();
-        info["optimizations"] = self.attr("_get_optimization_info")();
-        return info;
-      },
-      "self"_a));
-  ns["_get_optimization_info"] = Method(
-      py::cpp_function([m](py::object self) { return OptimizationInfo(m, self); }, "self"_a));
+}
+
+void BindManager(py::module_& m) {
+  py::dict ns;
+  ns["__doc__"] =
+      "Chooses the inference back-end and device of the token-classification pipeline and "
+      "builds the pipeline on it.";
+  ns["__init__"] = Method(py::cpp_function(&InitManager, "self"_a, "config"_a));
+  ns["_detect_optimal_backend"] =
+      Method(py::cpp_function([m](py::object self) { DetectBackend(m, self); }, "self"_a));
+  BindCreators(m, ns);
+  BindReports(m, ns);
   MakeClass(m, "OptimumPipelineManager",
             py::make_tuple(py::module_::import("builtins").attr("object")), ns);
 }
 
-}  // namespace
+// --- module -----------------------------------------------------------------
 
-void PipelineBackendsBody(py::module_& m) {
-  m.doc() = "Choice of the inference back-end and creation of the token-classification pipeline.";
-  // torch is required: without it the module does not import.
-  m.attr("torch") = py::module_::import("torch");
-  py::object manager_class = LoggerManagerClass();
-  m.attr("LoggerManager") = manager_class;
-  try {
+// transformers is optional here: without it the factories are None and
+// creating a pipeline raises the fixed import error.
+void ImportFactories(py::module_& m) {
+  const auto missing = ImportErrorOf([&] {
     py::module_ transformers = py::module_::import("transformers");
     m.attr("AutoModelForTokenClassification") =
         transformers.attr("AutoModelForTokenClassification");
     m.attr("pipeline") = transformers.attr("pipeline");
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ImportError)) throw;
-    m.attr("AutoModelForTokenClassification") = py::none();
-    m.attr("pipeline") = py::none();
-  }
-  m.attr("manager") = manager_class();
-  m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
+  });
+  if (!missing) return;
+  m.attr("AutoModelForTokenClassification") = py::none();
+  m.attr("pipeline") = py::none();
+}
 
+void BindNames(py::module_& m) {
   m.attr("BACKEND_AUTO") = Str(models::kBackendAuto);
   m.attr("BACKEND_CUDA") = Str(models::kBackendCuda);
   m.attr("BACKEND_ONNX") = Str(models::kBackendOnnx);
@@ -474,15 +495,18 @@ void PipelineBackendsBody(py::module_& m) {
   m.attr("DEVICE_CPU") = Str(models::kDeviceCpu);
   m.attr("DEVICE_MPS") = Str(models::kDeviceMps);
   m.attr("ERR_TRANSFORMERS_NOT_INSTALLED") = kErrTransformersNotInstalled;
+}
 
-  py::module_ dataclasses = py::module_::import("dataclasses");
+void BindCapabilities(py::module_& m) {
   py::list fields;
   for (const char* name : {"transformers", "onnx_cpu", "onnx_cuda", "openvino"}) {
     fields.append(py::make_tuple(name, py::module_::import("builtins").attr("bool")));
   }
-  fields.append(py::make_tuple("available_providers", py::module_::import("builtins").attr("tuple")));
+  fields.append(
+      py::make_tuple("available_providers", py::module_::import("builtins").attr("tuple")));
   py::object caps_class =
-      dataclasses.attr("make_dataclass")("BackendCapabilities", fields, "frozen"_a = true);
+      py::module_::import("dataclasses")
+          .attr("make_dataclass")("BackendCapabilities", fields, "frozen"_a = true);
   caps_class.attr("__module__") = m.attr("__name__");
   caps_class.attr("__doc__") = "What the installed packages offer for inference.";
   m.attr("BackendCapabilities") = caps_class;
@@ -493,6 +517,21 @@ void PipelineBackendsBody(py::module_& m) {
           .attr("lru_cache")("maxsize"_a = 1)(py::cpp_function(
               [m]() { return ProbeCapabilities(m); }, py::name("get_backend_capabilities"),
               "Returns the inference capabilities of this process, probed once."));
+}
+
+}  // namespace
+
+void PipelineBackendsBody(py::module_& m) {
+  m.doc() = "Choice of the inference back-end and creation of the token-classification pipeline.";
+  // torch is required: without it the module does not import.
+  m.attr("torch") = py::module_::import("torch");
+  py::object manager_class = LoggerManagerClass();
+  m.attr("LoggerManager") = manager_class;
+  ImportFactories(m);
+  m.attr("manager") = manager_class();
+  m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
+  BindNames(m);
+  BindCapabilities(m);
   BindManager(m);
 }
 

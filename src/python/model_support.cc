@@ -21,6 +21,15 @@ std::optional<std::string> TextOf(py::handle value) {
   return value.cast<std::string>();
 }
 
+py::dict OptimizationDict(const models::OptimizationFlags& flags) {
+  py::dict out;
+  out["fp16"] = flags.fp16;
+  out["quantization"] = flags.quantization;
+  out["onnx_optimization"] = flags.onnx_optimization;
+  out["mps_acceleration"] = flags.mps_acceleration;
+  return out;
+}
+
 bool Truthy(py::handle value) {
   const int truth = PyObject_IsTrue(value.ptr());
   if (truth < 0) throw py::error_already_set();

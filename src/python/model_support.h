@@ -1,4 +1,6 @@
-// Small conversions shared by the model-recognizer modules.
+// Small conversions shared by the model-recognizer modules, and the one shape
+// in which they let a Python error steer them: a library that may be missing,
+// a step that falls back when it fails.
 #ifndef ZP_PYTHON_MODEL_SUPPORT_H_
 #define ZP_PYTHON_MODEL_SUPPORT_H_
 
@@ -7,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "models/backends.h"
 
 namespace zp::python {
 
@@ -23,8 +28,40 @@ bool Truthy(py::handle value);
 // RecognizerResult, NlpArtifacts) into `m`; returns the manager's class.
 py::object AddEngineNames(py::module_& m);
 
+// Returns the optimisation flags as the dict the back-end reports give:
+// fp16, quantization, onnx_optimization, mps_acceleration.
+py::dict OptimizationDict(const models::OptimizationFlags& flags);
+
 // Returns a Python str of UTF-8 `s`.
 inline py::str Str(std::string_view s) { return py::str(s.data(), s.size()); }
+
+// Runs `attempt` and returns the Python exception it raised, or nothing when it
+// returned. Only for places where a Python error is control flow (a fall-back
+// to the next back-end, a probe that counts a failure as absence); other C++
+// exceptions pass through.
+template <typename Attempt>
+std::optional<py::error_already_set> PythonErrorOf(Attempt&& attempt) {
+  try {
+    std::forward<Attempt>(attempt)();
+  } catch (py::error_already_set& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
+// Runs `import` and returns the ImportError it raised, or nothing when it
+// returned, so that the caller can do without an optional library. Any other
+// Python error propagates.
+template <typename Import>
+std::optional<py::error_already_set> ImportErrorOf(Import&& import) {
+  std::optional<py::error_already_set> error = PythonErrorOf(std::forward<Import>(import));
+  if (error && !error->matches(PyExc_ImportError)) throw *error;
+  return error;
+}
+
+// The text of a caught Python exception, str(error). Log lines get only this,
+// so that no record keeps the failed call's frames alive.
+inline py::str ErrorText(const py::error_already_set& error) { return py::str(error.value()); }
 
 }  // namespace zp::python
 
