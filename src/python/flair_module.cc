@@ -14,6 +14,7 @@
 #include "convert.h"
 #include "core_library.h"
 #include "engine_types.h"
+#include "errors.h"
 #include "import_names.h"
 #include "model_support.h"
 #include "models/flair_selection.h"
@@ -46,17 +47,14 @@ py::object StrSet(std::span<const std::string_view> values) {
 }
 
 // Binds Sentence, Span and SequenceTagger, or raises the fixed import error
-// chained to the one that stopped them.
+// from the one that stopped them (`raise ... from`, which callers see).
 void ImportFlair(py::module_& m) {
-  try {
+  const auto missing = ImportErrorOf([&] {
     m.attr("Sentence") = ImportFrom("flair.data", "Sentence");
     m.attr("Span") = ImportFrom("flair.data", "Span");
     m.attr("SequenceTagger") = ImportFrom("flair.models", "SequenceTagger");
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ImportError)) throw;
-    py::raise_from(e, PyExc_ImportError, std::string(flair::kNotInstalled).c_str());
-    throw py::error_already_set();
-  }
+  });
+  if (missing) RaiseFrom(PyExc_ImportError, ToPyStr(flair::kNotInstalled), missing->value());
 }
 
 // `a, b = group`, with the errors Python's unpacking raises.
@@ -65,8 +63,8 @@ std::pair<py::object, py::object> Unpack(py::handle group) {
   if (!iterator) {
     if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
     PyErr_Clear();
-    throw py::type_error(std::string("cannot unpack non-iterable ") + Py_TYPE(group.ptr())->tp_name +
-                         " object");
+    throw py::type_error(std::string("cannot unpack non-iterable ") +
+                         Py_TYPE(group.ptr())->tp_name + " object");
   }
   py::object items = py::reinterpret_steal<py::object>(iterator);
   std::vector<py::object> values;
@@ -110,19 +108,27 @@ std::optional<std::vector<std::string>> Requested(py::handle entities) {
   return ToStrings(entities);
 }
 
-py::list Analyze(py::module_ m, py::object self, py::object text, py::object entities) {
-  py::list results;
+// The sentence of `text` with the tagger's labels, or nothing when making or
+// tagging it raised: a failed prediction is logged and finds nothing.
+std::optional<py::object> TaggedSentence(py::module_ m, py::handle self, py::handle text) {
   py::object sentence;
-  try {
+  const auto failed = PythonErrorOf([&] {
     sentence = m.attr("Sentence")(text);
     self.attr("model").attr("predict")(sentence);
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_Exception)) throw;
-    const std::string error = py::str(e.value()).cast<std::string>();
-    const std::string analysed = PyUnicode_Check(text.ptr()) ? text.cast<std::string>() : "";
-    m.attr("logger").attr("error")(flair::PredictionFailedMessage(error, analysed));
-    return results;
-  }
+  });
+  if (!failed) return sentence;
+  if (!failed->matches(PyExc_Exception)) throw *failed;
+  const std::string error = ErrorText(*failed).cast<std::string>();
+  const std::string analysed = PyUnicode_Check(text.ptr()) ? text.cast<std::string>() : "";
+  m.attr("logger").attr("error")(flair::PredictionFailedMessage(error, analysed));
+  return std::nullopt;
+}
+
+py::list Analyze(py::module_ m, py::object self, py::object text, py::object entities) {
+  py::list results;
+  const std::optional<py::object> tagged = TaggedSentence(m, self, text);
+  if (!tagged) return results;
+  const py::object& sentence = *tagged;
   py::object supported = self.attr("supported_entities");
   std::optional<std::vector<std::string>> requested = Requested(entities);
   py::object wanted = requested ? entities : supported;
@@ -136,18 +142,59 @@ py::list Analyze(py::module_ m, py::object self, py::object text, py::object ent
         continue;
       }
       py::object explanation_text = self.attr("DEFAULT_EXPLANATION").attr("format")(label);
-      py::object explanation = self.attr("build_flair_explanation")(
-          RoundedScore(span.attr("score")), explanation_text);
+      py::object explanation =
+          self.attr("build_flair_explanation")(RoundedScore(span.attr("score")), explanation_text);
       results.append(self.attr("_convert_to_recognizer_result")(span, explanation));
     }
   }
   return results;
 }
 
-py::dict ClassNamespace(py::module_ m) {
-  py::dict ns;
-  ns["__doc__"] =
-      "Recognize persons, places and organisations with a Flair sequence-tagging model.";
+// --- FlairRecognizer: shims ------------------------------------------------
+
+void InitRecognizer(py::object self, py::object supported_language, py::object supported_entities,
+                    py::object check_label_groups, py::object model) {
+  self.attr("check_label_groups") =
+      py::bool_(check_label_groups) ? check_label_groups : self.attr("DEFAULT_CHECK_LABEL_GROUPS");
+  py::object entities = py::bool_(supported_entities) ? supported_entities : self.attr("ENTITIES");
+  self.attr("model") = py::bool_(model) ? model : self.attr("_load_model")(supported_language);
+  Engine().entity_recognizer.attr("__init__")(self, "supported_entities"_a = entities,
+                                              "supported_language"_a = supported_language,
+                                              "name"_a = ToPyStr(flair::kRecognizerName));
+}
+
+py::object ToRecognizerResult(py::object self, py::object entity, py::object explanation) {
+  py::object tag = entity.attr("tag");
+  py::object entity_type = self.attr("PRESIDIO_EQUIVALENCES").attr("get")(tag, tag);
+  return Engine().recognizer_result(
+      "entity_type"_a = entity_type, "start"_a = entity.attr("start_position"),
+      "end"_a = entity.attr("end_position"), "score"_a = explanation.attr("original_score"),
+      "analysis_explanation"_a = explanation);
+}
+
+py::object Explanation(py::object self, py::object original_score, py::object explanation) {
+  return Engine().analysis_explanation("recognizer"_a = py::type::of(self).attr("__name__"),
+                                       "original_score"_a = original_score,
+                                       "textual_explanation"_a = explanation);
+}
+
+py::object LoadModel(py::module_ m, py::object self, py::object language) {
+  py::object model_id = self.attr("MODEL_LANGUAGES").attr("get")(language);
+  if (!py::bool_(model_id)) {
+    throw py::value_error(std::string(flair::kUnsupportedLanguage) +
+                          py::str(language).cast<std::string>());
+  }
+  py::object cache = self.attr("MODEL_CACHE");
+  if (Contains(cache, model_id)) return cache[model_id];
+  py::object tagger = m.attr("SequenceTagger").attr("load")(model_id);
+  cache[model_id] = tagger;
+  return tagger;
+}
+
+// --- FlairRecognizer: binders ----------------------------------------------
+
+// The class attributes, read from the core's tables.
+void AddTables(py::dict& ns) {
   py::list entities;
   for (auto member : flair::kEntityMembers) entities.append(Member(member));
   ns["ENTITIES"] = entities;
@@ -166,69 +213,37 @@ py::dict ClassNamespace(py::module_ m) {
   }
   ns["PRESIDIO_EQUIVALENCES"] = equivalences;
   ns["MODEL_CACHE"] = py::dict();
+}
 
-  py::object base = Engine().entity_recognizer;
+void AddRecognizerMethods(py::module_ m, py::dict& ns) {
   ns["__init__"] = Method(py::cpp_function(
-      [base](py::object self, py::object supported_language, py::object supported_entities,
-             py::object check_label_groups, py::object model) {
-        self.attr("check_label_groups") = py::bool_(check_label_groups)
-                                              ? check_label_groups
-                                              : self.attr("DEFAULT_CHECK_LABEL_GROUPS");
-        py::object entities =
-            py::bool_(supported_entities) ? supported_entities : self.attr("ENTITIES");
-        self.attr("model") =
-            py::bool_(model) ? model : self.attr("_load_model")(supported_language);
-        base.attr("__init__")(self, "supported_entities"_a = entities,
-                              "supported_language"_a = supported_language,
-                              "name"_a = ToPyStr(flair::kRecognizerName));
-      },
-      "self"_a, "supported_language"_a = "en",
-      "supported_entities"_a = py::none(), "check_label_groups"_a = py::none(),
-      "model"_a = py::none()));
+      &InitRecognizer, "self"_a, "supported_language"_a = "en", "supported_entities"_a = py::none(),
+      "check_label_groups"_a = py::none(), "model"_a = py::none()));
   ns["load"] = Method(py::cpp_function([](py::object) {}, py::name("load"), "self"_a,
                                        "Does nothing: the model is ready once constructed."));
-  ns["get_supported_entities"] = Method(py::cpp_function(
-      [](py::object self) { return self.attr("supported_entities"); },
-      py::name("get_supported_entities"), "self"_a,
-      "Returns the entity types this recognizer reports."));
+  ns["get_supported_entities"] =
+      Method(py::cpp_function([](py::object self) { return self.attr("supported_entities"); },
+                              py::name("get_supported_entities"), "self"_a,
+                              "Returns the entity types this recognizer reports."));
   ns["analyze"] = Method(py::cpp_function(
       [m](py::object self, py::object text, py::object entities, py::object) {
         return Analyze(m, self, text, entities);
       },
       py::name("analyze"), "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
       "Returns the tagger's persons, places and organisations in text."));
-  ns["_convert_to_recognizer_result"] = Method(py::cpp_function(
-      [](py::object self, py::object entity, py::object explanation) {
-        py::object tag = entity.attr("tag");
-        py::object entity_type = self.attr("PRESIDIO_EQUIVALENCES").attr("get")(tag, tag);
-        return Engine().recognizer_result(
-            "entity_type"_a = entity_type, "start"_a = entity.attr("start_position"),
-            "end"_a = entity.attr("end_position"), "score"_a = explanation.attr("original_score"),
-            "analysis_explanation"_a = explanation);
-      },
-      py::name("_convert_to_recognizer_result"), "self"_a, "entity"_a, "explanation"_a,
-      "Returns the finding of a tagged span."));
+}
+
+// The steps that construction and analysis call through self, so that a
+// subclass may replace them.
+void AddStepMethods(py::module_ m, py::dict& ns) {
+  ns["_convert_to_recognizer_result"] = Method(
+      py::cpp_function(&ToRecognizerResult, py::name("_convert_to_recognizer_result"), "self"_a,
+                       "entity"_a, "explanation"_a, "Returns the finding of a tagged span."));
   ns["build_flair_explanation"] = Method(py::cpp_function(
-      [](py::object self, py::object original_score, py::object explanation) {
-        return Engine().analysis_explanation(
-            "recognizer"_a = py::type::of(self).attr("__name__"),
-            "original_score"_a = original_score, "textual_explanation"_a = explanation);
-      },
-      py::name("build_flair_explanation"), "self"_a, "original_score"_a, "explanation"_a,
-      "Returns the explanation of a finding with its score."));
+      &Explanation, py::name("build_flair_explanation"), "self"_a, "original_score"_a,
+      "explanation"_a, "Returns the explanation of a finding with its score."));
   ns["_load_model"] = Method(py::cpp_function(
-      [m](py::object self, py::object language) -> py::object {
-        py::object model_id = self.attr("MODEL_LANGUAGES").attr("get")(language);
-        if (!py::bool_(model_id)) {
-          throw py::value_error(std::string(flair::kUnsupportedLanguage) +
-                                py::str(language).cast<std::string>());
-        }
-        py::object cache = self.attr("MODEL_CACHE");
-        if (Contains(cache, model_id)) return cache[model_id];
-        py::object tagger = m.attr("SequenceTagger").attr("load")(model_id);
-        cache[model_id] = tagger;
-        return tagger;
-      },
+      [m](py::object self, py::object language) { return LoadModel(m, self, language); },
       py::name("_load_model"), "self"_a, "language"_a,
       "Returns the tagger of a language, loaded once per model identifier."));
   ns["_check_label"] = StaticMethod(py::cpp_function(
@@ -237,6 +252,15 @@ py::dict ClassNamespace(py::module_ m) {
       },
       py::name("_check_label"), "entity"_a, "label"_a, "check_label_groups"_a,
       "Returns whether a group holds both the entity type and the model label."));
+}
+
+py::dict ClassNamespace(py::module_ m) {
+  py::dict ns;
+  ns["__doc__"] =
+      "Recognize persons, places and organisations with a Flair sequence-tagging model.";
+  AddTables(ns);
+  AddRecognizerMethods(m, ns);
+  AddStepMethods(m, ns);
   return ns;
 }
 
