@@ -1,9 +1,12 @@
-// The token-classification recognizer and what it is made of: the default
-// settings (config), the token-aware chunker (utils.text_chunker) and the
-// recognizer itself (transformers_recognizer), with its process-wide model
-// cache and its tokenizer locks. Chunking, clean-up, label rules and setting
-// decisions are the core's (src/core/models); tokenizer, model and pipeline
-// are transformers', reached through the interpreter.
+// The token-classification recognizer and what it is made of:
+//   recognizer.config: VANDU_BERT_CONFIGURATION (the default settings)
+//   utils.text_chunker: TokenAwareTextChunker (token-bounded chunks of a text)
+//   recognizer.transformers_recognizer: TransformersRecognizer (an
+//     EntityRecognizer over a transformers pipeline, with its process-wide
+//     model cache and its tokenizer and pipeline locks)
+// Chunking, clean-up, label rules and setting decisions are the core's
+// (src/core/models); tokenizer, model and pipeline are transformers', reached
+// through the interpreter.
 #include <pybind11/stl.h>
 
 #include <optional>
@@ -20,6 +23,7 @@
 #include "models/loader_settings.h"
 #include "models/predictions.h"
 #include "modules.h"
+#include "python_lock.h"
 #include "shells.h"
 
 namespace zp::python {
@@ -151,9 +155,9 @@ void TextChunkerBody(py::module_& m) {
         self.attr("_max_tokens_override") = max_tokens;
       },
       "self"_a, "tokenizer"_a, "max_tokens"_a = py::none()));
-  ns["get_max_chunk_tokens"] = Method(py::cpp_function(
-      [](py::object self) { return MaxChunkTokens(self); }, "self"_a,
-      "Returns the token limit of one chunk."));
+  ns["get_max_chunk_tokens"] =
+      Method(py::cpp_function([](py::object self) { return MaxChunkTokens(self); }, "self"_a,
+                              "Returns the token limit of one chunk."));
   ns["should_chunk"] = Method(py::cpp_function(
       [](py::object self, py::object text) {
         const std::u32string t = ToCodePoints(text);
@@ -246,15 +250,8 @@ void WrapMethodWithLock(py::object obj, py::object method_name, py::object lock)
   if (method.is_none() || !PyCallable_Check(method.ptr())) return;
   if (Truthy(py::getattr(method, kLockedMarker, py::bool_(false)))) return;
   py::object wrapper = py::cpp_function([method, lock](py::args args, py::kwargs kwargs) {
-    lock.attr("__enter__")();
-    try {
-      py::object result = method(*args, **kwargs);
-      lock.attr("__exit__")(py::none(), py::none(), py::none());
-      return result;
-    } catch (...) {
-      lock.attr("__exit__")(py::none(), py::none(), py::none());
-      throw;
-    }
+    PythonLock held(lock);
+    return method(*args, **kwargs);
   });
   // A cpp_function takes no attributes of its own; a functools.partial does.
   py::object locked = py::module_::import("functools").attr("partial")(wrapper);
@@ -269,25 +266,17 @@ bool IsOpenVino(py::handle self) {
          py::module_::import(kBackendsModule).attr("BACKEND_OPENVINO").cast<std::string>();
 }
 
+// Calls the pipeline on a text or a list of texts; OpenVINO's compiled model
+// takes one call at a time, under the recognizer's pipeline lock.
 py::object CallPipeline(py::handle self, py::object text, py::object batch_size) {
-  auto call = [&]() -> py::object {
-    py::object pipeline = self.attr("pipeline");
-    if (PyList_Check(text.ptr())) {
-      return batch_size.is_none() ? pipeline(text) : pipeline(text, "batch_size"_a = batch_size);
-    }
-    return pipeline(text);
-  };
   py::object lock = self.attr("_pipeline_lock");
-  if (!IsOpenVino(self) || lock.is_none()) return call();
-  lock.attr("__enter__")();
-  try {
-    py::object result = call();
-    lock.attr("__exit__")(py::none(), py::none(), py::none());
-    return result;
-  } catch (...) {
-    lock.attr("__exit__")(py::none(), py::none(), py::none());
-    throw;
+  std::optional<PythonLock> held;
+  if (IsOpenVino(self) && !lock.is_none()) held.emplace(lock);
+  py::object pipeline = self.attr("pipeline");
+  if (PyList_Check(text.ptr()) && !batch_size.is_none()) {
+    return pipeline(text, "batch_size"_a = batch_size);
   }
+  return pipeline(text);
 }
 
 py::object KwargOr(py::dict kwargs, const char* key, py::object fallback) {
@@ -337,9 +326,9 @@ void MakeChunker(py::module_ m, py::object self) {
       tokenizer.attr("model_max_length") = *limit;
     }
   }
-  self.attr("text_chunker") = py::module_::import(kChunkerModule)
-                                  .attr("TokenAwareTextChunker")(tokenizer,
-                                                                 "max_tokens"_a = max_tokens);
+  self.attr("text_chunker") =
+      py::module_::import(kChunkerModule)
+          .attr("TokenAwareTextChunker")(tokenizer, "max_tokens"_a = max_tokens);
 }
 
 // The settings a pipeline is built with: recognizers that differ in them do
@@ -437,19 +426,51 @@ void LoadPipeline(py::module_ m, py::object self) {
   MakeChunker(m, self);
   if (IsOpenVino(self)) {
     self.attr("_pipeline_lock") = NewRLock();
-    logger.attr("info")("OpenVINO backend detected, pipeline lock enabled for thread-safe inference");
+    logger.attr("info")(
+        "OpenVINO backend detected, pipeline lock enabled for thread-safe inference");
   }
   cache[key] = CacheEntry(self);
   logger.attr("info")(py::str("Cached model components for ") + path_text);
   self.attr("is_loaded") = true;
 }
 
+// The ID score factor: an explicit reduction, else the configuration's
+// multiplier, else the default.
+py::object IdScoreReduction(py::dict kwargs) {
+  const std::string reduction_key(models::kIdScoreReductionKey);
+  const std::string multiplier_key(models::kIdScoreMultiplierKey);
+  switch (
+      models::IdScoreSourceFor(kwargs.contains(reduction_key), kwargs.contains(multiplier_key))) {
+    case models::IdScoreSource::kReduction:
+      return kwargs[Str(reduction_key)];
+    case models::IdScoreSource::kMultiplier:
+      return kwargs[Str(multiplier_key)];
+    case models::IdScoreSource::kDefault:
+      break;
+  }
+  return py::float_(models::kDefaultIdScoreReduction);
+}
+
+// The back-end manager's settings: each from the arguments, else from the
+// configuration, else its fall-back.
+py::dict BackendSettings(py::handle config, py::dict kwargs) {
+  py::dict settings;
+  for (const auto& s : models::kBackendSettings) {
+    py::str key = Str(s.key);
+    py::object fallback = std::holds_alternative<int64_t>(s.fallback)
+                              ? py::object(py::int_(std::get<int64_t>(s.fallback)))
+                              : py::object(Str(std::get<std::string_view>(s.fallback)));
+    settings[key] = kwargs.contains(key) ? py::object(kwargs[key])
+                                         : py::object(config.attr("get")(key, fallback));
+  }
+  return settings;
+}
+
 void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
   py::object config = Config();
   auto config_value = [&](const char* key) { return config[key]; };
   self.attr("entity_mapping") = KwargOr(kwargs, "DATASET_TO_PRESIDIO_MAPPING", py::dict());
-  self.attr("model_to_presidio_mapping") =
-      KwargOr(kwargs, "MODEL_TO_PRESIDIO_MAPPING", py::dict());
+  self.attr("model_to_presidio_mapping") = KwargOr(kwargs, "MODEL_TO_PRESIDIO_MAPPING", py::dict());
   self.attr("ignore_labels") = KwargOr(kwargs, "LABELS_TO_IGNORE", StrList({"O"}));
   self.attr("aggregation_mechanism") = KwargOr(kwargs, "SUB_WORD_AGGREGATION", Str("simple"));
   self.attr("default_explanation") = KwargOr(kwargs, "DEFAULT_EXPLANATION", py::none());
@@ -464,36 +485,16 @@ void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
     throw py::value_error("CHUNK_BATCH_SIZE must be greater than 0");
   }
   self.attr("id_entity_name") = KwargOr(kwargs, "ID_ENTITY_NAME", Str("ID"));
-  const std::string reduction_key(models::kIdScoreReductionKey);
-  const std::string multiplier_key(models::kIdScoreMultiplierKey);
-  switch (models::IdScoreSourceFor(kwargs.contains(reduction_key),
-                                   kwargs.contains(multiplier_key))) {
-    case models::IdScoreSource::kReduction:
-      self.attr("id_score_reduction") = kwargs[Str(reduction_key)];
-      break;
-    case models::IdScoreSource::kMultiplier:
-      self.attr("id_score_reduction") = kwargs[Str(multiplier_key)];
-      break;
-    case models::IdScoreSource::kDefault:
-      self.attr("id_score_reduction") = models::kDefaultIdScoreReduction;
-      break;
-  }
-  py::dict settings;
-  for (const auto& s : models::kBackendSettings) {
-    py::str key = Str(s.key);
-    py::object fallback = std::holds_alternative<int64_t>(s.fallback)
-                              ? py::object(py::int_(std::get<int64_t>(s.fallback)))
-                              : py::object(Str(std::get<std::string_view>(s.fallback)));
-    settings[key] = kwargs.contains(key) ? py::object(kwargs[key])
-                                         : py::object(config.attr("get")(key, fallback));
-  }
+  self.attr("id_score_reduction") = IdScoreReduction(kwargs);
+  py::dict settings = BackendSettings(config, kwargs);
   if (!Truthy(self.attr("pipeline")) && !Truthy(self.attr("model_path"))) {
     self.attr("model_path") = config_value("DEFAULT_MODEL_PATH");
     m.attr("logger").attr("warning")(
         py::str("Both 'model' and 'model_path' arguments are None. Using default model_path=") +
         py::str(self.attr("model_path")));
   }
-  py::object manager = py::module_::import(kBackendsModule).attr("OptimumPipelineManager")(settings);
+  py::object manager =
+      py::module_::import(kBackendsModule).attr("OptimumPipelineManager")(settings);
   self.attr("optimum_manager") = manager;
   m.attr("logger").attr("info")("Initialized pipeline manager with backend: %s",
                                 manager.attr("backend"));
@@ -503,22 +504,22 @@ void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
 py::list BatchPredictions(py::object self, py::list texts, py::object batch_size) {
   if (texts.empty()) return py::list();
   py::object result = self.attr("_call_pipeline")(texts, "batch_size"_a = batch_size);
-  py::list lists;
-  const Py_ssize_t n = py::len(result);
+  const size_t n = py::len(result);
   py::object mapping = py::module_::import("collections.abc").attr("Mapping");
-  if (n > 0 && py::isinstance(py::object(result[py::int_(0)]), mapping)) {
-    lists.append(result);
-  } else if (n == 0 && texts.size() == 1) {
-    // One text with nothing found may come back as one empty flat list.
-    lists.append(py::list());
-  } else {
-    lists = py::list(result);
+  const bool first_is_record = n > 0 && py::isinstance(py::object(result[py::int_(0)]), mapping);
+  py::list lists;
+  switch (models::ReadBatchAnswer(n, first_is_record, texts.size())) {
+    case models::BatchAnswer::kOneFlat:
+      lists.append(result);
+      break;
+    case models::BatchAnswer::kOneEmpty:
+      lists.append(py::list());
+      break;
+    case models::BatchAnswer::kPerText:
+      lists = py::list(result);
+      break;
   }
-  if (lists.size() != texts.size()) {
-    throw py::value_error("Pipeline returned " + std::to_string(lists.size()) +
-                          " prediction batches for " + std::to_string(texts.size()) +
-                          " input texts");
-  }
+  models::CheckBatchCount(lists.size(), texts.size());
   py::list out;
   for (size_t i = 0; i < texts.size(); ++i) out.append(PostProcessed(texts[i], lists[i]));
   return out;
@@ -605,17 +606,16 @@ py::object CheckLabel(py::module_ m, const models::LabelRules& rules, py::handle
 }
 
 py::object Explanation(py::handle self, py::object score, py::object text, py::object pattern) {
-  return Engine().analysis_explanation(
-      "recognizer"_a = py::type::of(self).attr("__name__"),
-      "original_score"_a = py::float_(score), "textual_explanation"_a = text,
-      "pattern"_a = pattern);
+  return Engine().analysis_explanation("recognizer"_a = py::type::of(self).attr("__name__"),
+                                       "original_score"_a = py::float_(score),
+                                       "textual_explanation"_a = text, "pattern"_a = pattern);
 }
 
 py::object ToRecognizerResult(py::handle record, py::object explanation) {
-  return Engine().recognizer_result(
-      "entity_type"_a = record["entity_group"], "start"_a = record["start"],
-      "end"_a = record["end"], "score"_a = RoundedScore(record["score"]),
-      "analysis_explanation"_a = explanation);
+  return Engine().recognizer_result("entity_type"_a = record["entity_group"],
+                                    "start"_a = record["start"], "end"_a = record["end"],
+                                    "score"_a = RoundedScore(record["score"]),
+                                    "analysis_explanation"_a = explanation);
 }
 
 py::list Analyze(py::module_ m, py::object self, py::object text, py::object entities) {
@@ -642,61 +642,97 @@ py::list Analyze(py::module_ m, py::object self, py::object text, py::object ent
   return results;
 }
 
-void BindRecognizer(py::module_& m) {
-  py::object base = Engine().entity_recognizer;
-  py::dict ns;
-  ns["__doc__"] =
-      "Finds entities with a local token-classification model; long texts are analysed in "
-      "token-bounded chunks.";
-  ns["_MODEL_CACHE"] = py::dict();
+// --- TransformersRecognizer: shims -------------------------------------------
+
+void InitRecognizer(py::object self, py::object model_path, py::object pipeline,
+                    py::object supported_entities, py::object supported_language) {
+  if (supported_entities.is_none() || !Truthy(supported_entities)) {
+    supported_entities = Config()["PRESIDIO_SUPPORTED_ENTITIES"];
+  }
+  Engine().entity_recognizer.attr("__init__")(
+      self, "supported_entities"_a = supported_entities,
+      "supported_language"_a = supported_language,
+      "name"_a = py::str("Transformers model ") + py::str(model_path));
+  self.attr("model_path") = model_path;
+  self.attr("pipeline") = pipeline;
+  self.attr("is_loaded") = false;
+  for (const char* attr : {"aggregation_mechanism", "ignore_labels", "model_to_presidio_mapping",
+                           "entity_mapping", "default_explanation", "chunk_length"}) {
+    self.attr(attr) = py::none();
+  }
+  self.attr("enable_chunk_batching") = true;
+  self.attr("chunk_batch_size") = 8;
+  for (const char* attr : {"id_entity_name", "id_score_reduction", "model", "tokenizer",
+                           "text_chunker", "optimum_manager"}) {
+    self.attr(attr) = py::none();
+  }
+  self.attr("_tokenizer_lock") = NewRLock();
+  self.attr("_pipeline_lock") = py::none();
+}
+
+void EnsureTokenizerThreadSafe(py::object self) {
+  py::object tokenizer = self.attr("tokenizer");
+  if (tokenizer.is_none()) return;
+  if (py::getattr(self, "_tokenizer_lock", py::none()).is_none()) {
+    self.attr("_tokenizer_lock") = NewRLock();
+  }
+  py::object wrap = self.attr("_wrap_method_with_lock");
+  for (const char* name : kLockedTokenizerOperations) {
+    wrap(tokenizer, name, self.attr("_tokenizer_lock"));
+  }
+}
+
+py::object PipelineInfo(py::object self) {
+  py::object manager = self.attr("optimum_manager");
+  if (!manager.is_none()) return manager.attr("get_backend_info")();
+  py::module_ backends = py::module_::import(kBackendsModule);
+  py::dict info;
+  info["backend"] = backends.attr("BACKEND_TRANSFORMERS");
+  info["device"] = Truthy(backends.attr("torch").attr("cuda").attr("is_available")())
+                       ? backends.attr("DEVICE_CUDA")
+                       : backends.attr("DEVICE_CPU");
+  info["optimizations"] = OptimizationDict(models::OptimizationFlags{});
+  return info;
+}
+
+py::list AlignChunkPredictions(py::object chunk_predictions, py::object chunk_start) {
+  return FromPredictions(models::AlignChunk(ToPredictions(chunk_predictions), Int(chunk_start)));
+}
+
+py::list SplitLongText(py::object text, py::object start_pos, py::object max_length) {
+  const std::u32string t = ToCodePoints(text);
+  return SpanList(models::SplitAtBlanks(t, Int(start_pos), Int(max_length)));
+}
+
+bool IsCompleteWord(py::object text, py::object start, py::object end) {
+  return models::IsCompleteWord(ToCodePoints(text), Int(start), Int(end));
+}
+
+py::tuple BoundariesWithoutSpaces(py::object text, py::object raw_start, py::object raw_end) {
+  const auto span = models::NarrowBoundaries(ToCodePoints(text), Int(raw_start), Int(raw_end));
+  if (!span) return py::make_tuple(py::none(), py::none());
+  return py::make_tuple(span->start, span->end);
+}
+
+// --- TransformersRecognizer: binders -----------------------------------------
+
+// Construction and the locks around the tokenizer and the pipeline.
+void BindConstruction(py::dict& ns) {
   ns["__init__"] = Method(py::cpp_function(
-      [base](py::object self, py::object model_path, py::object pipeline,
-             py::object supported_entities, py::object supported_language) {
-        if (supported_entities.is_none() || !Truthy(supported_entities)) {
-          supported_entities = Config()["PRESIDIO_SUPPORTED_ENTITIES"];
-        }
-        base.attr("__init__")(self, "supported_entities"_a = supported_entities,
-                              "supported_language"_a = supported_language,
-                              "name"_a = py::str("Transformers model ") + py::str(model_path));
-        self.attr("model_path") = model_path;
-        self.attr("pipeline") = pipeline;
-        self.attr("is_loaded") = false;
-        for (const char* attr : {"aggregation_mechanism", "ignore_labels",
-                                 "model_to_presidio_mapping", "entity_mapping",
-                                 "default_explanation", "chunk_length"}) {
-          self.attr(attr) = py::none();
-        }
-        self.attr("enable_chunk_batching") = true;
-        self.attr("chunk_batch_size") = 8;
-        for (const char* attr : {"id_entity_name", "id_score_reduction", "model", "tokenizer",
-                                 "text_chunker", "optimum_manager"}) {
-          self.attr(attr) = py::none();
-        }
-        self.attr("_tokenizer_lock") = NewRLock();
-        self.attr("_pipeline_lock") = py::none();
-      },
-      "self"_a, "model_path"_a = py::none(), "pipeline"_a = py::none(),
+      &InitRecognizer, "self"_a, "model_path"_a = py::none(), "pipeline"_a = py::none(),
       "supported_entities"_a = py::none(), "supported_language"_a = "id"));
-  ns["_wrap_method_with_lock"] = StaticMethod(
-      py::cpp_function(&WrapMethodWithLock, "obj"_a, "method_name"_a, "lock"_a,
-                       "Makes every call of obj's operation method_name hold lock."));
-  ns["_ensure_tokenizer_thread_safe"] = Method(py::cpp_function(
-      [](py::object self) {
-        py::object tokenizer = self.attr("tokenizer");
-        if (tokenizer.is_none()) return;
-        if (py::getattr(self, "_tokenizer_lock", py::none()).is_none()) {
-          self.attr("_tokenizer_lock") = NewRLock();
-        }
-        py::object wrap = self.attr("_wrap_method_with_lock");
-        for (const char* name : kLockedTokenizerOperations) {
-          wrap(tokenizer, name, self.attr("_tokenizer_lock"));
-        }
-      },
-      "self"_a));
+  ns["_wrap_method_with_lock"] =
+      StaticMethod(py::cpp_function(&WrapMethodWithLock, "obj"_a, "method_name"_a, "lock"_a,
+                                    "Makes every call of obj's operation method_name hold lock."));
+  ns["_ensure_tokenizer_thread_safe"] =
+      Method(py::cpp_function(&EnsureTokenizerThreadSafe, "self"_a));
   ns["_is_openvino_backend"] =
       Method(py::cpp_function([](py::object self) { return IsOpenVino(self); }, "self"_a));
-  ns["_call_pipeline"] = Method(py::cpp_function(&CallPipeline, "self"_a, "text"_a,
-                                                 "batch_size"_a = py::none()));
+  ns["_call_pipeline"] =
+      Method(py::cpp_function(&CallPipeline, "self"_a, "text"_a, "batch_size"_a = py::none()));
+}
+
+void BindLoading(py::module_ m, py::dict& ns) {
   ns["load"] = Method(py::cpp_function([](py::object) {}, "self"_a,
                                        "Does nothing: models are loaded by load_transformer."));
   ns["load_transformer"] = Method(py::cpp_function(
@@ -707,98 +743,87 @@ void BindRecognizer(py::module_& m) {
   ns["_generate_cache_key"] = StaticMethod(py::cpp_function(
       [](py::object model_path) { return py::str("transformers_") + py::str(model_path); },
       "model_path"_a));
-  ns["get_supported_entities"] = Method(py::cpp_function(
-      [](py::object self) { return self.attr("supported_entities"); }, "self"_a));
-  ns["get_pipeline_info"] = Method(py::cpp_function(
-      [](py::object self) -> py::object {
-        py::object manager = self.attr("optimum_manager");
-        if (!manager.is_none()) return manager.attr("get_backend_info")();
-        py::module_ backends = py::module_::import(kBackendsModule);
-        py::dict info;
-        info["backend"] = backends.attr("BACKEND_TRANSFORMERS");
-        info["device"] = Truthy(backends.attr("torch").attr("cuda").attr("is_available")())
-                             ? backends.attr("DEVICE_CUDA")
-                             : backends.attr("DEVICE_CPU");
-        py::dict flags;
-        for (const char* f : {"fp16", "quantization", "onnx_optimization", "mps_acceleration"}) {
-          flags[f] = false;
-        }
-        info["optimizations"] = flags;
-        return info;
-      },
-      "self"_a));
-  ns["analyze"] = Method(py::cpp_function(
-      [m](py::object self, py::object text, py::object entities, py::object) {
-        return Analyze(m, self, text, entities);
-      },
-      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
-      "Returns the model's findings in text among entities."));
-  ns["_get_ner_results_for_text"] = Method(py::cpp_function(
-      [](py::object self, py::object text) { return NerResultsForText(self, text); },
-      "self"_a, "text"_a));
-  ns["_align_chunk_predictions"] = StaticMethod(py::cpp_function(
-      [](py::object chunk_predictions, py::object chunk_start) {
-        return FromPredictions(models::AlignChunk(ToPredictions(chunk_predictions),
-                                                  Int(chunk_start)));
-      },
-      "chunk_predictions"_a, "chunk_start"_a));
+  ns["get_supported_entities"] = Method(
+      py::cpp_function([](py::object self) { return self.attr("supported_entities"); }, "self"_a));
+  ns["get_pipeline_info"] = Method(py::cpp_function(&PipelineInfo, "self"_a));
+}
+
+void BindPrediction(py::module_ m, py::dict& ns) {
+  ns["analyze"] =
+      Method(py::cpp_function([m](py::object self, py::object text, py::object entities,
+                                  py::object) { return Analyze(m, self, text, entities); },
+                              "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
+                              "Returns the model's findings in text among entities."));
+  ns["_get_ner_results_for_text"] =
+      Method(py::cpp_function(&NerResultsForText, "self"_a, "text"_a));
+  ns["_align_chunk_predictions"] = StaticMethod(
+      py::cpp_function(&AlignChunkPredictions, "chunk_predictions"_a, "chunk_start"_a));
   ns["_predicts_with_pipeline"] = Method(py::cpp_function(
       [](py::object self, py::object text) {
         return PostProcessed(text, self.attr("_call_pipeline")(text));
       },
       "self"_a, "text"_a));
-  ns["_predicts_with_pipeline_batch"] = Method(
-      py::cpp_function(&BatchPredictions, "self"_a, "texts"_a, "batch_size"_a = py::none()));
-  ns["_post_process_pipeline_predictions"] = Method(py::cpp_function(
-      [](py::object, py::object text, py::object predictions) {
-        return PostProcessed(text, predictions);
-      },
-      "self"_a, "text"_a, "predictions"_a));
+  ns["_predicts_with_pipeline_batch"] =
+      Method(py::cpp_function(&BatchPredictions, "self"_a, "texts"_a, "batch_size"_a = py::none()));
+  ns["_post_process_pipeline_predictions"] = Method(
+      py::cpp_function([](py::object, py::object text,
+                          py::object predictions) { return PostProcessed(text, predictions); },
+                       "self"_a, "text"_a, "predictions"_a));
   ns["_merge_adjacent_entities"] = Method(py::cpp_function(
       [](py::object, py::object predictions) {
         return FromPredictions(models::MergeAdjacent(ToPredictions(predictions)));
       },
       "self"_a, "predictions"_a));
-  ns["build_transformers_explanation"] = Method(py::cpp_function(
-      &Explanation, "self"_a, "original_score"_a, "explanation"_a, "pattern"_a));
-  ns["_TransformersRecognizer__check_label_transformer"] = Method(py::cpp_function(
-      [m](py::object self, py::object label, py::object) {
-        return CheckLabel(m, RulesOf(self), label);
-      },
-      "self"_a, "label"_a, "word"_a));
-  ns["split_long_text"] = StaticMethod(py::cpp_function(
-      [](py::object text, py::object start_pos, py::object max_length) {
-        const std::u32string t = ToCodePoints(text);
-        try {
-          return SpanList(models::SplitAtBlanks(t, Int(start_pos), Int(max_length)));
-        } catch (const std::invalid_argument& e) {
-          throw py::value_error(e.what());
-        }
-      },
-      "text"_a, "start_pos"_a, "max_length"_a));
+}
+
+// Findings, labels and the text operations of the clean-up.
+void BindFindings(py::module_ m, py::dict& ns) {
+  ns["build_transformers_explanation"] = Method(
+      py::cpp_function(&Explanation, "self"_a, "original_score"_a, "explanation"_a, "pattern"_a));
+  ns["_TransformersRecognizer__check_label_transformer"] =
+      Method(py::cpp_function([m](py::object self, py::object label,
+                                  py::object) { return CheckLabel(m, RulesOf(self), label); },
+                              "self"_a, "label"_a, "word"_a));
+  ns["split_long_text"] =
+      StaticMethod(py::cpp_function(&SplitLongText, "text"_a, "start_pos"_a, "max_length"_a));
   ns["_convert_to_recognizer_result"] = StaticMethod(py::cpp_function(
       [](py::object prediction_result, py::object explanation) {
         return ToRecognizerResult(prediction_result, explanation);
       },
       "prediction_result"_a, "explanation"_a));
-  ns["_is_a_complete_word"] = StaticMethod(py::cpp_function(
-      [](py::object text, py::object start, py::object end) {
-        try {
-          return models::IsCompleteWord(ToCodePoints(text), Int(start), Int(end));
-        } catch (const std::invalid_argument& e) {
-          throw py::value_error(e.what());
-        }
-      },
-      "text"_a, "start"_a, "end"_a));
-  ns["_get_actual_boundaries_without_spaces"] = StaticMethod(py::cpp_function(
-      [](py::object text, py::object raw_start, py::object raw_end) -> py::tuple {
-        const auto span = models::NarrowBoundaries(ToCodePoints(text), Int(raw_start),
-                                                   Int(raw_end));
-        if (!span) return py::make_tuple(py::none(), py::none());
-        return py::make_tuple(span->start, span->end);
-      },
-      "text"_a, "raw_start"_a, "raw_end"_a));
-  MakeClass(m, "TransformersRecognizer", py::make_tuple(base), ns);
+  ns["_is_a_complete_word"] =
+      StaticMethod(py::cpp_function(&IsCompleteWord, "text"_a, "start"_a, "end"_a));
+  ns["_get_actual_boundaries_without_spaces"] = StaticMethod(
+      py::cpp_function(&BoundariesWithoutSpaces, "text"_a, "raw_start"_a, "raw_end"_a));
+}
+
+void BindRecognizer(py::module_& m) {
+  py::dict ns;
+  ns["__doc__"] =
+      "Finds entities with a local token-classification model; long texts are analysed in "
+      "token-bounded chunks.";
+  ns["_MODEL_CACHE"] = py::dict();
+  BindConstruction(ns);
+  BindLoading(m, ns);
+  BindPrediction(m, ns);
+  BindFindings(m, ns);
+  MakeClass(m, "TransformersRecognizer", py::make_tuple(Engine().entity_recognizer), ns);
+}
+
+// transformers is optional here: without it the module imports, says so in
+// TRANSFORMERS_AVAILABLE, and loading raises the fixed import error.
+void ImportTransformers(py::module_& m, py::handle backends) {
+  const auto missing = ImportErrorOf([&] {
+    py::module_ transformers = py::module_::import("transformers");
+    m.attr("AutoTokenizer") = transformers.attr("AutoTokenizer");
+    m.attr("TokenClassificationPipeline") = transformers.attr("TokenClassificationPipeline");
+    m.attr("TRANSFORMERS_AVAILABLE") = true;
+  });
+  if (!missing) return;
+  m.attr("logger").attr("error")(backends.attr("ERR_TRANSFORMERS_NOT_INSTALLED"));
+  m.attr("TRANSFORMERS_AVAILABLE") = false;
+  m.attr("AutoTokenizer") = py::none();
+  m.attr("TokenClassificationPipeline") = py::none();
 }
 
 }  // namespace
@@ -814,27 +839,16 @@ void TransformersRecognizerBody(py::module_& m) {
                            "ERR_TRANSFORMERS_NOT_INSTALLED", "OptimumPipelineManager"}) {
     m.attr(name) = backends.attr(name);
   }
-  m.attr("TokenAwareTextChunker") = py::module_::import(kChunkerModule).attr("TokenAwareTextChunker");
+  m.attr("TokenAwareTextChunker") =
+      py::module_::import(kChunkerModule).attr("TokenAwareTextChunker");
   m.attr("manager") = manager_class();
   m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
   m.attr("PUNCTUATION_CHARS") = ".,;:!?";
-  try {
-    py::module_ transformers = py::module_::import("transformers");
-    m.attr("AutoTokenizer") = transformers.attr("AutoTokenizer");
-    m.attr("TokenClassificationPipeline") = transformers.attr("TokenClassificationPipeline");
-    m.attr("TRANSFORMERS_AVAILABLE") = true;
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ImportError)) throw;
-    m.attr("logger").attr("error")(backends.attr("ERR_TRANSFORMERS_NOT_INSTALLED"));
-    m.attr("TRANSFORMERS_AVAILABLE") = false;
-    m.attr("AutoTokenizer") = py::none();
-    m.attr("TokenClassificationPipeline") = py::none();
-  }
+  ImportTransformers(m, backends);
   m.attr("PredictionEntity") = py::module_::import("typing").attr("TypedDict")(
       "PredictionEntity",
       py::dict("entity_group"_a = Builtin("str"), "word"_a = Builtin("str"),
-               "start"_a = Builtin("int"), "end"_a = Builtin("int"),
-               "score"_a = Builtin("float")));
+               "start"_a = Builtin("int"), "end"_a = Builtin("int"), "score"_a = Builtin("float")));
   BindRecognizer(m);
 }
 

@@ -463,6 +463,49 @@ def test_tokenizer_is_wrapped_once_and_shared_safely(models):
     assert errors == []
 
 
+def held_elsewhere(lock):
+    """Whether another thread finds `lock` taken (an RLock lets its owner in)."""
+    free = []
+
+    def probe():
+        free.append(lock.acquire(blocking=False))
+        if free[0]:
+            lock.release()
+
+    thread = threading.Thread(target=probe)
+    thread.start()
+    thread.join()
+    return not free[0]
+
+
+class Failing:
+    """Raises from every call, noting whether the lock was held then."""
+
+    def __init__(self, lock):
+        self.lock, self.held = lock, []
+
+    def __call__(self, *args, **kwargs):
+        self.held.append(held_elsewhere(self.lock))
+        raise KeyError("from the call")
+
+
+def test_locked_calls_release_the_lock_when_they_raise():
+    tokenizer_lock = threading.RLock()
+    tokenizer = type("Tokenizer", (), {})()
+    encode = tokenizer.encode = Failing(tokenizer_lock)
+    TransformersRecognizer._wrap_method_with_lock(tokenizer, "encode", tokenizer_lock)
+    r = TransformersRecognizer(model_path="unused")
+    r.optimum_manager = type("Manager", (), {"backend": "openvino"})()
+    r._pipeline_lock = threading.RLock()
+    r.pipeline = Failing(r._pipeline_lock)
+    for call, lock, failing in ((lambda: tokenizer.encode("a"), tokenizer_lock, encode),
+                                (lambda: r._call_pipeline(["a"], 2), r._pipeline_lock, r.pipeline)):
+        with pytest.raises(KeyError, match="from the call"):
+            call()
+        assert failing.held == [True]
+        assert not held_elsewhere(lock)
+
+
 class Answering:
     """A pipeline that answers with what it is given."""
 
@@ -501,7 +544,7 @@ def test_split_long_text(text, start, max_length, want):
 
 @pytest.mark.parametrize("max_length", [0, -3])
 def test_split_long_text_rejects_lengths_that_never_advance(max_length):
-    with pytest.raises(ValueError):
+    with pytest.raises(ValueError, match="^max_length must be greater than 0$"):
         TransformersRecognizer.split_long_text("a b c", 0, max_length)
 
 

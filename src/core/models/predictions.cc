@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "nlp/char_class.h"
 #include "regex/regex.h"
@@ -103,6 +104,20 @@ double RoundScore(double score) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.2f", score);
   return std::strtod(buffer, nullptr);
+}
+
+BatchAnswer ReadBatchAnswer(size_t answer_size, bool first_is_record, size_t text_count) {
+  if (answer_size > 0 && first_is_record) return BatchAnswer::kOneFlat;
+  // One text with nothing found may come back as one empty flat list.
+  if (answer_size == 0 && text_count == 1) return BatchAnswer::kOneEmpty;
+  return BatchAnswer::kPerText;
+}
+
+void CheckBatchCount(size_t batch_count, size_t text_count) {
+  if (batch_count == text_count) return;
+  throw std::invalid_argument("Pipeline returned " + std::to_string(batch_count) +
+                              " prediction batches for " + std::to_string(text_count) +
+                              " input texts");
 }
 
 }  // namespace zp::models

@@ -1,11 +1,13 @@
 // Entity records of a token-classification model and their clean-up: merging
 // touching records of one label, narrowing offsets past white space, dropping
 // records that cover part of a word, shifting chunk records back into the
-// caller's text, and removing duplicates across chunks. Offsets are code
-// points, end exclusive; white space and word characters are Python's.
+// caller's text, removing duplicates across chunks, and reading a batch
+// answer. Offsets are code points, end exclusive; white space and word
+// characters are Python's.
 #ifndef ZP_CORE_MODELS_PREDICTIONS_H_
 #define ZP_CORE_MODELS_PREDICTIONS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,6 +60,20 @@ std::vector<Prediction> AlignChunk(const std::vector<Prediction>& predictions,
 // Removes records equal in all fields to an earlier one, keeping first
 // occurrences in order.
 std::vector<Prediction> RemoveDuplicates(std::vector<Prediction> predictions);
+
+// How a pipeline's answer to a batch of texts is read: one flat list of
+// records (the answer of a single text), one empty list standing for a single
+// text with nothing found, or one list of records per text.
+enum class BatchAnswer { kOneFlat, kOneEmpty, kPerText };
+
+// Returns how to read an answer of `answer_size` items, `first_is_record`
+// telling whether its first item is a record, to a batch of `text_count`
+// texts.
+BatchAnswer ReadBatchAnswer(size_t answer_size, bool first_is_record, size_t text_count);
+
+// Throws std::invalid_argument ("Pipeline returned N prediction batches for M
+// input texts") unless there is one batch of records per text.
+void CheckBatchCount(size_t batch_count, size_t text_count);
 
 // Rounds `score` to two decimals as Python's round(score, 2) does: on the
 // exact binary value, an exact half to the even neighbour.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,56 @@ TEST(IsCompleteWord, InvalidSpansAreRejected) {
   for (auto [start, end] : {std::pair<int64_t, int64_t>{-1, 2}, {0, 5}, {2, 2}, {3, 1}}) {
     SCOPED_TRACE(testing::Message() << start << " " << end);
     EXPECT_THROW(IsCompleteWord(U("abcd"), start, end), std::invalid_argument);
+  }
+}
+
+TEST(ReadBatchAnswer, Table) {
+  struct Case {
+    const char* name;
+    size_t answer_size;
+    bool first_is_record;
+    size_t text_count;
+    BatchAnswer want;
+  };
+  const std::vector<Case> cases = {
+      {"records of one text", 2, true, 1, BatchAnswer::kOneFlat},
+      {"records where lists were due", 2, true, 2, BatchAnswer::kOneFlat},
+      {"empty answer to one text", 0, false, 1, BatchAnswer::kOneEmpty},
+      {"empty answer to no text", 0, false, 0, BatchAnswer::kPerText},
+      {"empty answer to two texts", 0, false, 2, BatchAnswer::kPerText},
+      {"one list per text", 2, false, 2, BatchAnswer::kPerText},
+      {"one empty list for one text", 1, false, 1, BatchAnswer::kPerText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadBatchAnswer(c.answer_size, c.first_is_record, c.text_count), c.want);
+  }
+}
+
+TEST(CheckBatchCount, OneBatchPerTextOrTheMessage) {
+  struct Case {
+    size_t batches, texts;
+    const char* message;  // nullptr: accepted
+  };
+  const std::vector<Case> cases = {
+      {0, 0, nullptr},
+      {3, 3, nullptr},
+      {2, 1, "Pipeline returned 2 prediction batches for 1 input texts"},
+      {1, 2, "Pipeline returned 1 prediction batches for 2 input texts"},
+      {0, 4, "Pipeline returned 0 prediction batches for 4 input texts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.batches << " for " << c.texts);
+    if (c.message == nullptr) {
+      EXPECT_NO_THROW(CheckBatchCount(c.batches, c.texts));
+      continue;
+    }
+    try {
+      CheckBatchCount(c.batches, c.texts);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
   }
 }
 
