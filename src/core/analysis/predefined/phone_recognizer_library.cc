@@ -137,30 +137,41 @@ bool ParsesAlike(const PhoneMetadata& a, const PhoneMetadata& b) {
 
 constexpr size_t kMostDigitsOfAnyNumber = 96;
 
-// The lengths of a valid national number of a calling code, over every
-// region that shares it.
-struct Lengths {
+// The shape of a valid national number of a calling code, over every region
+// that shares it: a number valid in any of them is valid.
+struct NationalShape {
   size_t fewest = 0;
   std::vector<bool> possible;  // by length; empty when unknown
+  std::u32string pattern;      // the regions' patterns, one alternative each
 };
 
-// Returns those lengths; unknown when some region states none.
-Lengths NationalLengths(int calling_code) {
+// Returns that shape; unknown when some region states no lengths or pattern.
+NationalShape NationalShapeOf(int calling_code) {
   std::list<std::string> regions;
   Util().GetRegionCodesForCountryCallingCode(calling_code, &regions);
   if (regions.empty()) return {};
-  Lengths bounds{SIZE_MAX, {}};
+  NationalShape shape{SIZE_MAX, {}, {}};
   for (const std::string& region : regions) {
     const PhoneMetadata* metadata = MetadataFor(region);
-    if (metadata == nullptr || metadata->general_desc().possible_length_size() == 0) return {};
+    if (metadata == nullptr || metadata->general_desc().possible_length_size() == 0 ||
+        metadata->general_desc().national_number_pattern().empty()) {
+      return {};
+    }
     for (const int length : metadata->general_desc().possible_length()) {
       const size_t n = static_cast<size_t>(length);
-      bounds.fewest = std::min(bounds.fewest, n);
-      if (bounds.possible.size() <= n) bounds.possible.resize(n + 1);
-      bounds.possible[n] = true;
+      shape.fewest = std::min(shape.fewest, n);
+      if (shape.possible.size() <= n) shape.possible.resize(n + 1);
+      shape.possible[n] = true;
     }
+    if (!shape.pattern.empty()) shape.pattern += U'|';
+    shape.pattern += U"(?:" + text::FromUtf8(metadata->general_desc().national_number_pattern()) +
+                     U")";
   }
-  return bounds;
+  return shape;
+}
+
+bool IsExtensionMark(char32_t c) {
+  return c == U'#' || c == U'\uFF03' || c == U'~' || c == U'\uFF5E' || c == U',' || c == U';';
 }
 
 // Returns whether `pattern` is a plain run of digits, which removes exactly
@@ -193,8 +204,8 @@ CandidateDigits DigitsOf(std::u32string_view candidate) {
       facts.digits.push_back(static_cast<char32_t>(U'0' + u_charDigitValue(u)));
     } else if (u_isalpha(u)) {
       facts.letters = true;
-    } else if (c == U'#') {
-      facts.hash = true;
+    } else if (IsExtensionMark(c)) {
+      facts.extension_mark = true;
     } else if (c == U'+' || c == U'\uFF0B') {
       facts.plus = true;
     }
@@ -207,15 +218,16 @@ RegionReader::RegionReader(std::string region) : region_(std::move(region)) {
   // A region the library does not know reads only numbers with a plus sign;
   // the parse says so itself.
   if (metadata == nullptr) return;
-  const Lengths lengths = NationalLengths(metadata->country_code());
+  NationalShape shape = NationalShapeOf(metadata->country_code());
   const std::string& rewrite = metadata->national_prefix_transform_rule();
   const size_t added = DigitsAddedByRewrite(rewrite);
-  fewest_digits_ = lengths.fewest > added ? lengths.fewest - added : 0;
+  fewest_digits_ = shape.fewest > added ? shape.fewest - added : 0;
   // The calling code and a plain national prefix are all that a reading
   // without extension may drop in front of the national number.
   const std::string& prefix = metadata->national_prefix_for_parsing();
-  if (rewrite.empty() && IsDigitLiteral(prefix)) {
-    national_lengths_ = lengths.possible;
+  if (rewrite.empty() && IsDigitLiteral(prefix) && !shape.possible.empty()) {
+    national_lengths_ = std::move(shape.possible);
+    national_pattern_ = std::make_unique<Expression>(shape.pattern, Expression::Anchor::kWhole);
     national_prefix_ = text::FromUtf8(prefix);
     calling_code_ = text::FromUtf8(std::to_string(metadata->country_code()));
   }
@@ -245,15 +257,24 @@ bool RegionReader::MayBeValid(const CandidateDigits& facts) const {
     if (facts.digits[after] != U'0') return digits - after >= 3;
   }
   if (digits < fewest_digits_) return false;
-  if (facts.hash || national_lengths_.empty()) return true;
+  if (facts.extension_mark || national_lengths_.empty()) return true;
   // Without an extension the national number is the digits, less the calling
   // code when they start with it, less the national prefix when what is left
-  // starts with it.
-  const auto fits = [&](size_t n) { return n < national_lengths_.size() && national_lengths_[n]; };
+  // starts with it; the parse may drop that prefix once more after the
+  // calling code.
+  const auto fits = [&](std::u32string_view national) {
+    const size_t n = national.size();
+    return n < national_lengths_.size() && national_lengths_[n] &&
+           national_pattern_->Contains(national);
+  };
   const auto may_be_national = [&](std::u32string_view rest) {
-    if (fits(rest.size())) return true;
-    return !national_prefix_.empty() && rest.starts_with(national_prefix_) &&
-           fits(rest.size() - national_prefix_.size());
+    for (int dropped = 0;; ++dropped) {
+      if (fits(rest)) return true;
+      if (dropped == 2 || national_prefix_.empty() || !rest.starts_with(national_prefix_)) {
+        return false;
+      }
+      rest.remove_prefix(national_prefix_.size());
+    }
   };
   const std::u32string_view all(facts.digits);
   return may_be_national(all) ||

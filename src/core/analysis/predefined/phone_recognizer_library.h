@@ -36,12 +36,13 @@ struct Reading {
 
 // What decides, before any parsing, whether a region may read a candidate as
 // valid: its digits (of any script, as ASCII) and whether letters (which may
-// stand for digits or name an extension), a '#' (which may end an extension)
+// stand for digits or name an extension), a sign that marks or ends an
+// extension without letters ('#', '~' and their full-width forms, ',' or ';')
 // or a plus sign are in it.
 struct CandidateDigits {
   std::u32string digits;
   bool letters = false;
-  bool hash = false;
+  bool extension_mark = false;
   bool plus = false;
 };
 
@@ -64,16 +65,19 @@ class RegionReader {
   // be valid here: no international call prefix of the region in front to
   // call another country, and too few digits for a number of the region's
   // calling code (however its national prefix is rewritten) or, with no
-  // extension possible, no possible length left once the calling code and
-  // national prefix in front are dropped.
+  // extension possible, no national number of the calling code left once the
+  // calling code and national prefixes in front are dropped (by its possible
+  // lengths and the pattern every valid one matches).
   bool MayBeValid(const CandidateDigits& facts) const;
 
  private:
   std::string region_;
   size_t fewest_digits_ = 0;
   // Set when nothing but the calling code and a plain national prefix can
-  // precede the national number: its possible lengths, by length.
+  // precede the national number: its possible lengths, by length, and the
+  // pattern of every region of the calling code.
   std::vector<bool> national_lengths_;
+  std::unique_ptr<Expression> national_pattern_;
   std::u32string national_prefix_;
   std::u32string calling_code_;
   std::unique_ptr<Expression> international_prefix_;

@@ -102,7 +102,8 @@ std::vector<std::string> NumberForms() {
       // few on the others.
       const std::vector<std::string> extensions = {
           " ext. 123", " x 45", " X45", ";ext=9", " #12", " - 503#", " EXT 7",
-          ", ext: 2", " extension 1234567", " anexo 3", "/ x 99", " xx 12", " int 5"};
+          ", ext: 2", " extension 1234567", " anexo 3", "/ x 99", " xx 12", " int 5",
+          " ~ 123", "~45", " \xEF\xBC\x83" "12", "\xEF\xBD\x9E" "9", "\xEF\xBD\x98" "61"};
       const size_t labels = w == 1 || w == 2 ? extensions.size() : 3;
       for (size_t e = 0; e < labels; ++e) forms.push_back(s + extensions[(e * 5 + w) % extensions.size()]);
       // Near misses: a digit short or long, glued to letters, signs or
