@@ -63,6 +63,32 @@ bool Expression::Find(std::u32string_view subject, size_t offset, int64_t* start
   return true;
 }
 
+bool Expression::Rewrite(std::u32string_view subject, std::u32string_view rule,
+                         std::u32string* out) const {
+  thread_local MatchData data;
+  const int rc = pcre2_match(static_cast<pcre2_code*>(code_),
+                             reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+                             PCRE2_NO_UTF_CHECK, data.get(), nullptr);
+  if (rc == PCRE2_ERROR_NOMATCH) return false;
+  if (rc < 0) throw std::runtime_error("phone candidate matching failed");
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+  const uint32_t pairs = pcre2_get_ovector_count(data.get());
+  const auto group = [&](uint32_t n) -> std::u32string_view {
+    if (n >= pairs || ovector[2 * n] == PCRE2_UNSET) return {};
+    return subject.substr(ovector[2 * n], ovector[2 * n + 1] - ovector[2 * n]);
+  };
+  out->assign(subject.substr(0, ovector[0]));
+  for (size_t i = 0; i < rule.size(); ++i) {
+    if (rule[i] == U'$' && i + 1 < rule.size() && rule[i + 1] >= U'0' && rule[i + 1] <= U'9') {
+      *out += group(rule[++i] - U'0');
+    } else {
+      out->push_back(rule[i]);
+    }
+  }
+  *out += subject.substr(ovector[1]);
+  return true;
+}
+
 bool Expression::Contains(std::u32string_view subject) const {
   int64_t start = 0, end = 0;
   return Find(subject, 0, &start, &end);

@@ -5,6 +5,7 @@
 #define ZP_CORE_ANALYSIS_PREDEFINED_PHONE_RECOGNIZER_EXPRESSION_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zp::analysis::predefined::phone {
@@ -30,6 +31,12 @@ class Expression {
 
   // Returns whether the expression matches anywhere in `subject`.
   bool Contains(std::u32string_view subject) const;
+
+  // Finds the first match in `subject` and sets `*out` to `subject` with that
+  // match replaced by `rule`, in which `$N` stands for group N (empty when it
+  // took no part) and every other character for itself. Returns false when
+  // there is no match.
+  bool Rewrite(std::u32string_view subject, std::u32string_view rule, std::u32string* out) const;
 
  private:
   void* code_;  // pcre2_code_32

@@ -174,12 +174,6 @@ bool IsExtensionMark(char32_t c) {
   return c == U'#' || c == U'\uFF03' || c == U'~' || c == U'\uFF5E' || c == U',' || c == U';';
 }
 
-// Returns whether `pattern` is a plain run of digits, which removes exactly
-// that many digits or none.
-bool IsDigitLiteral(const std::string& pattern) {
-  return std::all_of(pattern.begin(), pattern.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // Returns how many digits a rewrite of the national prefix may add: the
 // digits it writes itself.
 size_t DigitsAddedByRewrite(const std::string& rule) {
@@ -222,14 +216,18 @@ RegionReader::RegionReader(std::string region) : region_(std::move(region)) {
   const std::string& rewrite = metadata->national_prefix_transform_rule();
   const size_t added = DigitsAddedByRewrite(rewrite);
   fewest_digits_ = shape.fewest > added ? shape.fewest - added : 0;
-  // The calling code and a plain national prefix are all that a reading
-  // without extension may drop in front of the national number.
-  const std::string& prefix = metadata->national_prefix_for_parsing();
-  if (rewrite.empty() && IsDigitLiteral(prefix) && !shape.possible.empty()) {
+  // The calling code and the national prefix are all that a reading without
+  // extension may drop or rewrite in front of the national number.
+  if (!shape.possible.empty()) {
     national_lengths_ = std::move(shape.possible);
     national_pattern_ = std::make_unique<Expression>(shape.pattern, Expression::Anchor::kWhole);
-    national_prefix_ = text::FromUtf8(prefix);
     calling_code_ = text::FromUtf8(std::to_string(metadata->country_code()));
+    const std::string& prefix = metadata->national_prefix_for_parsing();
+    if (!prefix.empty()) {
+      national_prefix_ =
+          std::make_unique<Expression>(text::FromUtf8(prefix), Expression::Anchor::kStart);
+      national_prefix_rewrite_ = text::FromUtf8(rewrite);
+    }
   }
   if (!metadata->international_prefix().empty()) {
     international_prefix_ = std::make_unique<Expression>(
@@ -262,23 +260,27 @@ bool RegionReader::MayBeValid(const CandidateDigits& facts) const {
   // code when they start with it, less the national prefix when what is left
   // starts with it; the parse may drop that prefix once more after the
   // calling code.
-  const auto fits = [&](std::u32string_view national) {
-    const size_t n = national.size();
-    return n < national_lengths_.size() && national_lengths_[n] &&
-           national_pattern_->Contains(national);
-  };
-  const auto may_be_national = [&](std::u32string_view rest) {
-    for (int dropped = 0;; ++dropped) {
-      if (fits(rest)) return true;
-      if (dropped == 2 || national_prefix_.empty() || !rest.starts_with(national_prefix_)) {
-        return false;
-      }
-      rest.remove_prefix(national_prefix_.size());
-    }
-  };
   const std::u32string_view all(facts.digits);
-  return may_be_national(all) ||
-         (all.starts_with(calling_code_) && may_be_national(all.substr(calling_code_.size())));
+  return MayLeaveNationalNumber(all, 2) ||
+         (all.starts_with(calling_code_) &&
+          MayLeaveNationalNumber(all.substr(calling_code_.size()), 2));
+}
+
+bool RegionReader::MayLeaveNationalNumber(std::u32string_view digits, int prefixes) const {
+  const size_t n = digits.size();
+  if (n < national_lengths_.size() && national_lengths_[n] && national_pattern_->Contains(digits)) {
+    return true;
+  }
+  if (prefixes == 0 || national_prefix_ == nullptr) return false;
+  // The prefix goes or, when the region rewrites it, may be rewritten.
+  std::u32string rewritten;
+  if (!national_prefix_->Rewrite(digits, U"", &rewritten)) return false;
+  if (rewritten.size() < digits.size() && MayLeaveNationalNumber(rewritten, prefixes - 1)) {
+    return true;
+  }
+  return !national_prefix_rewrite_.empty() &&
+         national_prefix_->Rewrite(digits, national_prefix_rewrite_, &rewritten) &&
+         rewritten != digits && MayLeaveNationalNumber(rewritten, prefixes - 1);
 }
 
 const CandidateSyntax& LibraryCandidateSyntax() {

@@ -71,14 +71,22 @@ class RegionReader {
   bool MayBeValid(const CandidateDigits& facts) const;
 
  private:
+  // Returns whether a national number of the calling code may be left of
+  // `digits` once up to `prefixes` national prefixes in front are dropped or
+  // rewritten.
+  bool MayLeaveNationalNumber(std::u32string_view digits, int prefixes) const;
+
   std::string region_;
   size_t fewest_digits_ = 0;
-  // Set when nothing but the calling code and a plain national prefix can
-  // precede the national number: its possible lengths, by length, and the
-  // pattern of every region of the calling code.
+  // Set when the library states them for every region of the calling code:
+  // the possible lengths of a national number, by length, and the pattern
+  // every valid one matches.
   std::vector<bool> national_lengths_;
   std::unique_ptr<Expression> national_pattern_;
-  std::u32string national_prefix_;
+  // The national prefix, anchored at the start, and its rewrite; null when
+  // the region has none.
+  std::unique_ptr<Expression> national_prefix_;
+  std::u32string national_prefix_rewrite_;
   std::u32string calling_code_;
   std::unique_ptr<Expression> international_prefix_;
 };
