@@ -142,10 +142,12 @@ constexpr size_t kMostDigitsOfAnyNumber = 96;
 struct NationalShape {
   size_t fewest = 0;
   std::vector<bool> possible;  // by length; empty when unknown
-  std::u32string pattern;      // the regions' patterns, one alternative each
+  // One alternative for each number type of each region: a valid number is
+  // of some type.
+  std::u32string pattern;
 };
 
-// Returns that shape; unknown when some region states no lengths or pattern.
+// Returns that shape; unknown when some region states no lengths.
 NationalShape NationalShapeOf(int calling_code) {
   std::list<std::string> regions;
   Util().GetRegionCodesForCountryCallingCode(calling_code, &regions);
@@ -153,20 +155,25 @@ NationalShape NationalShapeOf(int calling_code) {
   NationalShape shape{SIZE_MAX, {}, {}};
   for (const std::string& region : regions) {
     const PhoneMetadata* metadata = MetadataFor(region);
-    if (metadata == nullptr || metadata->general_desc().possible_length_size() == 0 ||
-        metadata->general_desc().national_number_pattern().empty()) {
-      return {};
-    }
+    if (metadata == nullptr || metadata->general_desc().possible_length_size() == 0) return {};
     for (const int length : metadata->general_desc().possible_length()) {
       const size_t n = static_cast<size_t>(length);
       shape.fewest = std::min(shape.fewest, n);
       if (shape.possible.size() <= n) shape.possible.resize(n + 1);
       shape.possible[n] = true;
     }
-    if (!shape.pattern.empty()) shape.pattern += U'|';
-    shape.pattern += U"(?:" + text::FromUtf8(metadata->general_desc().national_number_pattern()) +
-                     U")";
+    for (const auto* type : {&metadata->fixed_line(), &metadata->mobile(),
+                             &metadata->toll_free(), &metadata->premium_rate(),
+                             &metadata->shared_cost(), &metadata->personal_number(),
+                             &metadata->voip(), &metadata->pager(), &metadata->uan(),
+                             &metadata->voicemail()}) {
+      if (type->national_number_pattern().empty()) continue;
+      if (!shape.pattern.empty()) shape.pattern += U'|';
+      shape.pattern += U"(?:" + text::FromUtf8(type->national_number_pattern()) + U")";
+    }
   }
+  // No number of a calling code without types is valid.
+  if (shape.pattern.empty()) shape.pattern = U"(?!)";
   return shape;
 }
 
