@@ -2,10 +2,13 @@
 
 #include <hs.h>
 
+#include <atomic>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 #include "regex/prefilter_expression.h"
 #include "regex/python_dialect.h"
@@ -17,7 +20,15 @@ namespace internal {
 struct Database {
   hs_database_t* db = nullptr;
   size_t size = 0;  // expressions in it
+  // Names the database to the scratch areas for its whole life, unlike its
+  // address, which a later one may reuse.
+  const uint64_t serial = NextSerial();
   ~Database() { hs_free_database(db); }
+
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+  }
 };
 
 }  // namespace internal
@@ -32,16 +43,20 @@ class ThreadScratch {
   ThreadScratch(const ThreadScratch&) = delete;
   ThreadScratch& operator=(const ThreadScratch&) = delete;
 
-  hs_scratch_t* For(const hs_database_t* db) {
-    // Cheap when the area already fits: only sizes are compared.
-    if (hs_alloc_scratch(db, &scratch_) != HS_SUCCESS) {
+  hs_scratch_t* For(const internal::Database& database) {
+    // Growing checks the whole database first (a checksum over it), so an area
+    // is grown once per database: it only ever grows, and then fits for good.
+    if (fitted_.contains(database.serial)) return scratch_;
+    if (hs_alloc_scratch(database.db, &scratch_) != HS_SUCCESS) {
       throw MatchError("out of memory for the pattern scan");
     }
+    fitted_.insert(database.serial);
     return scratch_;
   }
 
  private:
   hs_scratch_t* scratch_ = nullptr;
+  std::unordered_set<uint64_t> fitted_;
 };
 
 struct ScanState {
@@ -145,7 +160,7 @@ void Prefilter::Scan(std::string_view utf8, std::vector<uint8_t>& may_match) con
   for (const auto& database : databases_) {
     ScanState state{may_match.data(), database->size};
     const hs_error_t rc = hs_scan(database->db, utf8.data(), static_cast<unsigned>(utf8.size()),
-                                  0, scratch.For(database->db), OnMatch, &state);
+                                  0, scratch.For(*database), OnMatch, &state);
     if (rc != HS_SUCCESS && rc != HS_SCAN_TERMINATED) {
       throw MatchError("the pattern scan failed");
     }
