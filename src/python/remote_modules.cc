@@ -16,8 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_explanation.h"
-#include "analysis/recognizer_result.h"
 #include "analysis_types.h"
 #include "convert.h"
 #include "core_library.h"
@@ -32,6 +30,7 @@
 #include "remote/prosa_answer.h"
 #include "remote/prosa_failure.h"
 #include "remote/redaction.h"
+#include "remote/remote_results.h"
 #include "remote/request_body.h"
 #include "remote_types.h"
 #include "shells.h"
@@ -228,22 +227,10 @@ py::list NerResults(py::handle entities, const remote::Answer& answer,
       remote::ConvertNerAnswer(answer, EntityList(entities), text_length);
   for (const auto& message : conversion.missing_key_messages) logger.attr("error")(message);
   LogDropped(logger, conversion.dropped);
-  const std::string name = Utf8(py::str(recognizer_name));
-  std::vector<analysis::RecognizerResult> results;
-  results.reserve(conversion.findings.size());
-  for (auto& f : conversion.findings) {
-    analysis::RecognizerResult r;
-    r.entity_type = f.entity_type;
-    r.start = f.start;
-    r.end = f.end;
-    r.score = f.score;
-    r.analysis_explanation = std::make_shared<analysis::AnalysisExplanation>(name, f.score);
-    r.analysis_explanation->textual_explanation =
-        Utf8(py::str(explanation_template.attr("format")(ToPyStr(f.entity_type))));
-    r.recognition_metadata.Set("name", std::move(f.entity_type));
-    results.push_back(std::move(r));
-  }
-  return ResultsToPython(std::move(results));
+  return ResultsToPython(remote::NerResults(
+      std::move(conversion.findings), Utf8(py::str(recognizer_name)), [&](std::string_view type) {
+        return Utf8(py::str(explanation_template.attr("format")(ToPyStr(type))));
+      }));
 }
 
 py::dict NerHeaders(py::handle api_headers) {
@@ -551,18 +538,7 @@ py::list ProsaResults(const remote::Answer& answer, std::optional<int64_t> text_
                       py::handle logger) {
   remote::ProsaConversion conversion = remote::ConvertProsaAnswer(answer, text_length);
   if (!logger.is_none()) LogDropped(logger, conversion.dropped);
-  std::vector<analysis::RecognizerResult> results;
-  results.reserve(conversion.findings.size());
-  for (auto& f : conversion.findings) {
-    analysis::RecognizerResult r;
-    r.entity_type = f.entity_type;
-    r.start = f.start;
-    r.end = f.end;
-    r.score = remote::kProsaDefaultScore;
-    r.recognition_metadata.Set("name", std::move(f.entity_type));
-    results.push_back(std::move(r));
-  }
-  return ResultsToPython(std::move(results));
+  return ResultsToPython(remote::ProsaResults(std::move(conversion.findings)));
 }
 
 // Returns the message logged for the client error `error`, or nothing when it

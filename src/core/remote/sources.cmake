@@ -6,5 +6,6 @@ set(ZP_REMOTE_SOURCES
   src/core/remote/prosa_answer.cc
   src/core/remote/prosa_failure.cc
   src/core/remote/redaction.cc
+  src/core/remote/remote_results.cc
   src/core/remote/request_body.cc
 )
