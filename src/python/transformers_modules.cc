@@ -313,18 +313,15 @@ void MakeChunker(py::module_ m, py::object self) {
     if (PyLong_Check(chunk_length.ptr()) && !PyBool_Check(chunk_length.ptr())) {
       configured = OptionalInt(chunk_length);
     }
-    if (configured && *configured != 0) {
-      const int64_t effective = *models::EffectiveChunkSize(configured, limit);
-      if (effective != *configured) {
-        m.attr("logger").attr("info")("Chunk size %s exceeds the model's input limit, using %s",
-                                      chunk_length, effective);
-        max_tokens = py::int_(effective);
-        tokenizer.attr("model_max_length") = max_tokens;
-      }
-    } else if (!Truthy(chunk_length)) {
-      // No explicit size: the chunker's own rule works from the model's limit.
-      tokenizer.attr("model_max_length") = *limit;
+    const bool is_set = (configured && *configured != 0) || Truthy(chunk_length);
+    const models::ChunkLimitPlan plan = models::PlanChunkLimit(configured, is_set, *limit);
+    if (plan.lowered_size) {
+      m.attr("logger").attr("info")("Chunk size %s exceeds the model's input limit, using %s",
+                                    chunk_length, *plan.lowered_size);
+      max_tokens = py::int_(*plan.lowered_size);
+      tokenizer.attr("model_max_length") = max_tokens;
     }
+    if (plan.tokenizer_length) tokenizer.attr("model_max_length") = *plan.tokenizer_length;
   }
   self.attr("text_chunker") =
       py::module_::import(kChunkerModule)

@@ -237,6 +237,39 @@ def test_pipeline_creation_dispatch(machine, monkeypatch, caplog, preference, cu
         assert manager.model.kwargs["torch_dtype"] is torch.float16 and manager.model.moved == "mps"
 
 
+ORT, OV = "optimum.onnxruntime", "optimum.intel.openvino"
+
+
+@pytest.mark.parametrize("preference,modules,logged", [
+    ("onnx", {ORT: None},
+     ["optimum-onnxruntime not available; falling back to standard: "]),
+    ("openvino", {OV: None, ORT: None},
+     ["optimum-intel[openvino] not available; falling back to ONNX: ",
+      "optimum-onnxruntime not available; falling back to standard: "]),
+    # A module that imports but lacks the class is a failed build, not a missing library.
+    ("onnx", {ORT: type(sys)("stub")},
+     ["Failed to create ONNX pipeline: ", ", falling back to standard"]),
+    ("cuda", {ORT: type(sys)("stub")},
+     ["Failed to create ONNX CUDA pipeline: ", ", falling back to standard"]),
+])
+def test_missing_optimum_packages_fall_back(machine, monkeypatch, caplog, preference, modules,
+                                            logged):
+    machine(caps(True, True, True), cuda=True)
+    factory = FakeFactory()
+    monkeypatch.setattr(backends, "pipeline", factory)
+    monkeypatch.setattr(backends, "AutoModelForTokenClassification", factory)
+    for name, module in modules.items():
+        monkeypatch.setitem(sys.modules, name, module)
+    manager = backends.OptimumPipelineManager({"OPTIMUM_BACKEND": preference})
+    assert manager.backend == preference
+    with caplog.at_level(logging.INFO):
+        manager.create_pipeline("some/model", "tok")
+    assert manager.backend == "transformers"
+    assert factory.pipelines[-1][1]["device"] == -1
+    for text in logged:
+        assert text in caplog.text
+
+
 def test_missing_transformers_stops_pipeline_creation(machine, monkeypatch):
     machine(caps(True))
     monkeypatch.setattr(backends, "pipeline", None)

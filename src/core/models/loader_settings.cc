@@ -26,4 +26,15 @@ std::optional<int64_t> EffectiveChunkSize(std::optional<int64_t> chunk_size,
   return std::min(*chunk_size, *model_limit);
 }
 
+ChunkLimitPlan PlanChunkLimit(std::optional<int64_t> chunk_size, bool size_is_set,
+                              int64_t model_limit) {
+  if (chunk_size && *chunk_size != 0) {
+    const int64_t effective = *EffectiveChunkSize(chunk_size, model_limit);
+    if (effective == *chunk_size) return {};
+    return {effective, std::nullopt};
+  }
+  if (size_is_set) return {};
+  return {std::nullopt, model_limit};
+}
+
 }  // namespace zp::models

@@ -52,6 +52,23 @@ std::optional<int64_t> ModelInputLimit(std::optional<int64_t> position_count,
 std::optional<int64_t> EffectiveChunkSize(std::optional<int64_t> chunk_size,
                                           std::optional<int64_t> model_limit);
 
+// What loading does with the chunk size once the model's own limit is known.
+struct ChunkLimitPlan {
+  // The size in force when the configured one was above the limit; the
+  // tokenizer's maximum length is lowered with it.
+  std::optional<int64_t> lowered_size;
+  // The tokenizer's maximum length to set, when no size is configured: the
+  // chunker's own rule then works from the model's limit.
+  std::optional<int64_t> tokenizer_length;
+
+  friend bool operator==(const ChunkLimitPlan&, const ChunkLimitPlan&) = default;
+};
+
+// `chunk_size` is the configured size when it is an integer; `size_is_set`
+// whether the configured value is set at all (true for a non-zero size).
+ChunkLimitPlan PlanChunkLimit(std::optional<int64_t> chunk_size, bool size_is_set,
+                              int64_t model_limit);
+
 }  // namespace zp::models
 
 #endif  // ZP_CORE_MODELS_LOADER_SETTINGS_H_

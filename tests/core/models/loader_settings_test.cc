@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace zp::models {
 namespace {
 
@@ -45,6 +48,28 @@ TEST(EffectiveChunkSize, NeverAboveTheModelLimit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.chunk.value_or(-99) << " " << c.limit.value_or(-99));
     EXPECT_EQ(EffectiveChunkSize(c.chunk, c.limit), c.want);
+  }
+}
+
+TEST(PlanChunkLimit, Table) {
+  struct Case {
+    const char* name;
+    std::optional<int64_t> chunk;
+    bool is_set;
+    ChunkLimitPlan want;
+  };
+  const std::vector<Case> cases = {
+      {"above the limit: lowered", 8192, true, {512, std::nullopt}},
+      {"within the limit: kept", 100, true, {}},
+      {"at the limit: kept", 512, true, {}},
+      {"negative: kept", -4, true, {}},
+      {"None: the tokenizer takes the limit", std::nullopt, false, {std::nullopt, 512}},
+      {"0: the tokenizer takes the limit", 0, false, {std::nullopt, 512}},
+      {"set but not an integer: left alone", std::nullopt, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PlanChunkLimit(c.chunk, c.is_set, 512), c.want);
   }
 }
 
