@@ -16,30 +16,10 @@ const regex::DigitRunShape* Pattern::DigitRun(uint32_t flags) const {
   return &*digit_run_;
 }
 
-Pattern::~Pattern() {
-  const CompiledEntry* entry = compiled_.load(std::memory_order_acquire);
-  while (entry) delete std::exchange(entry, entry->next);
-}
-
 std::shared_ptr<const regex::Regex> Pattern::Compiled(uint32_t flags) const {
-  const CompiledEntry* head = compiled_.load(std::memory_order_acquire);
-  for (const CompiledEntry* e = head; e; e = e->next) {
-    if (e->flags == flags) return e->regex;
-  }
   // The process-wide cache compiles each (pattern, flags) once, so two threads
   // that race here publish the same compiled form.
-  auto* entry = new CompiledEntry{flags, regex::Regex::Compile(regex32_, flags), head};
-  while (!compiled_.compare_exchange_weak(entry->next, entry, std::memory_order_release,
-                                          std::memory_order_acquire)) {
-    for (const CompiledEntry* e = entry->next; e; e = e->next) {
-      if (e->flags == flags) {
-        auto found = e->regex;
-        delete entry;
-        return found;
-      }
-    }
-  }
-  return entry->regex;
+  return compiled_.Get(flags, [&] { return regex::Regex::Compile(regex32_, flags); });
 }
 
 }  // namespace zp::analysis

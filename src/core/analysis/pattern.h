@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "analysis/by_flags.h"
 #include "regex/digit_run.h"
 #include "regex/regex.h"
 
@@ -20,7 +21,6 @@ class Pattern {
   // use for each set of flags and the compiled form is shared process-wide.
   Pattern(std::string name, std::string regex, double score);
 
-  ~Pattern();
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
 
@@ -45,14 +45,7 @@ class Pattern {
   std::u32string regex32_;
   std::atomic<double> score_;
   std::optional<regex::DigitRunShape> digit_run_;
-  // Compiled forms by flags, a list that only grows: readers walk it without
-  // a lock, a new entry is published at its head.
-  struct CompiledEntry {
-    uint32_t flags;
-    std::shared_ptr<const regex::Regex> regex;
-    const CompiledEntry* next;
-  };
-  mutable std::atomic<const CompiledEntry*> compiled_{nullptr};
+  ByFlags<std::shared_ptr<const regex::Regex>> compiled_;
 };
 
 using PatternPtr = std::shared_ptr<Pattern>;

@@ -53,10 +53,7 @@ PatternRecognizer::PatternRecognizer(PatternRecognizerOptions options)
 }
 
 void PatternRecognizer::set_deny_list(std::vector<std::string> deny_list) {
-  {
-    std::lock_guard<std::mutex> lock(deny_words_mutex_);
-    deny_words_.clear();
-  }
+  deny_words_.Clear();
   deny_list_ = std::move(deny_list);
   const bool any = std::any_of(deny_list_.begin(), deny_list_.end(),
                                [](const std::string& w) { return !w.empty(); });
@@ -90,21 +87,21 @@ std::optional<bool> PatternRecognizer::ValidateResult(std::u32string_view) const
 
 bool PatternRecognizer::InvalidateResult(std::u32string_view) const { return false; }
 
-std::shared_ptr<const regex::LiteralWords> PatternRecognizer::DenyWords(uint32_t flags) const {
+const regex::LiteralWords* PatternRecognizer::DenyWords(uint32_t flags) const {
   // Verbose flags let the engine drop white space that the escaping keeps;
   // only the expression itself is exact then.
   if (flags & regex::kVerbose) return nullptr;
-  std::lock_guard<std::mutex> lock(deny_words_mutex_);
-  for (const auto& [f, words] : deny_words_) {
-    if (f == flags) return words;
-  }
-  std::vector<regex::LiteralWords::Word> words;
-  words.reserve(deny_list_.size());
-  for (const auto& w : deny_list_) words.push_back({text::FromUtf8(w)});
-  auto matcher = std::make_shared<const regex::LiteralWords>(words, flags);
-  if (!matcher->exact()) matcher = nullptr;
-  deny_words_.emplace_back(flags, matcher);
-  return matcher;
+  return deny_words_
+      .Get(flags,
+           [&] {
+             std::vector<regex::LiteralWords::Word> words;
+             words.reserve(deny_list_.size());
+             for (const auto& w : deny_list_) words.push_back({text::FromUtf8(w)});
+             auto matcher = std::make_shared<const regex::LiteralWords>(words, flags);
+             if (!matcher->exact()) matcher = nullptr;
+             return matcher;
+           })
+      .get();
 }
 
 std::shared_ptr<AnalysisExplanation> PatternRecognizer::NewExplanation(
@@ -165,7 +162,7 @@ void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flag
   if (score <= 0.0) return;
   const std::string recognizer_id = id();
   const std::u32string_view text = subject.text();
-  const auto words = DenyWords(flags);
+  const regex::LiteralWords* words = DenyWords(flags);
   if (!words) {
     const auto compiled = pattern.Compiled(flags);
     std::shared_ptr<AnalysisExplanation> shared;

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/by_flags.h"
 #include "analysis/entity_recognizer.h"
 #include "analysis/pattern.h"
 #include "regex/literal_words.h"
@@ -63,6 +63,8 @@ class PatternRecognizer : public EntityRecognizer {
   const std::vector<PatternPtr>& patterns() const { return patterns_; }
   void set_patterns(std::vector<PatternPtr> patterns) { patterns_ = std::move(patterns); }
   const std::vector<std::string>& deny_list() const { return deny_list_; }
+  // Replaces the deny list; not while another thread analyses with this
+  // recognizer.
   void set_deny_list(std::vector<std::string> deny_list);
   double deny_list_score() const { return deny_list_score_; }
   void set_deny_list_score(double score);
@@ -98,16 +100,15 @@ class PatternRecognizer : public EntityRecognizer {
                           std::vector<RecognizerResult>& out) const;
   // Returns the deny-list matcher for `flags`, built on first use; null when
   // only the expression gives the exact spans under these flags.
-  std::shared_ptr<const regex::LiteralWords> DenyWords(uint32_t flags) const;
+  const regex::LiteralWords* DenyWords(uint32_t flags) const;
 
   std::vector<PatternPtr> patterns_;
   std::vector<std::string> deny_list_;
   double deny_list_score_;
   // Names the deny-list findings in explanations; matched by DenyWords.
   PatternPtr deny_list_pattern_;
-  mutable std::mutex deny_words_mutex_;
-  mutable std::vector<std::pair<uint32_t, std::shared_ptr<const regex::LiteralWords>>>
-      deny_words_;
+  // Deny-list matchers by flags, read without a lock.
+  ByFlags<std::shared_ptr<const regex::LiteralWords>> deny_words_;
   uint32_t global_regex_flags_;
   bool exclude_url_overlaps_ = false;
   bool extend_to_word_end_ = false;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "regex/python_flags.h"
 #include "text/code_points.h"
@@ -89,6 +91,49 @@ TEST(PatternRecognizerTest, DenyListFollowsCallFlags) {
   EXPECT_EQ(Spans(Analyze(r, U"atlas Atlas", {regex::kVerbose | regex::kIgnoreCase})),
             (std::vector<Found>{{0, 5, 1.0}, {6, 11, 1.0}}));
   EXPECT_THROW(Analyze(r, U"atlas", {regex::kLocale}), regex::RegexError);
+}
+
+// Threads sharing one recognizer, each asking first for flags no call has
+// used yet, find what a recognizer of their own finds.
+TEST(PatternRecognizerTest, ThreadsShareOneRecognizer) {
+  const std::vector<std::string> words = {"Atlas", "Garuda Core", "x*", "Komodo"};
+  const auto patterns = [] {
+    return std::vector<PatternPtr>{std::make_shared<Pattern>("four", "\\b\\d{4}\\b", 0.4),
+                                   std::make_shared<Pattern>("word", "\\bK\\w+", 0.3)};
+  };
+  const uint32_t flag_sets[] = {regex::kDefaultRecognizerFlags, 0, regex::kIgnoreCase,
+                                regex::kDotAll, regex::kVerbose | regex::kIgnoreCase,
+                                regex::kAscii | regex::kIgnoreCase};
+  const std::u32string text = U"atlas Atlas 1234 garuda core, KOMODO x* Kilo 56789 Atlas_";
+  std::vector<std::vector<Found>> expected;
+  for (uint32_t flags : flag_sets) {
+    PatternRecognizer own(Options(patterns(), words));
+    expected.push_back(Spans(Analyze(own, text, {flags})));
+  }
+  PatternRecognizer shared(Options(patterns(), words));
+  constexpr size_t kThreads = 8;
+  std::vector<std::vector<int>> mismatches(kThreads, std::vector<int>(std::size(flag_sets)));
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      for (int round = 0; round < 20; ++round) {
+        for (size_t k = 0; k < std::size(flag_sets); ++k) {
+          // Each thread walks the flag sets from its own place.
+          const size_t i = (k + t) % std::size(flag_sets);
+          if (Spans(Analyze(shared, text, {flag_sets[i]})) != expected[i]) ++mismatches[t][i];
+        }
+      }
+    });
+  }
+  go = true;
+  for (auto& thread : threads) thread.join();
+  for (size_t i = 0; i < std::size(flag_sets); ++i) {
+    SCOPED_TRACE("flags " + std::to_string(flag_sets[i]));
+    EXPECT_FALSE(expected[i].empty());
+    for (size_t t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t][i], 0) << "thread " << t;
+  }
 }
 
 TEST(PatternRecognizerTest, CallFlagsReplaceDefaultFlags) {
