@@ -189,7 +189,7 @@ Body ReadStreamedBody(py::handle self, py::handle response) {
 // decoding error, and so does one longer than the bound (`decode_error` is
 // that error's class).
 remote::Answer ReadAnswer(py::handle response, const Body& body, py::handle decode_error,
-                        Py_ssize_t limit) {
+                          Py_ssize_t limit) {
   if (body.too_long) Raise(decode_error(remote::AnswerTooLongMessage(limit), "", 0));
   char* data = nullptr;
   Py_ssize_t size = 0;
@@ -328,6 +328,22 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
   return MakeClass(m, "OrvaneNerApiRemoteRecognizerBase", py::make_tuple(remote_base), ns);
 }
 
+// One blocking POST; the body is read up to the bound, then checked and converted.
+py::list SyncAnalyze(py::handle base, py::handle requests, py::handle logger, py::handle self,
+                     py::handle text, py::handle entities) {
+  py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
+  py::object response = requests.attr("post")(
+      self.attr("api_endpoint"), "data"_a = body,
+      "headers"_a = NerHeaders(self.attr("api_headers")), "timeout"_a = self.attr("api_timeout"),
+      "allow_redirects"_a = false, "stream"_a = true);
+  const Body read = ReadStreamedBody(self, response);
+  py::object exceptions = requests.attr("exceptions");
+  CheckStatus(response, exceptions.attr("HTTPError"));
+  return NerConvert(
+      self, base, text, entities,
+      ReadAnswer(response, read, exceptions.attr("JSONDecodeError"), AnswerLimit(self)), logger);
+}
+
 py::object SyncClass(py::module_& m, py::object base) {
   py::object logger = m.attr("logger");
   py::object requests = m.attr("requests");
@@ -345,19 +361,7 @@ py::object SyncClass(py::module_& m, py::object base) {
       "api_timeout"_a = 60.0, "supported_language"_a = "en"));
   ns["analyze"] = Method(py::cpp_function(
       [base, requests, logger](py::object self, py::object text, py::object entities, py::object) {
-        py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
-        py::object response = requests.attr("post")(
-            self.attr("api_endpoint"), "data"_a = body,
-            "headers"_a = NerHeaders(self.attr("api_headers")),
-            "timeout"_a = self.attr("api_timeout"), "allow_redirects"_a = false,
-            "stream"_a = true);
-        const Body read = ReadStreamedBody(self, response);
-        py::object exceptions = requests.attr("exceptions");
-        CheckStatus(response, exceptions.attr("HTTPError"));
-        return NerConvert(
-            self, base, text, entities,
-            ReadAnswer(response, read, exceptions.attr("JSONDecodeError"), AnswerLimit(self)),
-            logger);
+        return SyncAnalyze(base, requests, logger, self, text, entities);
       },
       "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
       "Returns the service's findings in text."));
