@@ -14,6 +14,7 @@
 #include "core_library.h"
 #include "model_support.h"
 #include "models/backends.h"
+#include "models/loader_settings.h"
 #include "modules.h"
 #include "shells.h"
 
@@ -129,9 +130,7 @@ py::list IgnoreList(py::handle ignore_labels) {
   if (!ignore_labels.is_none() && Truthy(ignore_labels)) {
     return py::reinterpret_borrow<py::list>(ignore_labels);
   }
-  py::list o;
-  o.append("O");
-  return o;
+  return OutsideOnly();
 }
 
 void RequireFactory(py::module_ m, bool with_model_class) {
@@ -435,8 +434,9 @@ void BindCreators(py::module_ m, py::dict& ns) {
           py::object aggregation_strategy, py::object ignore_labels) {
         CreatePipeline(m, self, {model_path, tokenizer, aggregation_strategy, ignore_labels});
       },
-      "self"_a, "model_path"_a, "tokenizer"_a, "aggregation_strategy"_a = "simple",
-      "ignore_labels"_a = py::none(), "Builds the pipeline on the chosen back-end."));
+      "self"_a, "model_path"_a, "tokenizer"_a,
+      "aggregation_strategy"_a = Str(models::kDefaultAggregation), "ignore_labels"_a = py::none(),
+      "Builds the pipeline on the chosen back-end."));
   ns["_create_session_options"] =
       Method(py::cpp_function([m](py::object self) { return SessionOptions(m, self); }, "self"_a));
   ns["_create_cuda_pipeline"] = CreatorMethod(m, &CreateCudaPipeline);

@@ -3,6 +3,7 @@
 #include "analysis_types.h"
 #include "core_library.h"
 #include "engine_types.h"
+#include "models/loader_settings.h"
 
 namespace zp::python {
 
@@ -28,6 +29,12 @@ py::dict OptimizationDict(const models::OptimizationFlags& flags) {
   out["onnx_optimization"] = flags.onnx_optimization;
   out["mps_acceleration"] = flags.mps_acceleration;
   return out;
+}
+
+py::list OutsideOnly() {
+  py::list labels;
+  labels.append(Str(models::kOutsideLabel));
+  return labels;
 }
 
 bool Truthy(py::handle value) {

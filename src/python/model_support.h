@@ -35,6 +35,9 @@ py::dict OptimizationDict(const models::OptimizationFlags& flags);
 // Returns a Python str of UTF-8 `s`.
 inline py::str Str(std::string_view s) { return py::str(s.data(), s.size()); }
 
+// Returns a new list of the one label ignored by default, ["O"].
+py::list OutsideOnly();
+
 // Runs `attempt` and returns the Python exception it raised, or nothing when it
 // returned. Only for places where a Python error is control flow (a fall-back
 // to the next back-end, a probe that counts a failure as absence); other C++

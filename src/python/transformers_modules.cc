@@ -69,7 +69,7 @@ void RecognizerConfigBody(py::module_& m) {
   c["LABELS_TO_IGNORE"] = StrList({"CRD", "LAW", "O", "PRD", "ORD", "EVT"});
   c["DEFAULT_EXPLANATION"] =
       std::string("Identified as {} by the ") + kDefaultModelPath + " NER model";
-  c["SUB_WORD_AGGREGATION"] = "simple";
+  c["SUB_WORD_AGGREGATION"] = Str(models::kDefaultAggregation);
   py::dict mapping;
   mapping["PER"] = "PERSON";
   mapping["LOC"] = "LOCATION";
@@ -77,10 +77,10 @@ void RecognizerConfigBody(py::module_& m) {
   mapping["ORG"] = "ORGANIZATION";
   c["MODEL_TO_PRESIDIO_MAPPING"] = mapping;
   c["CHUNK_SIZE"] = 8192;
-  c["ENABLE_CHUNK_BATCHING"] = true;
-  c["CHUNK_BATCH_SIZE"] = 8;
+  c["ENABLE_CHUNK_BATCHING"] = models::kDefaultChunkBatching;
+  c["CHUNK_BATCH_SIZE"] = models::kDefaultChunkBatchSize;
   c["ID_SCORE_MULTIPLIER"] = 0.4;
-  c["ID_ENTITY_NAME"] = "ID";
+  c["ID_ENTITY_NAME"] = Str(models::kIdEntityName);
   c["USE_OPTIMUM"] = true;
   c["OPTIMUM_BACKEND"] = "auto";
   c["OPTIMUM_DEVICE"] = "auto";
@@ -468,8 +468,8 @@ void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
   auto config_value = [&](const char* key) { return config[key]; };
   self.attr("entity_mapping") = KwargOr(kwargs, "DATASET_TO_PRESIDIO_MAPPING", py::dict());
   self.attr("model_to_presidio_mapping") = KwargOr(kwargs, "MODEL_TO_PRESIDIO_MAPPING", py::dict());
-  self.attr("ignore_labels") = KwargOr(kwargs, "LABELS_TO_IGNORE", StrList({"O"}));
-  self.attr("aggregation_mechanism") = KwargOr(kwargs, "SUB_WORD_AGGREGATION", Str("simple"));
+  self.attr("ignore_labels") = KwargOr(kwargs, "LABELS_TO_IGNORE", OutsideOnly());
+  self.attr("aggregation_mechanism") = KwargOr(kwargs, "SUB_WORD_AGGREGATION", Str(models::kDefaultAggregation));
   self.attr("default_explanation") = KwargOr(kwargs, "DEFAULT_EXPLANATION", py::none());
   self.attr("chunk_length") = KwargOr(kwargs, "CHUNK_SIZE", config_value("CHUNK_SIZE"));
   self.attr("enable_chunk_batching") =
@@ -481,7 +481,7 @@ void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
   if (not_positive == 1) {
     throw py::value_error("CHUNK_BATCH_SIZE must be greater than 0");
   }
-  self.attr("id_entity_name") = KwargOr(kwargs, "ID_ENTITY_NAME", Str("ID"));
+  self.attr("id_entity_name") = KwargOr(kwargs, "ID_ENTITY_NAME", Str(models::kIdEntityName));
   self.attr("id_score_reduction") = IdScoreReduction(kwargs);
   py::dict settings = BackendSettings(config, kwargs);
   if (!Truthy(self.attr("pipeline")) && !Truthy(self.attr("model_path"))) {
@@ -657,8 +657,8 @@ void InitRecognizer(py::object self, py::object model_path, py::object pipeline,
                            "entity_mapping", "default_explanation", "chunk_length"}) {
     self.attr(attr) = py::none();
   }
-  self.attr("enable_chunk_batching") = true;
-  self.attr("chunk_batch_size") = 8;
+  self.attr("enable_chunk_batching") = models::kDefaultChunkBatching;
+  self.attr("chunk_batch_size") = models::kDefaultChunkBatchSize;
   for (const char* attr : {"id_entity_name", "id_score_reduction", "model", "tokenizer",
                            "text_chunker", "optimum_manager"}) {
     self.attr(attr) = py::none();

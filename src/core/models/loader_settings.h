@@ -30,6 +30,15 @@ inline constexpr std::array<BackendSetting, 7> kBackendSettings = {{
     {"OPENVINO_INFERENCE_NUM_THREADS", int64_t{0}},
 }};
 
+// Defaults that the recognizer's configuration and its loader share: the label
+// of tokens outside every entity (ignored when no list is given), the sub-word
+// aggregation, the entity type whose scores are reduced, and chunk batching.
+inline constexpr std::string_view kOutsideLabel = "O";
+inline constexpr std::string_view kDefaultAggregation = "simple";
+inline constexpr std::string_view kIdEntityName = "ID";
+inline constexpr bool kDefaultChunkBatching = true;
+inline constexpr int64_t kDefaultChunkBatchSize = 8;
+
 inline constexpr std::string_view kIdScoreReductionKey = "ID_SCORE_REDUCTION";
 inline constexpr std::string_view kIdScoreMultiplierKey = "ID_SCORE_MULTIPLIER";
 inline constexpr double kDefaultIdScoreReduction = 0.5;
