@@ -22,6 +22,7 @@
 #include "engine_types.h"
 #include "errors.h"
 #include "import_names.h"
+#include "model_support.h"
 #include "modules.h"
 #include "recognizer_layout.h"
 #include "remote/answer.h"
@@ -773,7 +774,8 @@ void AddRecognizerPackageExports(py::module_& package, py::list& all) {
   auto import_name = [&](const char* module, const char* name) {
     return ImportFrom(prefix + module, name);
   };
-  try {
+  // Each model recognizer is optional: without its library the package goes on.
+  const auto no_transformers = ImportErrorOf([&] {
     py::object available = import_name("transformers_recognizer", "TRANSFORMERS_AVAILABLE");
     package.attr("TRANSFORMERS_AVAILABLE") = available;
     if (py::bool_(available)) {
@@ -781,17 +783,16 @@ void AddRecognizerPackageExports(py::module_& package, py::list& all) {
           import_name("transformers_recognizer", "TransformersRecognizer");
       all.append("TransformersRecognizer");
     }
-  } catch (py::error_already_set& e) {
-    // An optional library that is not installed: the package goes on without it.
-    if (!e.matches(PyExc_ImportError)) throw;
+  });
+  if (no_transformers) {
     logger.attr("info")(
         "Transformers is not installed, make sure to add extra dependencies for 'transformers'");
   }
-  try {
+  const auto no_flair = ImportErrorOf([&] {
     package.attr("FlairRecognizer") = import_name("flair_recognizer", "FlairRecognizer");
     all.append("FlairRecognizer");
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ImportError)) throw;  // as above
+  });
+  if (no_flair) {
     logger.attr("info")("Flair is not installed, make sure to add extra dependencies for 'flair'");
   }
 }
