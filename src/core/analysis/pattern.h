@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "analysis/by_flags.h"
 #include "regex/digit_run.h"
@@ -20,6 +21,16 @@ class Pattern {
   // `regex` is UTF-8 text in Python's `re` dialect; it is compiled on first
   // use for each set of flags and the compiled form is shared process-wide.
   Pattern(std::string name, std::string regex, double score);
+
+  // The parts of an expression `(?:lead|W)` where W is
+  // LiteralWordsExpression(words).
+  struct Alternatives {
+    std::string lead;
+    std::vector<std::string> words;
+  };
+  // A pattern whose expression is made of `alternatives`: a recognizer may
+  // match its words as literal text and its lead alone, with the same spans.
+  Pattern(std::string name, Alternatives alternatives, double score);
 
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
@@ -35,6 +46,11 @@ class Pattern {
   // flags have been seen, so analyses on several threads do not contend.
   std::shared_ptr<const regex::Regex> Compiled(uint32_t flags) const;
 
+  // Returns the parts the expression was made of, if it was.
+  const std::optional<Alternatives>& alternatives() const { return alternatives_; }
+  // Returns the lead of alternatives() compiled under `flags`, as Compiled.
+  std::shared_ptr<const regex::Regex> CompiledLead(uint32_t flags) const;
+
   // Returns the digit-run shape of the expression under `flags` (see
   // regex/digit_run.h), or null when it has none.
   const regex::DigitRunShape* DigitRun(uint32_t flags) const;
@@ -45,10 +61,16 @@ class Pattern {
   std::u32string regex32_;
   std::atomic<double> score_;
   std::optional<regex::DigitRunShape> digit_run_;
+  std::optional<Alternatives> alternatives_;
   ByFlags<std::shared_ptr<const regex::Regex>> compiled_;
+  ByFlags<std::shared_ptr<const regex::Regex>> compiled_lead_;
 };
 
 using PatternPtr = std::shared_ptr<Pattern>;
+
+// Returns a pattern expression that matches any word of `words` as literal
+// text between non-word characters, longer words first.
+std::string LiteralWordsExpression(const std::vector<std::string>& words);
 
 }  // namespace zp::analysis
 

@@ -19,25 +19,46 @@ const regex::Regex& WordTail() {
   return *compiled;
 }
 
+// The tag of the deny list's words; the patterns made of alternatives take the
+// bits above it, one each.
+constexpr uint32_t kDenyTag = 1;
+constexpr size_t kMaxLiteralPatterns = 31;
+
+// Returns the first match of `regex` in `text` from `from` on.
+std::optional<text::Span> FirstMatch(const regex::Regex& regex, std::u32string_view text,
+                                     size_t from) {
+  std::optional<text::Span> first;
+  regex.ForEachMatch(
+      text,
+      [&](const text::Span& span) {
+        first = span;
+        return false;
+      },
+      from);
+  return first;
+}
+
 }  // namespace
 
-std::string LiteralWordsExpression(const std::vector<std::string>& words) {
-  std::vector<std::u32string> sorted;
-  sorted.reserve(words.size());
-  for (const auto& w : words) {
-    if (!w.empty()) sorted.push_back(text::FromUtf8(w));
-  }
-  // Longest first, so that "Alpha Beta" wins over "Alpha" at the same place.
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
-  std::u32string expression = U"(?<!\\w)(?:";
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    if (i) expression += U"|";
-    expression += regex::EscapeLiteral(sorted[i]);
-  }
-  expression += U")(?!\\w)";
-  return text::ToUtf8(expression);
-}
+struct PatternRecognizer::Literals {
+  Literals(const std::vector<regex::LiteralWords::Word>& all, uint32_t flags,
+           std::vector<const Pattern*> with_words)
+      : words(all, flags), patterns(std::move(with_words)) {}
+
+  // The deny list's words first, so that a word of both is found as the deny
+  // list's own.
+  const regex::LiteralWords words;
+  const std::vector<const Pattern*> patterns;  // pattern i tags its words 2 << i
+};
+
+struct PatternRecognizer::LiteralSpans {
+  const Literals* literals;
+  // By pattern, in the order of literals->patterns; a pattern whose lead
+  // matched empty is not exact here and runs its expression.
+  std::vector<std::vector<text::Span>> by_pattern;
+  std::vector<uint8_t> exact;
+  std::vector<text::Span> deny;
+};
 
 PatternRecognizer::PatternRecognizer(PatternRecognizerOptions options)
     : EntityRecognizer({options.supported_entity}, std::move(options.name),
@@ -52,8 +73,13 @@ PatternRecognizer::PatternRecognizer(PatternRecognizerOptions options)
   set_deny_list(std::move(options.deny_list));
 }
 
+void PatternRecognizer::set_patterns(std::vector<PatternPtr> patterns) {
+  literals_.Clear();
+  patterns_ = std::move(patterns);
+}
+
 void PatternRecognizer::set_deny_list(std::vector<std::string> deny_list) {
-  deny_words_.Clear();
+  literals_.Clear();
   deny_list_ = std::move(deny_list);
   const bool any = std::any_of(deny_list_.begin(), deny_list_.end(),
                                [](const std::string& w) { return !w.empty(); });
@@ -75,7 +101,10 @@ void PatternRecognizer::AddCompiledPatterns(const AnalyzeOptions& options,
     // Digit-run expressions are served by the text's digit runs instead.
     if (pattern->DigitRun(flags)) continue;
     try {
-      out.push_back(pattern->Compiled(flags).get());
+      // The words of alternatives are found by the literal pass; only the
+      // lead is looked for.
+      out.push_back(pattern->alternatives() ? pattern->CompiledLead(flags).get()
+                                            : pattern->Compiled(flags).get());
     } catch (const regex::RegexError&) {
     }
   }
@@ -87,21 +116,85 @@ std::optional<bool> PatternRecognizer::ValidateResult(std::u32string_view) const
 
 bool PatternRecognizer::InvalidateResult(std::u32string_view) const { return false; }
 
-const regex::LiteralWords* PatternRecognizer::DenyWords(uint32_t flags) const {
+const PatternRecognizer::Literals* PatternRecognizer::LiteralsFor(uint32_t flags) const {
   // Verbose flags let the engine drop white space that the escaping keeps;
   // only the expression itself is exact then.
   if (flags & regex::kVerbose) return nullptr;
-  return deny_words_
+  return literals_
       .Get(flags,
-           [&] {
+           [&]() -> std::shared_ptr<const Literals> {
              std::vector<regex::LiteralWords::Word> words;
              words.reserve(deny_list_.size());
-             for (const auto& w : deny_list_) words.push_back({text::FromUtf8(w)});
-             auto matcher = std::make_shared<const regex::LiteralWords>(words, flags);
-             if (!matcher->exact()) matcher = nullptr;
-             return matcher;
+             for (const auto& w : deny_list_) words.push_back({text::FromUtf8(w), kDenyTag});
+             std::vector<const Pattern*> with_words;
+             for (const auto& pattern : patterns_) {
+               if (!pattern->alternatives() || with_words.size() == kMaxLiteralPatterns) continue;
+               const uint32_t tag = 2u << with_words.size();
+               for (const auto& w : pattern->alternatives()->words) {
+                 words.push_back({text::FromUtf8(w), tag});
+               }
+               with_words.push_back(pattern.get());
+             }
+             auto literals = std::make_shared<const Literals>(words, flags, std::move(with_words));
+             if (!literals->words.exact()) return nullptr;
+             return literals;
            })
       .get();
+}
+
+std::unique_ptr<PatternRecognizer::LiteralSpans> PatternRecognizer::FindLiterals(
+    const Subject& subject, uint32_t flags, const AnalyzeOptions& options) const {
+  const Literals* literals = LiteralsFor(flags);
+  if (!literals) return nullptr;
+  auto found = std::make_unique<LiteralSpans>();
+  found->literals = literals;
+  const std::u32string_view text = subject.text();
+  // One stream per pattern made of alternatives, then the deny list's; each
+  // keeps the place where its own `finditer` would look next.
+  const size_t k = literals->patterns.size();
+  found->by_pattern.resize(k);
+  found->exact.assign(k, 1);
+  std::vector<uint32_t> tags(k + 1);
+  std::vector<size_t> cursor(k + 1, 0);
+  std::vector<size_t> ends(k + 1);
+  std::vector<std::shared_ptr<const regex::Regex>> leads(k);
+  // The first match of each lead from its stream's place on: the expression
+  // tries the lead first at every place, then the words.
+  std::vector<std::optional<text::Span>> next_lead(k);
+  for (size_t i = 0; i < k; ++i) {
+    tags[i] = 2u << i;
+    leads[i] = literals->patterns[i]->CompiledLead(flags);
+    if (!options.pattern_scan || options.pattern_scan->MayMatch(*leads[i])) {
+      next_lead[i] = FirstMatch(*leads[i], text, 0);
+    }
+  }
+  tags[k] = deny_list_pattern_ ? kDenyTag : 0;
+  for (size_t p = 0; p < text.size(); ++p) {
+    literals->words.LongestAt(text, p, tags.data(), ends.data(), k + 1);
+    for (size_t i = 0; i < k; ++i) {
+      if (cursor[i] > p || !found->exact[i]) continue;
+      std::optional<text::Span>& lead = next_lead[i];
+      // A word took the place where the lead matched: look again from here.
+      if (lead && static_cast<size_t>(lead->start) < p) lead = FirstMatch(*leads[i], text, p);
+      if (lead && static_cast<size_t>(lead->start) == p) {
+        if (lead->end == lead->start) {
+          found->exact[i] = 0;  // empty matches step on as only the expression knows
+          continue;
+        }
+        found->by_pattern[i].push_back(*lead);
+        cursor[i] = static_cast<size_t>(lead->end);
+        lead = FirstMatch(*leads[i], text, cursor[i]);
+      } else if (ends[i] != regex::LiteralWords::kNoMatch) {
+        found->by_pattern[i].push_back({static_cast<int64_t>(p), static_cast<int64_t>(ends[i])});
+        cursor[i] = ends[i];
+      }
+    }
+    if (cursor[k] <= p && ends[k] != regex::LiteralWords::kNoMatch) {
+      found->deny.push_back({static_cast<int64_t>(p), static_cast<int64_t>(ends[k])});
+      cursor[k] = ends[k];
+    }
+  }
+  return found;
 }
 
 std::shared_ptr<AnalysisExplanation> PatternRecognizer::NewExplanation(
@@ -156,14 +249,14 @@ void PatternRecognizer::AddMatches(const Subject& subject, const Pattern& patter
 }
 
 void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flags,
+                                           const LiteralSpans* spans,
                                            std::vector<RecognizerResult>& out) const {
   const Pattern& pattern = *deny_list_pattern_;
   const double score = pattern.score();
   if (score <= 0.0) return;
   const std::string recognizer_id = id();
   const std::u32string_view text = subject.text();
-  const regex::LiteralWords* words = DenyWords(flags);
-  if (!words) {
+  if (!spans) {
     const auto compiled = pattern.Compiled(flags);
     std::shared_ptr<AnalysisExplanation> shared;
     compiled->ForEachMatch(text, [&](const text::Span& span) {
@@ -177,8 +270,9 @@ void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flag
   // the whole list, copied into every finding handed out, would make memory
   // grow with words times findings.
   std::unordered_map<size_t, std::shared_ptr<AnalysisExplanation>> by_word;
-  words->ForEachMatch(text, ~uint32_t{0}, [&](const text::Span& span) {
-    const size_t index = words->WordIndexOf(text, span);
+  const regex::LiteralWords& words = spans->literals->words;
+  for (const text::Span& span : spans->deny) {
+    const size_t index = words.WordIndexOf(text, span);
     auto& explanation = by_word[index];
     if (!explanation) {
       const std::string pattern_text =
@@ -186,7 +280,7 @@ void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flag
       explanation = NewExplanation(pattern, pattern_text, score, std::nullopt, flags);
     }
     AddResult(span, score, explanation, recognizer_id, out);
-  });
+  }
 }
 
 std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
@@ -196,6 +290,13 @@ std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
   const uint32_t flags = options.regex_flags.value_or(global_regex_flags_);
   std::vector<RecognizerResult> results;
   const std::u32string_view text = subject.text();
+  // The literal pass runs at most once, when a pattern or the deny list first
+  // needs it: by then the flags have compiled.
+  std::optional<std::unique_ptr<LiteralSpans>> literals;
+  const auto literal_spans = [&]() -> const LiteralSpans* {
+    if (!literals) literals = FindLiterals(subject, flags, options);
+    return literals->get();
+  };
   for (const auto& pattern : patterns_) {
     const auto compiled = pattern->Compiled(flags);
     if (const regex::DigitRunShape* shape = pattern->DigitRun(flags)) {
@@ -210,12 +311,31 @@ std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
           results);
       continue;
     }
+    if (pattern->alternatives()) {
+      const LiteralSpans* found = literal_spans();
+      if (found) {
+        const auto& with_words = found->literals->patterns;
+        const size_t i = static_cast<size_t>(
+            std::find(with_words.begin(), with_words.end(), pattern.get()) - with_words.begin());
+        if (i < with_words.size() && found->exact[i]) {
+          AddMatches(
+              subject, *pattern, flags,
+              [&](auto&& on_span) {
+                for (const text::Span& span : found->by_pattern[i]) on_span(span);
+              },
+              results);
+          continue;
+        }
+      }
+    }
     if (options.pattern_scan && !options.pattern_scan->MayMatch(*compiled)) continue;
     AddMatches(
         subject, *pattern, flags, [&](auto&& on_span) { compiled->ForEachMatch(text, on_span); },
         results);
   }
-  if (deny_list_pattern_) AddDenyListMatches(subject, flags, results);
+  if (deny_list_pattern_ && deny_list_pattern_->score() > 0.0) {
+    AddDenyListMatches(subject, flags, literal_spans(), results);
+  }
   if (extend_to_word_end_) {
     for (auto& r : results) {
       if (r.end <= r.start || r.end >= static_cast<int64_t>(text.size())) continue;

@@ -61,7 +61,9 @@ class PatternRecognizer : public EntityRecognizer {
   virtual bool InvalidateResult(std::u32string_view matched) const;
 
   const std::vector<PatternPtr>& patterns() const { return patterns_; }
-  void set_patterns(std::vector<PatternPtr> patterns) { patterns_ = std::move(patterns); }
+  // Replaces the patterns; not while another thread analyses with this
+  // recognizer.
+  void set_patterns(std::vector<PatternPtr> patterns);
   const std::vector<std::string>& deny_list() const { return deny_list_; }
   // Replaces the deny list; not while another thread analyses with this
   // recognizer.
@@ -85,6 +87,12 @@ class PatternRecognizer : public EntityRecognizer {
   std::optional<double> result_score_cap() const { return result_score_cap_; }
 
  private:
+  // The literal words of the recognizer under some flags: the deny list, then
+  // the words of each pattern made of alternatives (see Pattern).
+  struct Literals;
+  // What one pass over a text found of them.
+  struct LiteralSpans;
+
   std::shared_ptr<AnalysisExplanation> NewExplanation(const Pattern& pattern,
                                                       std::string pattern_text, double score,
                                                       std::optional<bool> validation,
@@ -96,28 +104,31 @@ class PatternRecognizer : public EntityRecognizer {
   template <typename ForEachSpan>
   void AddMatches(const Subject& subject, const Pattern& pattern, uint32_t flags,
                   ForEachSpan&& for_each_span, std::vector<RecognizerResult>& out) const;
+  // Adds the deny-list findings: `spans` from the literal pass, or null to run
+  // the expression.
   void AddDenyListMatches(const Subject& subject, uint32_t flags,
+                          const LiteralSpans* spans,
                           std::vector<RecognizerResult>& out) const;
-  // Returns the deny-list matcher for `flags`, built on first use; null when
-  // only the expression gives the exact spans under these flags.
-  const regex::LiteralWords* DenyWords(uint32_t flags) const;
+  // Returns the literals for `flags`, made on first use; null when only the
+  // expressions give the exact spans under these flags.
+  const Literals* LiteralsFor(uint32_t flags) const;
+  // Finds in one pass over the text what the deny list and the patterns made
+  // of alternatives match; null when LiteralsFor is null.
+  std::unique_ptr<LiteralSpans> FindLiterals(const Subject& subject, uint32_t flags,
+                                             const AnalyzeOptions& options) const;
 
   std::vector<PatternPtr> patterns_;
   std::vector<std::string> deny_list_;
   double deny_list_score_;
-  // Names the deny-list findings in explanations; matched by DenyWords.
+  // Names the deny-list findings in explanations; matched by LiteralsFor.
   PatternPtr deny_list_pattern_;
-  // Deny-list matchers by flags, read without a lock.
-  ByFlags<std::shared_ptr<const regex::LiteralWords>> deny_words_;
+  // Read without a lock; emptied when the patterns or the deny list change.
+  ByFlags<std::shared_ptr<const Literals>> literals_;
   uint32_t global_regex_flags_;
   bool exclude_url_overlaps_ = false;
   bool extend_to_word_end_ = false;
   std::optional<double> result_score_cap_;
 };
-
-// Returns a pattern expression that matches any word of `words` as literal
-// text between non-word characters, longer words first.
-std::string LiteralWordsExpression(const std::vector<std::string>& words);
 
 }  // namespace zp::analysis
 

@@ -11,6 +11,11 @@ namespace {
 constexpr std::array<std::string_view, 8> kDefaultNames = {
     "Sagara", "Merapi", "Garuda Core", "Komodo", "Nusantara Hub", "Cendana", "Borealis", "Atlas"};
 constexpr std::array<std::string_view, 3> kContext = {"Project", "project", "proyek"};
+constexpr std::string_view kProjectLead = "\\b(Project\\s(?:E|[A-Z][a-z]+))\\b";
+
+bool AnyName(const std::vector<std::string>& names) {
+  return std::any_of(names.begin(), names.end(), [](const auto& n) { return !n.empty(); });
+}
 
 }  // namespace
 
@@ -18,18 +23,21 @@ std::span<const std::string_view> DefaultProjectNames() { return kDefaultNames; 
 std::span<const std::string_view> ProjectContext() { return kContext; }
 
 std::string ProjectExpression(const std::vector<std::string>& names) {
-  const std::string project = "\\b(Project\\s(?:E|[A-Z][a-z]+))\\b";
-  const bool any =
-      std::any_of(names.begin(), names.end(), [](const auto& n) { return !n.empty(); });
-  if (!any) return project;
-  // Each name is bounded on its own: "(Beta" must not need a word character
-  // before its parenthesis, as a shared \b around all names would demand.
-  return "(?:" + project + "|" + analysis::LiteralWordsExpression(names) + ")";
+  return GenerateProjectPatterns(names).front()->regex();
 }
 
 std::vector<analysis::PatternPtr> GenerateProjectPatterns(const std::vector<std::string>& names) {
-  return {std::make_shared<analysis::Pattern>(std::string(kProjectPatternName),
-                                              ProjectExpression(names), kProjectPatternScore)};
+  const std::string name(kProjectPatternName);
+  if (!AnyName(names)) {
+    return {std::make_shared<analysis::Pattern>(name, std::string(kProjectLead),
+                                                kProjectPatternScore)};
+  }
+  // Each name is bounded on its own: "(Beta" must not need a word character
+  // before its parenthesis, as a shared \b around all names would demand. The
+  // names are matched as literal words, in the same pass as the deny list.
+  return {std::make_shared<analysis::Pattern>(
+      name, analysis::Pattern::Alternatives{std::string(kProjectLead), names},
+      kProjectPatternScore)};
 }
 
 std::unique_ptr<analysis::PatternRecognizer> MakeProjectNameRecognizer(

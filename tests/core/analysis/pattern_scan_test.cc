@@ -89,8 +89,11 @@ TEST(PatternScanTest, PatternsOutsideTheScanAlwaysRun) {
   const PatternScan scan(subject, scanned_only, AnalyzeOptions{}, PatternScan::Compile::kNow);
   const auto other = regex::Regex::Compile(U"\\bnames\\b", regex::kDefaultRecognizerFlags);
   EXPECT_TRUE(scan.MayMatch(*other));
-  EXPECT_FALSE(scan.MayMatch(
-      *recognizer->patterns().front()->Compiled(regex::kDefaultRecognizerFlags)));
+  // The project names are found by the literal pass; only the lead of their
+  // pattern is scanned for.
+  const Pattern& project = *recognizer->patterns().front();
+  EXPECT_FALSE(scan.MayMatch(*project.CompiledLead(regex::kDefaultRecognizerFlags)));
+  EXPECT_TRUE(scan.MayMatch(*project.Compiled(regex::kDefaultRecognizerFlags)));
 }
 
 // The first analysis of a new set of patterns does not wait for its compile:

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string_view>
+#include <tuple>
+
+#include "analysis/pattern_scan.h"
+#include "regex/python_flags.h"
 #include "text/code_points.h"
 
 namespace zp::recognizers {
@@ -47,6 +53,119 @@ TEST(ProjectNameTest, CallerNamesAreLiteralText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Found(c.names, c.text), c.found);
+  }
+}
+
+// Everything a caller sees of a finding but the recognizer's own identifier.
+using Seen = std::tuple<std::string, int64_t, int64_t, double, std::string, std::string, double,
+                        double, bool, int64_t, std::string>;
+
+std::vector<Seen> Seeing(const std::vector<analysis::RecognizerResult>& results) {
+  std::vector<Seen> out;
+  for (const auto& r : results) {
+    const auto& e = *r.analysis_explanation;
+    const auto* name = r.recognition_metadata.Find(analysis::kRecognizerNameKey);
+    out.emplace_back(r.entity_type, r.start, r.end, r.score, e.pattern_name.value_or("?"),
+                     e.pattern.value_or("?"), e.score, e.original_score,
+                     e.validation_result.has_value(), e.regex_flags.value_or(-1),
+                     name ? std::get<std::string>(*name) : "?");
+  }
+  return out;
+}
+
+// The recognizer as it was made before its names were literal words: the
+// whole expression run by the regex engine, the deny list on its own.
+std::unique_ptr<analysis::PatternRecognizer> WholeExpressionRecognizer(
+    const std::vector<std::string>& additional_names) {
+  auto made = MakeProjectNameRecognizer("id", additional_names);
+  std::vector<std::string> names(DefaultProjectNames().begin(), DefaultProjectNames().end());
+  names.insert(names.end(), additional_names.begin(), additional_names.end());
+  analysis::PatternRecognizerOptions options;
+  options.supported_entity = made->supported_entity();
+  options.name = made->name();
+  options.supported_language = "id";
+  options.patterns = {std::make_shared<analysis::Pattern>(
+      std::string(kProjectPatternName), ProjectExpression(names), kProjectPatternScore)};
+  options.deny_list = made->deny_list();
+  auto recognizer = std::make_unique<analysis::PatternRecognizer>(std::move(options));
+  recognizer->set_exclude_url_overlaps(true);
+  return recognizer;
+}
+
+// Texts of project words, names, their case variants, names glued to word
+// characters, names that hold or overlap "Project", URLs and odd white space.
+std::u32string ProjectCorpusText(std::mt19937& rng, size_t pieces) {
+  static const std::u32string_view kPieces[] = {
+      U"Project",        U"project",       U"PROJECT",       U"Project E",     U"Project Ex",
+      U"Project Alpha",  U"Project 7",     U"Project\u00A0Beta", U"Project\nAlpha",
+      U"Project Project", U"Projects",     U"Sagara",        U"sagara",        U"SAGARA",
+      U"Merapi",         U"merapi.co.id",  U"https://atlas.example/Project Merapi",
+      U"Garuda Core",    U"garuda core",   U"Garuda  Core",  U"Garuda",        U"Komodo_",
+      U"xAtlas",         U"Atlas9",        U"Atlas",         U"(Atlas)",       U"Nusantara Hub",
+      U"Cendana",        U"Borealis",      U"Alpha Beta",    U"Alpha",         U"(Beta",
+      U"Falcon",         U"falcon",        U"x*",            U"X Project",     U"Alpha Project",
+      U"Sagara Project", U"\u0130stanbul", U"istanbul",      U"ISTANBUL",      U"\u212Aelvin",
+      U"Kelvin",         U"stra\u00DFe",   U"STRASSE",       U"\u01C5emal",    U"\u01C4EMAL",
+      U"Merapi Hub",     U"caf\u00E9",     U"CAF\u00C9",     U"a",             U"the",
+      U",",              U".",             U"-",             U"_",             U"\u0301",
+  };
+  static const std::u32string_view kGaps[] = {U" ", U" ", U" ", U"", U"\n", U", ", U"\t"};
+  std::u32string text;
+  for (size_t i = 0; i < pieces; ++i) {
+    text += kPieces[rng() % std::size(kPieces)];
+    text += kGaps[rng() % std::size(kGaps)];
+  }
+  return text;
+}
+
+// Names matched as literal words in the deny list's pass find what the whole
+// expression and the deny list found: the same findings in the same order,
+// with the same scores and explanations, under every flag set, with and
+// without the one-pass scan.
+TEST(ProjectNameTest, LiteralPassFindsWhatTheWholeExpressionFound) {
+  const struct {
+    const char* name;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"defaults", {}},
+      {"callers",
+       {"Alpha Beta", "(Beta", "Falcon", "x*", "Alpha", "Merapi Hub", "Atlas", ""}},
+      {"names_with_the_lead", {"Project", "X Project", "Alpha Project", "Sagara Project"}},
+      {"case_partners", {"\u0130stanbul", "Kelvin", "stra\u00DFe", "\u01C5emal", "caf\u00E9"}},
+  };
+  const uint32_t flag_sets[] = {regex::kDefaultRecognizerFlags,
+                                0,
+                                regex::kIgnoreCase,
+                                regex::kAscii | regex::kIgnoreCase,
+                                regex::kDotAll | regex::kMultiline,
+                                regex::kVerbose | regex::kIgnoreCase};
+  std::mt19937 rng(11);
+  std::vector<std::u32string> corpus;
+  for (int i = 0; i < 300; ++i) corpus.push_back(ProjectCorpusText(rng, 4 + rng() % 60));
+  for (const auto& c : cases) {
+    auto literal = MakeProjectNameRecognizer("id", c.names);
+    ASSERT_TRUE(literal->patterns().front()->alternatives());
+    auto whole = WholeExpressionRecognizer(c.names);
+    ASSERT_FALSE(whole->patterns().front()->alternatives());
+    analysis::EntityRecognizer* scanned[] = {literal.get()};
+    size_t found = 0;
+    for (uint32_t flags : flag_sets) {
+      for (size_t t = 0; t < corpus.size(); ++t) {
+        SCOPED_TRACE(std::string(c.name) + " flags " + std::to_string(flags) + " text " +
+                     std::to_string(t));
+        const analysis::Subject subject(corpus[t]);
+        analysis::AnalyzeOptions plain{flags};
+        const auto expected = Seeing(whole->Analyze(subject, {}, nullptr, plain));
+        EXPECT_EQ(Seeing(literal->Analyze(subject, {}, nullptr, plain)), expected);
+        analysis::AnalyzeOptions with_scan{flags};
+        const analysis::PatternScan scan(subject, scanned, with_scan,
+                                         analysis::PatternScan::Compile::kNow);
+        with_scan.pattern_scan = &scan;
+        EXPECT_EQ(Seeing(literal->Analyze(subject, {}, nullptr, with_scan)), expected);
+        found += expected.size();
+      }
+    }
+    EXPECT_GT(found, corpus.size());
   }
 }
 
