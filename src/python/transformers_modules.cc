@@ -136,6 +136,37 @@ py::object MaxChunkTokens(py::handle self) {
   return py::int_(models::MaxChunkTokens(std::nullopt, OptionalInt(declared)));
 }
 
+// --- TokenAwareTextChunker: shims -------------------------------------------
+
+void InitChunker(py::object self, py::object tokenizer, py::object max_tokens) {
+  self.attr("tokenizer") = tokenizer;
+  self.attr("_max_tokens_override") = max_tokens;
+}
+
+bool ShouldChunk(py::object self, py::object text) {
+  const std::u32string t = ToCodePoints(text);
+  if (models::IsBlank(t)) return false;
+  const int64_t limit = Int(self.attr("get_max_chunk_tokens")());
+  return models::ShouldChunk(t, limit, Counter(self.attr("tokenizer")));
+}
+
+py::list SplitText(py::object self, py::object text) {
+  const std::u32string t = ToCodePoints(text);
+  if (models::IsBlank(t)) return py::list();
+  const int64_t limit = Int(self.attr("get_max_chunk_tokens")());
+  return SpanList(models::SplitText(t, limit, Counter(self.attr("tokenizer"))));
+}
+
+py::list SplitBySentences(py::object self, py::object text, py::object max_tokens) {
+  return SpanList(models::SplitBySentences(ToCodePoints(text), Int(max_tokens),
+                                           Counter(self.attr("tokenizer"))));
+}
+
+py::list SplitByWords(py::object self, py::object text, py::object max_tokens) {
+  return SpanList(
+      models::SplitByWords(ToCodePoints(text), Int(max_tokens), Counter(self.attr("tokenizer"))));
+}
+
 }  // namespace
 
 void TextChunkerBody(py::module_& m) {
@@ -149,43 +180,20 @@ void TextChunkerBody(py::module_& m) {
   ns["__doc__"] =
       "Decides whether a text exceeds the model's token limit and splits it into (start, end) "
       "character spans of whole sentences, or of whole words as fall-back.";
-  ns["__init__"] = Method(py::cpp_function(
-      [](py::object self, py::object tokenizer, py::object max_tokens) {
-        self.attr("tokenizer") = tokenizer;
-        self.attr("_max_tokens_override") = max_tokens;
-      },
-      "self"_a, "tokenizer"_a, "max_tokens"_a = py::none()));
+  ns["__init__"] =
+      Method(py::cpp_function(&InitChunker, "self"_a, "tokenizer"_a, "max_tokens"_a = py::none()));
   ns["get_max_chunk_tokens"] =
       Method(py::cpp_function([](py::object self) { return MaxChunkTokens(self); }, "self"_a,
                               "Returns the token limit of one chunk."));
-  ns["should_chunk"] = Method(py::cpp_function(
-      [](py::object self, py::object text) {
-        const std::u32string t = ToCodePoints(text);
-        if (models::IsBlank(t)) return false;
-        const int64_t limit = Int(self.attr("get_max_chunk_tokens")());
-        return models::ShouldChunk(t, limit, Counter(self.attr("tokenizer")));
-      },
-      "self"_a, "text"_a, "Returns whether text has more tokens than one chunk may hold."));
-  ns["split_text"] = Method(py::cpp_function(
-      [](py::object self, py::object text) {
-        const std::u32string t = ToCodePoints(text);
-        if (models::IsBlank(t)) return py::list();
-        const int64_t limit = Int(self.attr("get_max_chunk_tokens")());
-        return SpanList(models::SplitText(t, limit, Counter(self.attr("tokenizer"))));
-      },
-      "self"_a, "text"_a, "Returns the (start, end) chunks of text."));
-  ns["split_by_sentences"] = Method(py::cpp_function(
-      [](py::object self, py::object text, py::object max_tokens) {
-        return SpanList(models::SplitBySentences(ToCodePoints(text), Int(max_tokens),
-                                                 Counter(self.attr("tokenizer"))));
-      },
-      "self"_a, "text"_a, "max_tokens"_a));
-  ns["split_by_words"] = Method(py::cpp_function(
-      [](py::object self, py::object text, py::object max_tokens) {
-        return SpanList(models::SplitByWords(ToCodePoints(text), Int(max_tokens),
-                                             Counter(self.attr("tokenizer"))));
-      },
-      "self"_a, "text"_a, "max_tokens"_a));
+  ns["should_chunk"] =
+      Method(py::cpp_function(&ShouldChunk, "self"_a, "text"_a,
+                              "Returns whether text has more tokens than one chunk may hold."));
+  ns["split_text"] = Method(
+      py::cpp_function(&SplitText, "self"_a, "text"_a, "Returns the (start, end) chunks of text."));
+  ns["split_by_sentences"] =
+      Method(py::cpp_function(&SplitBySentences, "self"_a, "text"_a, "max_tokens"_a));
+  ns["split_by_words"] =
+      Method(py::cpp_function(&SplitByWords, "self"_a, "text"_a, "max_tokens"_a));
   MakeClass(m, "TokenAwareTextChunker", py::make_tuple(Builtin("object")), ns);
 }
 
@@ -469,7 +477,8 @@ void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
   self.attr("entity_mapping") = KwargOr(kwargs, "DATASET_TO_PRESIDIO_MAPPING", py::dict());
   self.attr("model_to_presidio_mapping") = KwargOr(kwargs, "MODEL_TO_PRESIDIO_MAPPING", py::dict());
   self.attr("ignore_labels") = KwargOr(kwargs, "LABELS_TO_IGNORE", OutsideOnly());
-  self.attr("aggregation_mechanism") = KwargOr(kwargs, "SUB_WORD_AGGREGATION", Str(models::kDefaultAggregation));
+  self.attr("aggregation_mechanism") =
+      KwargOr(kwargs, "SUB_WORD_AGGREGATION", Str(models::kDefaultAggregation));
   self.attr("default_explanation") = KwargOr(kwargs, "DEFAULT_EXPLANATION", py::none());
   self.attr("chunk_length") = KwargOr(kwargs, "CHUNK_SIZE", config_value("CHUNK_SIZE"));
   self.attr("enable_chunk_batching") =
