@@ -68,6 +68,26 @@ std::shared_ptr<const PatternSet> SetFor(const Key& key) {
   return last = sets->emplace(key, std::move(made)).first->second;
 }
 
+// Background compiles at once, so that many new sets asked for together (each
+// choice of entities is a set of its own) do not take every core; a set left
+// out is tried again by a later analysis.
+constexpr uint64_t kMaxBackgroundCompiles = 2;
+// The process in the high half, so that a child of fork does not count the
+// compiles of its parent, and their number in the low half.
+std::atomic<uint64_t> background_compiles{0};
+
+bool TakeCompileSlot() {
+  const uint64_t self = static_cast<uint64_t>(getpid()) << 32;
+  uint64_t now = background_compiles.load(std::memory_order_relaxed);
+  while (true) {
+    const uint64_t running = (now >> 32) == (self >> 32) ? now & 0xffffffffu : 0;
+    if (running >= kMaxBackgroundCompiles) return false;
+    if (background_compiles.compare_exchange_weak(now, self | (running + 1))) return true;
+  }
+}
+
+void GiveCompileSlot() { background_compiles.fetch_sub(1); }
+
 void CompileInBackground(std::shared_ptr<const PatternSet> set) {
   try {
     // The thread reads nothing but the set it keeps alive and the scanner's
@@ -78,8 +98,10 @@ void CompileInBackground(std::shared_ptr<const PatternSet> set) {
       } catch (...) {
         // Without a compiled scan every pattern keeps running.
       }
+      GiveCompileSlot();
     }).detach();
   } catch (const std::system_error&) {
+    GiveCompileSlot();
     set->Publish(std::make_unique<const regex::Prefilter>(set->source));
   }
 }
@@ -94,8 +116,11 @@ const regex::Prefilter* Ready(const std::shared_ptr<const PatternSet>& set,
   }
   const pid_t self = getpid();
   pid_t started = set->compiling_in.load(std::memory_order_relaxed);
-  if (started != self && set->compiling_in.compare_exchange_strong(started, self)) {
+  if (started == self || !TakeCompileSlot()) return nullptr;
+  if (set->compiling_in.compare_exchange_strong(started, self)) {
     CompileInBackground(set);
+  } else {
+    GiveCompileSlot();
   }
   return set->prefilter.load(std::memory_order_acquire);
 }

@@ -98,25 +98,32 @@ TEST(PatternScanTest, PatternsOutsideTheScanAlwaysRun) {
 
 // The first analysis of a new set of patterns does not wait for its compile:
 // it scans nothing, so every pattern runs; once the compile is done in the
-// background, analyses scan.
+// background, analyses scan. Of many sets asked for at once, those left out
+// while others compile are compiled by later analyses.
 TEST(PatternScanTest, CompilesInTheBackgroundWhileEveryPatternRuns) {
-  PatternRecognizerOptions options;
-  options.supported_entity = "TEST";
-  options.patterns = {std::make_shared<Pattern>("p", "\\bbackground\\d\\b", 0.5)};
-  PatternRecognizer recognizer(std::move(options));
-  EntityRecognizer* only[] = {&recognizer};
-  const Subject subject(U"nothing to find");
-  const regex::Regex& compiled =
-      *recognizer.patterns().front()->Compiled(regex::kDefaultRecognizerFlags);
-  const PatternScan first(subject, only, AnalyzeOptions{});
-  EXPECT_TRUE(first.MayMatch(compiled));
-  bool scanned = false;
-  for (int attempt = 0; attempt < 6000 && !scanned; ++attempt) {
-    const PatternScan later(subject, only, AnalyzeOptions{});
-    scanned = !later.MayMatch(compiled);
-    if (!scanned) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<std::unique_ptr<PatternRecognizer>> owned;
+  for (int i = 0; i < 6; ++i) {
+    PatternRecognizerOptions options;
+    options.supported_entity = "TEST";
+    options.patterns = {std::make_shared<Pattern>(
+        "p", "\\bbackground" + std::to_string(i) + "\\d\\b", 0.5)};
+    owned.push_back(std::make_unique<PatternRecognizer>(std::move(options)));
   }
-  EXPECT_TRUE(scanned);
+  const Subject subject(U"nothing to find");
+  const auto scanned = [&](PatternRecognizer& r) {
+    EntityRecognizer* only[] = {&r};
+    const PatternScan scan(subject, only, AnalyzeOptions{});
+    return !scan.MayMatch(*r.patterns().front()->Compiled(regex::kDefaultRecognizerFlags));
+  };
+  for (auto& r : owned) EXPECT_FALSE(scanned(*r));
+  for (auto& r : owned) {
+    bool done = false;
+    for (int attempt = 0; attempt < 6000 && !done; ++attempt) {
+      done = scanned(*r);
+      if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(done);
+  }
 }
 
 }  // namespace
