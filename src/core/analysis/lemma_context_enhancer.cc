@@ -255,10 +255,15 @@ int FindSupported(const IdSource& lemmas, const std::vector<Item>& items, bool e
                   const PreparedContext& context, const CallerAnswers* caller,
                   const LogSink* log) {
   const size_t n = context.words.size();
+  // An item that equals or holds a word has every character of it, so words
+  // with a character no item has are passed over without a look at the items.
+  uint64_t any_item = 0;
+  for (const Item& item : items) any_item |= item.mask;
+  const auto may_be_held = [&](size_t k) { return (context.masks[k] & ~any_item) == 0; };
   for (size_t k = 0; k < n; ++k) {
     const auto& w = context.words[k];
     bool found = (caller && caller->exact[k]) || (empty_item && w.empty());
-    for (size_t i = 0; !found && i < items.size(); ++i) {
+    for (size_t i = 0; !found && may_be_held(k) && i < items.size(); ++i) {
       found = ItemEquals(lemmas, items[i], w, context.hashes[k]);
     }
     if (found) {
@@ -269,7 +274,7 @@ int FindSupported(const IdSource& lemmas, const std::vector<Item>& items, bool e
   for (size_t k = 0; k < n; ++k) {
     const auto& parts = context.parts[k];
     bool found = (empty_item && parts.empty());
-    for (size_t i = 0; !found && i < items.size(); ++i) {
+    for (size_t i = 0; !found && may_be_held(k) && i < items.size(); ++i) {
       found = ItemHoldsAll(lemmas, items[i], parts, context.masks[k]);
     }
     found = found || (caller && caller->partial[k]);
