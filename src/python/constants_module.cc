@@ -11,15 +11,10 @@ namespace zp::python {
 
 using namespace pybind11::literals;
 
-void ConstantsBody(py::module_& m) {
-  m.doc() = "Constants used in the pii_detector module.";
-  const std::string module_name = m.attr("__name__").cast<std::string>();
-  py::object str_enum = py::module_::import("enum").attr("StrEnum");
+namespace {
 
-  m.attr("PresidioRecognizerResult") = Engine().recognizer_result;
-  m.attr("RecognizerResult") = Engine().recognizer_result;
-  m.attr("StrEnum") = str_enum;
-
+// The entity vocabulary as a StrEnum, from the core's table.
+py::object EntitiesEnum(const std::string& module_name, py::object str_enum) {
   py::list members;
   for (const auto& e : vocabulary::Entities()) {
     members.append(py::make_tuple(ToPyStr(e.member), ToPyStr(e.value)));
@@ -27,12 +22,11 @@ void ConstantsBody(py::module_& m) {
   py::object entities =
       str_enum("Entities", members, "module"_a = module_name, "qualname"_a = "Entities");
   entities.attr("__doc__") = "Supported entities for PII detection.";
-  m.attr("Entities") = entities;
+  return entities;
+}
 
-  py::list values;
-  for (const auto& e : vocabulary::Entities()) values.append(ToPyStr(e.value));
-  m.attr("ZUVO_PRIVACY_ENTITIES") = py::tuple(values);
-
+// A plain class of the Prosa service constants, each annotated with its type.
+py::object ProsaConstantClass(const std::string& module_name) {
   py::dict ns;
   py::dict annotations;
   ns["__module__"] = module_name;
@@ -58,9 +52,11 @@ void ConstantsBody(py::module_& m) {
         c.value);
   }
   ns["__annotations__"] = annotations;
-  m.attr("ProsaNERConstant") =
-      builtins.attr("type")("ProsaNERConstant", py::make_tuple(builtins.attr("object")), ns);
+  return builtins.attr("type")("ProsaNERConstant", py::make_tuple(builtins.attr("object")), ns);
+}
 
+// The Prosa label map and the entities the Prosa recognizer asks for.
+void BindProsaEntities(py::module_& m, py::object entities) {
   py::dict prosa_map;
   for (const auto& c : vocabulary::ProsaEntityMap()) {
     prosa_map[ToPyStr(c.code)] = entities[ToPyStr(c.member)];
@@ -72,6 +68,27 @@ void ConstantsBody(py::module_& m) {
     prosa_defaults.append(entities[ToPyStr(member)]);
   }
   m.attr("DEFAULT_PROSA_SUPPORTED_PII_ENTITIES") = prosa_defaults;
+}
+
+}  // namespace
+
+void ConstantsBody(py::module_& m) {
+  m.doc() = "Constants used in the pii_detector module.";
+  const std::string module_name = m.attr("__name__").cast<std::string>();
+  py::object str_enum = py::module_::import("enum").attr("StrEnum");
+
+  m.attr("PresidioRecognizerResult") = Engine().recognizer_result;
+  m.attr("RecognizerResult") = Engine().recognizer_result;
+  m.attr("StrEnum") = str_enum;
+
+  py::object entities = EntitiesEnum(module_name, str_enum);
+  m.attr("Entities") = entities;
+  py::list values;
+  for (const auto& e : vocabulary::Entities()) values.append(ToPyStr(e.value));
+  m.attr("ZUVO_PRIVACY_ENTITIES") = py::tuple(values);
+
+  m.attr("ProsaNERConstant") = ProsaConstantClass(module_name);
+  BindProsaEntities(m, entities);
 }
 
 }  // namespace zp::python

@@ -31,10 +31,6 @@ class Recording(BaseTextAnonymizer):
         return "D:" + text
 
 
-def run(coro):
-    return asyncio.run(coro)
-
-
 def test_operation_is_a_str_enum():
     assert issubclass(Operation, enum.StrEnum)
     assert [(m.name, m.value) for m in Operation] == [
@@ -57,7 +53,7 @@ def test_execute_rejects_text(kwargs):
     a = Recording()
     for entry in (a.execute, a._run):
         with pytest.raises(ValueError) as e:
-            run(entry(**kwargs))
+            asyncio.run(entry(**kwargs))
         assert str(e.value) == TEXT_MESSAGE
     assert a.calls == []
 
@@ -71,8 +67,8 @@ def test_execute_dispatches(operation, expected):
     kwargs = {"text": "  x  ", "entities": ["PERSON"], "language": "en", "allow_list": ["y"]}
     if operation is not None:
         kwargs["operation"] = operation
-    assert run(a.execute(**kwargs)) == expected + ":  x  "
-    assert run(a._run(**kwargs)) == expected + ":  x  "
+    assert asyncio.run(a.execute(**kwargs)) == expected + ":  x  "
+    assert asyncio.run(a._run(**kwargs)) == expected + ":  x  "
     name, args = a.calls[0]
     if expected == "A":
         # allow_list is not read by execute: the operation keeps its default.
@@ -85,7 +81,7 @@ def test_execute_dispatches(operation, expected):
 
 def test_execute_without_operation_key_anonymizes_with_defaults():
     a = Recording()
-    assert run(a.execute(text="x")) == "A:x"
+    assert asyncio.run(a.execute(text="x")) == "A:x"
     assert a.calls[0][1]["language"] == "id" and a.calls[0][1]["entities"] is None
 
 
@@ -94,7 +90,7 @@ def test_execute_refuses_other_operations(operation):
     # A mistyped operation must not return re-identified text as if anonymized.
     a = Recording()
     with pytest.raises(ValueError) as e:
-        run(a.execute(text="x", operation=operation))
+        asyncio.run(a.execute(text="x", operation=operation))
     assert str(e.value) == OPERATION_MESSAGE
     assert a.calls == []
 
@@ -105,4 +101,4 @@ def test_errors_of_the_operation_pass_through():
             raise KeyError("boom")
 
     with pytest.raises(KeyError):
-        run(Failing()._run(text="x", operation="deanonymize"))
+        asyncio.run(Failing()._run(text="x", operation="deanonymize"))

@@ -31,10 +31,6 @@ PAIR_MESSAGE = (
 )
 
 
-def run(coro):
-    return asyncio.run(coro)
-
-
 async def analyze_and_close(recognizer, text=TEXT, **kwargs):
     async with recognizer:
         return await recognizer.analyze(text, **kwargs)
@@ -83,7 +79,7 @@ def test_certificate_pair_is_complete_or_absent(cert, key, fails):
 
 def test_finds_entities_and_explains_with_its_own_name():
     with Service(Reply(body=ner_answer(("PERSON", 0, 12, 0.9)))) as service:
-        (result,) = run(analyze_and_close(Async(service.url(), api_headers={"X-T": "1"})))
+        (result,) = asyncio.run(analyze_and_close(Async(service.url(), api_headers={"X-T": "1"})))
     assert (result.entity_type, result.start, result.end, result.score) == ("PERSON", 0, 12, 0.9)
     e = result.analysis_explanation
     assert e.recognizer == "OrvaneNerApiRemoteRecognizerAsync"
@@ -128,7 +124,7 @@ def test_failed_close_of_a_stale_client_is_a_warning(caplog):
     with Service(Reply(body=ner_answer(("PERSON", 0, 4, 1.0)))) as service:
         r = Async(service.url())
         r._client, r._client_loop = Broken(), object()
-        assert len(run(analyze_and_close(r))) == 1
+        assert len(asyncio.run(analyze_and_close(r))) == 1
     assert [rec.getMessage() for rec in caplog.records] == [
         "Failed to close stale async HTTP client: close failed"]
 
@@ -145,9 +141,9 @@ def test_context_closes_the_client_even_on_error():
                 raise LookupError("inside")
 
         with pytest.raises(LookupError):
-            run(scenario())
+            asyncio.run(scenario())
         assert r._client is None
-        assert run(analyze_and_close(r)) == []  # usable again after close
+        assert asyncio.run(analyze_and_close(r)) == []  # usable again after close
 
 
 def test_overlapping_calls_share_one_client():
@@ -159,7 +155,7 @@ def test_overlapping_calls_share_one_client():
                 results = await asyncio.gather(*(r.analyze(TEXT) for _ in range(8)))
                 return results, r._client
 
-        results, client = run(scenario())
+        results, client = asyncio.run(scenario())
     assert all(len(x) == 1 for x in results) and client is not None
     assert len(service.requests) == 8
 
@@ -171,7 +167,7 @@ def test_error_and_redirect_statuses_raise_and_log_nothing(caplog, status):
         reply = Reply(status=status, headers={"Location": elsewhere.url()})
         with Service(reply) as service:
             with pytest.raises(httpx.HTTPStatusError) as raised:
-                run(analyze_and_close(Async(service.url())))
+                asyncio.run(analyze_and_close(Async(service.url())))
     assert raised.value.response.status_code == status
     assert elsewhere.requests == [] and caplog.records == []
 
@@ -183,25 +179,25 @@ def test_error_and_redirect_statuses_raise_and_log_nothing(caplog, status):
 def test_unreadable_or_misshapen_answer_raises(body, error):
     with Service(Reply(body=body)) as service:
         with pytest.raises(error):
-            run(analyze_and_close(Async(service.url())))
+            asyncio.run(analyze_and_close(Async(service.url())))
 
 
 def test_refused_connection_and_time_outs():
     with refusing_port() as port:
         with pytest.raises(httpx.ConnectError):
-            run(analyze_and_close(Async(f"http://127.0.0.1:{port}/ner")))
+            asyncio.run(analyze_and_close(Async(f"http://127.0.0.1:{port}/ner")))
     with unaccepted_port() as port:
         with pytest.raises(httpx.ConnectTimeout):
-            run(analyze_and_close(Async(f"http://127.0.0.1:{port}/ner", api_connect_timeout=0.3)))
+            asyncio.run(analyze_and_close(Async(f"http://127.0.0.1:{port}/ner", api_connect_timeout=0.3)))
     with Service(Reply(stall=True)) as service:
         with pytest.raises(httpx.ReadTimeout):
-            run(analyze_and_close(Async(service.url(), api_timeout=0.3)))
+            asyncio.run(analyze_and_close(Async(service.url(), api_timeout=0.3)))
 
 
 def test_offsets_outside_the_text_are_dropped():
     answer = ner_answer(("A", 0, len(TEXT) + 1, 0.5), ("B", 5, 5, 0.5), ("C", 0, 4, 3))
     with Service(Reply(body=answer)) as service:
-        results = run(analyze_and_close(Async(service.url())))
+        results = asyncio.run(analyze_and_close(Async(service.url())))
     assert [(r.entity_type, r.score) for r in results] == [("C", 1.0)]
 
 
@@ -231,19 +227,19 @@ def test_https_with_a_private_ca(pki):
     with Service(Reply(body=ner_answer(("PERSON", 0, 4, 1))),
                  tls=server_context(pki["server"])) as service:
         r = Async(service.url(scheme="https"), ca_cert_path=str(pki["ca"]))
-        assert len(run(analyze_and_close(r))) == 1
+        assert len(asyncio.run(analyze_and_close(r))) == 1
         # A server whose certificate does not chain to the given CA is refused.
         wrong = Async(service.url(scheme="https"), ca_cert_path=str(pki["other_ca"]))
         with pytest.raises(httpx.ConnectError, match="CERTIFICATE_VERIFY_FAILED"):
-            run(analyze_and_close(wrong))
+            asyncio.run(analyze_and_close(wrong))
         # So is a certificate for another name.
         wrong_name = Async(service.url(scheme="https", host="localhost"),
                            ca_cert_path=str(pki["ca"]))
         with pytest.raises(httpx.ConnectError, match="CERTIFICATE_VERIFY_FAILED"):
-            run(analyze_and_close(wrong_name))
+            asyncio.run(analyze_and_close(wrong_name))
         # Without the CA the client's own trust does not know it.
         with pytest.raises(httpx.ConnectError, match="CERTIFICATE_VERIFY_FAILED"):
-            run(analyze_and_close(Async(service.url(scheme="https"))))
+            asyncio.run(analyze_and_close(Async(service.url(scheme="https"))))
     assert len(service.requests) == 1
 
 
@@ -256,15 +252,15 @@ def test_mutual_tls(pki):
             return Async(url, client_cert_path=str(pki[cert]), client_key_path=str(pki[key]),
                          ca_cert_path=str(pki[ca]))
 
-        assert len(run(analyze_and_close(make("client_cert", "client_key")))) == 1
+        assert len(asyncio.run(analyze_and_close(make("client_cert", "client_key")))) == 1
         # A client certificate of another CA, or none, is turned away by the server.
         for refused in (make("stranger_cert", "stranger_key"),
                         Async(url, ca_cert_path=str(pki["ca"]))):
             with pytest.raises((httpx.TransportError, ssl.SSLError)):
-                run(analyze_and_close(refused))
+                asyncio.run(analyze_and_close(refused))
         # The client checks the server even when it has a certificate of its own.
         with pytest.raises(httpx.ConnectError, match="CERTIFICATE_VERIFY_FAILED"):
-            run(analyze_and_close(make("client_cert", "client_key", ca="other_ca")))
+            asyncio.run(analyze_and_close(make("client_cert", "client_key", ca="other_ca")))
     assert len(service.requests) == 1
 
 
@@ -272,4 +268,4 @@ def test_missing_certificate_files_fail_at_first_use(tmp_path, pki):
     r = Async("https://127.0.0.1:1/ner", client_cert_path=str(tmp_path / "none.pem"),
               client_key_path=str(tmp_path / "none.key"), ca_cert_path=str(pki["ca"]))
     with pytest.raises((OSError, ssl.SSLError)):
-        run(analyze_and_close(r))
+        asyncio.run(analyze_and_close(r))
