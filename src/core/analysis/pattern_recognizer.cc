@@ -24,20 +24,6 @@ const regex::Regex& WordTail() {
 constexpr uint32_t kDenyTag = 1;
 constexpr size_t kMaxLiteralPatterns = 31;
 
-// Returns the first match of `regex` in `text` from `from` on.
-std::optional<text::Span> FirstMatch(const regex::Regex& regex, std::u32string_view text,
-                                     size_t from) {
-  std::optional<text::Span> first;
-  regex.ForEachMatch(
-      text,
-      [&](const text::Span& span) {
-        first = span;
-        return false;
-      },
-      from);
-  return first;
-}
-
 }  // namespace
 
 struct PatternRecognizer::Literals {
@@ -165,7 +151,7 @@ std::unique_ptr<PatternRecognizer::LiteralSpans> PatternRecognizer::FindLiterals
     tags[i] = 2u << i;
     leads[i] = literals->patterns[i]->CompiledLead(flags);
     if (!options.pattern_scan || options.pattern_scan->MayMatch(*leads[i])) {
-      next_lead[i] = FirstMatch(*leads[i], text, 0);
+      next_lead[i] = leads[i]->SearchFrom(text, 0);
     }
   }
   tags[k] = deny_list_pattern_ ? kDenyTag : 0;
@@ -175,7 +161,7 @@ std::unique_ptr<PatternRecognizer::LiteralSpans> PatternRecognizer::FindLiterals
       if (cursor[i] > p || !found->exact[i]) continue;
       std::optional<text::Span>& lead = next_lead[i];
       // A word took the place where the lead matched: look again from here.
-      if (lead && static_cast<size_t>(lead->start) < p) lead = FirstMatch(*leads[i], text, p);
+      if (lead && static_cast<size_t>(lead->start) < p) lead = leads[i]->SearchFrom(text, p);
       if (lead && static_cast<size_t>(lead->start) == p) {
         if (lead->end == lead->start) {
           found->exact[i] = 0;  // empty matches step on as only the expression knows
@@ -183,7 +169,7 @@ std::unique_ptr<PatternRecognizer::LiteralSpans> PatternRecognizer::FindLiterals
         }
         found->by_pattern[i].push_back(*lead);
         cursor[i] = static_cast<size_t>(lead->end);
-        lead = FirstMatch(*leads[i], text, cursor[i]);
+        lead = leads[i]->SearchFrom(text, cursor[i]);
       } else if (ends[i] != regex::LiteralWords::kNoMatch) {
         found->by_pattern[i].push_back({static_cast<int64_t>(p), static_cast<int64_t>(ends[i])});
         cursor[i] = ends[i];

@@ -161,4 +161,18 @@ std::optional<text::Span> Regex::MatchAt(std::u32string_view subject, size_t off
   return text::Span{static_cast<int64_t>(ovector[0]), static_cast<int64_t>(ovector[1])};
 }
 
+std::optional<text::Span> Regex::SearchFrom(std::u32string_view subject, size_t offset) const {
+  if (offset > subject.size()) return std::nullopt;
+  struct Owner {
+    void* data;
+    ~Owner() { FreeMatchData(data); }
+  } owner{NewMatchData()};
+  text::Span found;
+  if (!Next(subject, offset, /*not_empty_at_start=*/false, /*check_utf=*/false, owner.data,
+            &found)) {
+    return std::nullopt;
+  }
+  return found;
+}
+
 }  // namespace zp::regex

@@ -63,6 +63,12 @@ class Regex {
   // independent of how much text follows `offset`.
   std::optional<text::Span> MatchAt(std::u32string_view subject, size_t offset) const;
 
+  // Returns the first match at or after `offset`, if there is one, the first
+  // that ForEachMatch from `offset` would report. `subject` must hold no
+  // surrogates and is not checked again, as for MatchAt: a caller that looks
+  // again from many places pays only for the text each search reads.
+  std::optional<text::Span> SearchFrom(std::u32string_view subject, size_t offset) const;
+
   const std::u32string& pattern() const { return pattern_; }
   uint32_t flags() const { return flags_; }
 

@@ -99,6 +99,37 @@ TEST(RegexTest, MatchAtIsAnchored) {
   EXPECT_EQ(re->MatchAt(s, 99), std::nullopt);
 }
 
+// The first match from a place is the one ForEachMatch from there reports:
+// unanchored, empty matches allowed, the text before it seen by look-behind.
+TEST(RegexTest, SearchFromFindsWhatForEachMatchFindsFirst) {
+  const struct {
+    std::u32string pattern;
+    std::u32string subject;
+    size_t offset;
+  } cases[] = {
+      {U"\\w+", U"PT DeLuna x", 0},   {U"\\w+", U"PT DeLuna x", 1},
+      {U"\\w+", U"PT DeLuna x", 2},   {U"\\w+", U"PT DeLuna x", 11},
+      {U"x*", U"abc", 1},              {U"(?<=a)b", U"ab", 1},
+      {U"\\bLuna", U"DeLuna Luna", 2}, {U"\\d+", U"no digits", 0},
+      {U"\\w+", U"PT", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.pattern) + " at " + std::to_string(c.offset));
+    const auto re = Regex::Compile(c.pattern, 0);
+    std::optional<Span> first;
+    if (c.offset <= c.subject.size()) {
+      re->ForEachMatch(
+          c.subject,
+          [&](const Span& span) {
+            first = span;
+            return false;
+          },
+          c.offset);
+    }
+    EXPECT_EQ(re->SearchFrom(c.subject, c.offset), first);
+  }
+}
+
 TEST(RegexTest, SharedAcrossThreads) {
   auto re = Regex::Compile(U"\\b\\d{4}\\b", 0);
   std::u32string subject;
