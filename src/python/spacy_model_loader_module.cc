@@ -17,6 +17,7 @@
 #include "modules.h"
 #include "nlp/pipeline.h"
 #include "nlp_types.h"
+#include "python_lock.h"
 
 namespace zp::python {
 namespace {
@@ -67,24 +68,6 @@ std::string CheckedName(py::handle value) { return models::CheckedModelName(Asci
 std::string CheckedVersion(py::handle value) {
   return models::CheckedModelVersion(AsciiText(value));
 }
-
-// Holds the process-wide install lock for one scope.
-class InstallLock {
- public:
-  InstallLock() : lock_(Import(kModuleName).attr(kInstallLockAttr)) { lock_.attr("acquire")(); }
-  ~InstallLock() {
-    try {
-      lock_.attr("release")();
-    } catch (py::error_already_set& e) {
-      e.discard_as_unraisable(__func__);
-    }
-  }
-  InstallLock(const InstallLock&) = delete;
-  InstallLock& operator=(const InstallLock&) = delete;
-
- private:
-  py::object lock_;
-};
 
 // --- Commands ---
 
@@ -245,7 +228,7 @@ std::optional<py::object> LoadUnlessOsError(Load load) {
 std::optional<py::object> InstallUnlessLoadable(const std::string& name,
                                                 const std::string& version,
                                                 MissingModelCaller caller) {
-  InstallLock lock;
+  PythonLock install_lock(Import(kModuleName).attr(kInstallLockAttr));
   if (auto pipeline = LoadUnlessOsError([&] { return LoadWithFallback(name, 1); })) {
     return pipeline;
   }
