@@ -11,9 +11,11 @@ namespace {
 
 // Match data for every expression, one per thread: enough pairs for the
 // groups of the library's extension expression.
+constexpr uint32_t kGroupPairs = 16;
+
 class MatchData {
  public:
-  MatchData() : data_(pcre2_match_data_create(16, nullptr)) {
+  MatchData() : data_(pcre2_match_data_create(kGroupPairs, nullptr)) {
     if (data_ == nullptr) throw std::bad_alloc();
   }
   ~MatchData() { pcre2_match_data_free(data_); }
@@ -24,6 +26,20 @@ class MatchData {
  private:
   pcre2_match_data* data_;
 };
+
+// Runs `code` over `subject` from `offset` and returns the pairs of offsets
+// of the match (as many as the match data holds, unset groups marked), or
+// null when there is none.
+const PCRE2_SIZE* Match(void* code, std::u32string_view subject, size_t offset) {
+  thread_local MatchData data;
+  const int rc = pcre2_match(static_cast<pcre2_code*>(code),
+                             reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset,
+                             PCRE2_NO_UTF_CHECK, data.get(), nullptr);
+  if (rc == PCRE2_ERROR_NOMATCH) return nullptr;
+  // Only a resource limit fails otherwise: none of these expressions nests.
+  if (rc < 0) throw std::runtime_error("phone candidate matching failed");
+  return pcre2_get_ovector_pointer(data.get());
+}
 
 }  // namespace
 
@@ -47,14 +63,8 @@ Expression::~Expression() { pcre2_code_free(static_cast<pcre2_code*>(code_)); }
 
 bool Expression::Find(std::u32string_view subject, size_t offset, int64_t* start, int64_t* end,
                       int group, int64_t* group_start) const {
-  thread_local MatchData data;
-  const int rc = pcre2_match(static_cast<pcre2_code*>(code_),
-                             reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset,
-                             PCRE2_NO_UTF_CHECK, data.get(), nullptr);
-  if (rc == PCRE2_ERROR_NOMATCH) return false;
-  // Only a resource limit fails otherwise: none of these expressions nests.
-  if (rc < 0) throw std::runtime_error("phone candidate matching failed");
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+  const PCRE2_SIZE* ovector = Match(code_, subject, offset);
+  if (ovector == nullptr) return false;
   *start = static_cast<int64_t>(ovector[0]);
   *end = static_cast<int64_t>(ovector[1]);
   if (group_start != nullptr) {
@@ -65,16 +75,10 @@ bool Expression::Find(std::u32string_view subject, size_t offset, int64_t* start
 
 bool Expression::Rewrite(std::u32string_view subject, std::u32string_view rule,
                          std::u32string* out) const {
-  thread_local MatchData data;
-  const int rc = pcre2_match(static_cast<pcre2_code*>(code_),
-                             reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
-                             PCRE2_NO_UTF_CHECK, data.get(), nullptr);
-  if (rc == PCRE2_ERROR_NOMATCH) return false;
-  if (rc < 0) throw std::runtime_error("phone candidate matching failed");
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-  const uint32_t pairs = pcre2_get_ovector_count(data.get());
+  const PCRE2_SIZE* ovector = Match(code_, subject, 0);
+  if (ovector == nullptr) return false;
   const auto group = [&](uint32_t n) -> std::u32string_view {
-    if (n >= pairs || ovector[2 * n] == PCRE2_UNSET) return {};
+    if (n >= kGroupPairs || ovector[2 * n] == PCRE2_UNSET) return {};
     return subject.substr(ovector[2 * n], ovector[2 * n + 1] - ovector[2 * n]);
   };
   out->assign(subject.substr(0, ovector[0]));
