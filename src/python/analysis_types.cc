@@ -715,8 +715,8 @@ std::shared_ptr<const AnalyzerEngine> OwnAnalyzerEngine(py::handle engine) {
   const AnalysisTypes& types = Analysis();
   // An exact type test: a subclass or a replaced `analyze` is called as Python.
   if (!py::type::of(engine).is(types.analyzer_engine) ||
-      py::object(py::type::of(engine).attr("__dict__")["analyze"]).ptr() !=
-          types.analyzer_engine_analyze.ptr()) {
+      !IsEntryOf(py::type::of(engine).attr("__dict__")["analyze"],
+                 types.analyzer_engine_analyze)) {
     return nullptr;
   }
   return engine.cast<const PyAnalyzerEngine&>().core;

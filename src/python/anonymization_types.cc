@@ -22,6 +22,7 @@
 #include "anonymization/operators.h"
 #include "convert.h"
 #include "text/code_points.h"
+#include "routines.h"
 #include "type_scope.h"
 
 namespace zp::python {
@@ -370,7 +371,7 @@ bool IsOwnAnonymizerEngine(py::handle engine) {
   size_t i = 0;
   for (const char* name : kEngineSteps) {
     if (!attributes.contains(name) ||
-        py::object(attributes[name]).ptr() != types.anonymizer_engine_steps[i++].ptr()) {
+        !IsEntryOf(attributes[name], types.anonymizer_engine_steps[i++])) {
       return false;
     }
   }

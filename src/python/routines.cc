@@ -323,6 +323,15 @@ py::object MakeRoutine(py::handle impl, py::handle owner, std::string_view name,
   return routine;
 }
 
+bool IsEntryOf(py::handle entry, py::handle recorded) {
+  const auto function = [](py::handle f) {
+    if (PyInstanceMethod_Check(f.ptr())) f = PyInstanceMethod_GET_FUNCTION(f.ptr());
+    if (IsRoutine(f)) f = AsRoutine(f.ptr())->impl;
+    return f.ptr();
+  };
+  return function(entry) == function(recorded);
+}
+
 void ExtendInit(py::handle cls, std::function<void(py::object self)> after) {
   py::object current = cls.attr("__init__");
   py::cpp_function init(

@@ -24,6 +24,11 @@ namespace py = pybind11;
 py::object MakeRoutine(py::handle impl, py::handle owner, std::string_view name,
                        py::handle declared = py::handle());
 
+// Returns whether the class entry `entry` is `recorded` (an entry read before
+// the class was described) or the routine that describing made of it: either
+// may be held by an instance method. Needs the GIL.
+bool IsEntryOf(py::handle entry, py::handle recorded);
+
 // Replaces `cls.__init__` by one that runs the current one with the caller's
 // arguments and then `after(self)`; name, qualified name and signature stay
 // those of the current one. Needs the GIL.

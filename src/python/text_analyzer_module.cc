@@ -33,6 +33,7 @@
 #include "nlp/pipeline.h"
 #include "python_lock.h"
 #include "recognizer_layout.h"
+#include "routines.h"
 #include "regex/python_flags.h"
 #include "shells.h"
 #include "text_analyzer.h"
@@ -471,7 +472,7 @@ py::object BindTextAnalyzer(py::module_& m, py::object runner_type, py::object p
 py::object OwnTextAnalyzerEngine(py::handle analyzer) {
   const OwnAnalyzer* own = Own();
   if (own == nullptr || !py::type::of(analyzer).is(own->cls)) return py::none();
-  if (py::object(own->cls.attr("__dict__")["analyze"]).ptr() != own->analyze.ptr()) {
+  if (!IsEntryOf(own->cls.attr("__dict__")["analyze"], own->analyze)) {
     return py::none();
   }
   PyObject* dict = PyObject_GenericGetDict(analyzer.ptr(), nullptr);

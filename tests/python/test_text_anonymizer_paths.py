@@ -5,6 +5,7 @@ Python. Both paths must give the same texts, mappings and errors."""
 import os
 import random
 import sys
+import tracemalloc
 
 import pytest
 
@@ -117,6 +118,31 @@ def test_own_path_fails_as_general_path(analyzer, name, init, call):
         failures.append((type(caught.value), str(caught.value)))
         assert t.deanonymizer_mapping == {}
     assert failures[0] == failures[1]
+
+
+def _peak_python_bytes(anonymizer, text):
+    """Python memory at the peak of one anonymization, beyond what was held."""
+    tracemalloc.start()
+    try:
+        before = tracemalloc.get_traced_memory()[0]
+        anonymizer.anonymize(text)
+        return tracemalloc.get_traced_memory()[1] - before
+    finally:
+        tracemalloc.stop()
+
+
+def test_own_analyzer_and_engine_keep_findings_out_of_python(analyzer):
+    # The general path makes Python results and replacements for each of the
+    # 300 findings; the own path makes none, whatever the class entries'
+    # wrappers look like after the package described its methods.
+    text = " ".join(f"surel{i}@contoh.co.id" for i in range(300))
+    peaks = {}
+    for name, t in [("own", TextAnonymizer(analyzer)),
+                    ("analyzer", TextAnonymizer(Delegate(analyzer))),
+                    ("engine", TextAnonymizer(analyzer, anonymizer_engine=Subclassed()))]:
+        t.anonymize(text)
+        peaks[name] = _peak_python_bytes(t, text)
+    assert peaks["own"] * 10 < min(peaks["analyzer"], peaks["engine"]), peaks
 
 
 class Spy:
