@@ -1,5 +1,7 @@
 #include "analysis/context_words.h"
 
+#include <algorithm>
+
 #include "nlp/lower_case.h"
 #include "nlp/word_list.h"
 #include "text/code_points.h"
@@ -23,7 +25,11 @@ PreparedContext PrepareContext(const std::vector<std::u32string>& words) {
     TextHash hash;
     hash.Add(p.words.back());
     p.hashes.push_back(hash.value());
+    const uint32_t position = static_cast<uint32_t>(p.words.size() - 1);
+    p.by_hash.emplace_back(hash.value(), position);
+    if (p.first_empty < 0 && p.words.back().empty()) p.first_empty = static_cast<int>(position);
   }
+  std::sort(p.by_hash.begin(), p.by_hash.end());
   return p;
 }
 

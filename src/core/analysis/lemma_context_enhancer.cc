@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <span>
 #include <unordered_map>
 
 #include "analysis/context_words.h"
@@ -230,6 +231,7 @@ bool ItemHoldsAll(const IdSource& lemmas, const Item& item,
 // the same for every finding of a call, so worked out once.
 struct CallerAnswers {
   std::vector<bool> exact, partial;
+  int first_exact = -1;  // the first word the caller's words equal
 };
 
 CallerAnswers AnswerFromCaller(const std::vector<std::u32string>& caller,
@@ -239,6 +241,7 @@ CallerAnswers AnswerFromCaller(const std::vector<std::u32string>& caller,
     const auto& w = context.words[k];
     const auto& parts = context.parts[k];
     a.exact.push_back(std::find(caller.begin(), caller.end(), w) != caller.end());
+    if (a.exact.back() && a.first_exact < 0) a.first_exact = static_cast<int>(k);
     a.partial.push_back(std::any_of(caller.begin(), caller.end(), [&](const std::u32string& item) {
       return std::all_of(parts.begin(), parts.end(), [&](const std::u32string& part) {
         return item.find(part) != std::u32string::npos;
@@ -251,26 +254,39 @@ CallerAnswers AnswerFromCaller(const std::vector<std::u32string>& caller,
 // Which context word (its position, or -1) the gathered items and the
 // caller's words support: exact matches over all words first, then partial.
 // `empty_item` stands for the one item "" of artifacts without tokens.
-int FindSupported(const IdSource& lemmas, const std::vector<Item>& items, bool empty_item,
+int FindSupported(const IdSource& lemmas, std::span<const Item> items, bool empty_item,
                   const PreparedContext& context, const CallerAnswers* caller,
                   const LogSink* log) {
   const size_t n = context.words.size();
-  // An item that equals or holds a word has every character of it, so words
-  // with a character no item has are passed over without a look at the items.
+  // The first word in the given order that something equals: each item is
+  // looked up among the words of its hash only.
+  int exact = -1;
+  const auto take = [&](int k) {
+    if (k >= 0 && (exact < 0 || k < exact)) exact = k;
+  };
+  if (caller) take(caller->first_exact);
+  if (empty_item) take(context.first_empty);
+  for (const Item& item : items) {
+    auto it = std::lower_bound(context.by_hash.begin(), context.by_hash.end(),
+                               std::pair<uint64_t, uint32_t>{item.hash, 0});
+    for (; it != context.by_hash.end() && it->first == item.hash; ++it) {
+      const int k = static_cast<int>(it->second);
+      if (exact >= 0 && k >= exact) break;
+      if (ItemEquals(lemmas, item, context.words[k], item.hash)) {
+        take(k);
+        break;
+      }
+    }
+  }
+  if (exact >= 0) {
+    Log(log, LogSink::Level::kDebug, "Found exact context match '" + context.utf8[exact] + "'");
+    return exact;
+  }
+  // An item that holds a word has every character of it, so words with a
+  // character no item has are passed over without a look at the items.
   uint64_t any_item = 0;
   for (const Item& item : items) any_item |= item.mask;
   const auto may_be_held = [&](size_t k) { return (context.masks[k] & ~any_item) == 0; };
-  for (size_t k = 0; k < n; ++k) {
-    const auto& w = context.words[k];
-    bool found = (caller && caller->exact[k]) || (empty_item && w.empty());
-    for (size_t i = 0; !found && may_be_held(k) && i < items.size(); ++i) {
-      found = ItemEquals(lemmas, items[i], w, context.hashes[k]);
-    }
-    if (found) {
-      Log(log, LogSink::Level::kDebug, "Found exact context match '" + context.utf8[k] + "'");
-      return static_cast<int>(k);
-    }
-  }
   for (size_t k = 0; k < n; ++k) {
     const auto& parts = context.parts[k];
     bool found = (empty_item && parts.empty());
@@ -400,9 +416,11 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   const bool no_tokens = nlp_artifacts.tokens.empty();
   const auto& s = settings();
   Memo memo(results.size() * 2);
-  constexpr uint64_t kGathered = (uint64_t{1} << 24) - 1;  // marks a token already gathered
-  std::vector<Item> items;
-  int64_t items_token = -2;  // the token `items` holds
+  constexpr uint64_t kGathered = (uint64_t{1} << 24) - 1;  // marks a token's gathered items
+  // The items of each token a finding starts in, gathered once: findings of
+  // several recognizers share tokens, in no useful order.
+  std::vector<Item> arena;
+  std::vector<std::pair<size_t, size_t>> gathered_items;  // [begin, end) in `arena`
   for (auto& result : results) {
     const std::string* id = MetadataString(result.recognition_metadata, kRecognizerIdentifierKey);
     auto it = id ? by_id.find(*id) : by_id.end();
@@ -430,16 +448,19 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
     bool inserted = false;
     int32_t& answer = memo.At(token_key | which, -1, inserted);
     if (inserted) {
-      if (items_token != token) {
-        items.clear();
+      bool first_time = false;
+      int32_t& gathered = memo.At(token_key | kGathered, 0, first_time);
+      if (first_time) {
+        gathered = static_cast<int32_t>(gathered_items.size());
+        const size_t begin = arena.size();
         if (token >= 0) {
           Surrounding(*this, lemmas, token,
-                      [&](int64_t lo, int64_t hi) { items.push_back(MakeItem(lemmas, lo, hi)); });
+                      [&](int64_t lo, int64_t hi) { arena.push_back(MakeItem(lemmas, lo, hi)); });
         }
-        items_token = token;
+        gathered_items.emplace_back(begin, arena.size());
       }
-      bool first_time = false;
-      memo.At(token_key | kGathered, 0, first_time);
+      const auto [begin, end] = gathered_items[gathered];
+      const std::span<const Item> items(arena.data() + begin, end - begin);
       if (first_time) {
         if (no_tokens) {
           Log(log_, LogSink::Level::kInfo,
