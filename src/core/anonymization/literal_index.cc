@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "nlp/lower_case.h"
+#include "regex/char_sets.h"
 #include "regex/regex.h"
 #include "text/code_points.h"
 
@@ -20,13 +21,12 @@ size_t Slot(uint64_t key, size_t mask) {
 }  // namespace
 
 std::vector<uint8_t> WordFlags(std::u32string_view text) {
-  static const std::shared_ptr<const regex::Regex> word = regex::Regex::Compile(U"\\w+", 0);
-  std::u32string clean(text);
-  text::ReplaceInvalidCodePoints(clean);
   std::vector<uint8_t> flags(text.size(), 0);
-  word->ForEachMatch(clean, [&](const text::Span& s) {
-    for (int64_t i = s.start; i < s.end; ++i) flags[i] = 1;
-  });
+  for (size_t i = 0; i < text.size(); ++i) {
+    // Invalid code points are matched as U+FFFD, which is no word character.
+    const char32_t c = text[i];
+    flags[i] = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF) && regex::IsWordChar(c, 0);
+  }
   return flags;
 }
 

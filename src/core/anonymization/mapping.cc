@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "nlp/lower_case.h"
+#include "regex/char_sets.h"
 #include "regex/regex.h"
 #include "text/code_points.h"
 #include "text/url_spans.h"
@@ -39,10 +40,15 @@ std::u32string FormatDuplicatedOperator(std::u32string_view operator_name, int64
   for (char32_t c : operator_name) {
     if (c != U'<' && c != U'>') cleaned.push_back(c);
   }
-  std::u32string clean_copy = cleaned;
-  text::ReplaceInvalidCodePoints(clean_copy);
-  std::vector<text::Span> runs = trailing->FindAll(clean_copy);
-  for (auto it = runs.rbegin(); it != runs.rend(); ++it) cleaned.erase(it->start, it->length());
+  // Only a digit, or a digit and a final newline, can end a match of `$`:
+  // other names (most placeholders) skip the expression.
+  const char32_t last = cleaned.empty() ? U'\0' : cleaned.back();
+  if (last == U'\n' || regex::IsDigitChar(last, 0)) {
+    std::u32string clean_copy = cleaned;
+    text::ReplaceInvalidCodePoints(clean_copy);
+    std::vector<text::Span> runs = trailing->FindAll(clean_copy);
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) cleaned.erase(it->start, it->length());
+  }
   if (IsBracketed(operator_name) && operator_name.size() >= 2) {
     return U"<" + cleaned + U"_" + Decimal(count) + U">";
   }
@@ -54,41 +60,55 @@ Mapping CreateAnonymizerMapping(std::u32string_view original_text,
                                 const std::vector<ReplacementItem>& items, bool is_reversed,
                                 bool skip_format_duplicates) {
   if (findings.size() != items.size()) throw std::invalid_argument(kItemCountMismatch);
+  // Per entity type: its position in `result` and what the call recorded.
+  // A text holds few types, so they are looked up in order, not hashed.
   struct Seen {
+    std::string_view entity_type;
+    size_t position = SIZE_MAX;
     std::unordered_set<std::u32string> originals;  // lower-cased
     std::unordered_set<std::u32string> all;        // keys and values, lower-cased
     int64_t counter = 0;
   };
   Mapping result;
-  std::unordered_map<std::string, size_t> position;
-  std::unordered_map<std::string, Seen> seen;
+  std::vector<Seen> seen;
+  const auto seen_of = [&](std::string_view entity_type) -> Seen& {
+    for (Seen& s : seen) {
+      if (s.entity_type == entity_type) return s;
+    }
+    seen.emplace_back().entity_type = entity_type;
+    return seen.back();
+  };
   for (size_t i = 0; i < findings.size(); ++i) {
     const FindingSpan& f = findings[i];
     if (f.start < 0 || f.end < f.start || f.end > static_cast<int64_t>(original_text.size())) {
       throw std::invalid_argument(kFindingOutOfText);
     }
-    const std::u32string original(original_text.substr(f.start, f.end - f.start));
+    const std::u32string_view original = original_text.substr(f.start, f.end - f.start);
     const ReplacementItem& item = items[i];
-    // An empty value would match at every word boundary of later texts.
+    // An empty original or replacement has nothing to restore.
     if (original.empty() || item.text.empty()) continue;
-    Seen& s = seen[item.entity_type];
+    Seen& s = seen_of(item.entity_type);
     std::u32string lower = nlp::ToLower(original);
     if (s.originals.count(lower)) continue;
     std::u32string stored = item.text;
-    if (s.all.count(nlp::ToLower(stored)) && !skip_format_duplicates) {
+    std::u32string stored_lower = nlp::ToLower(stored);
+    if (s.all.count(stored_lower) && !skip_format_duplicates) {
       stored = FormatDuplicatedOperator(stored, s.counter + 2);
       ++s.counter;
       if (stored.empty()) continue;
+      stored_lower = nlp::ToLower(stored);
     }
-    auto [it, added] = position.emplace(item.entity_type, result.size());
-    if (added) result.push_back(TypeMapping{item.entity_type, {}});
+    if (s.position == SIZE_MAX) {
+      s.position = result.size();
+      result.push_back(TypeMapping{item.entity_type, {}});
+    }
     s.all.insert(lower);
-    s.all.insert(nlp::ToLower(stored));
+    s.all.insert(std::move(stored_lower));
     s.originals.insert(std::move(lower));
     if (is_reversed) {
-      result[it->second].pairs.push_back({std::move(stored), original});
+      result[s.position].pairs.push_back({std::move(stored), std::u32string(original)});
     } else {
-      result[it->second].pairs.push_back({original, std::move(stored)});
+      result[s.position].pairs.push_back({std::u32string(original), std::move(stored)});
     }
   }
   return result;

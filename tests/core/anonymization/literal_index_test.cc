@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "regex/regex.h"
 #include "text/code_points.h"
 
 namespace zp::anonymization {
@@ -11,6 +12,23 @@ TEST(WordFlagsTest, FollowsPythonWordCharacters) {
   // Letters and digits of any script and "_" are word characters.
   const std::u32string text = U"a_1 é-٣\u00B2.";
   const std::vector<uint8_t> expected = {1, 1, 1, 0, 1, 0, 1, 1, 0};
+  EXPECT_EQ(WordFlags(text), expected);
+}
+
+TEST(WordFlagsTest, AgreesWithTheEnginesWordMatchesOverEveryCodePoint) {
+  // Every code point, lone surrogates and values past the range among them,
+  // each between two blanks, against the spans of `\w+`.
+  std::u32string text;
+  for (char32_t c = 0; c <= 0x110001; ++c) {
+    text.push_back(c);
+    text.push_back(U' ');
+  }
+  std::u32string clean = text;
+  text::ReplaceInvalidCodePoints(clean);
+  std::vector<uint8_t> expected(text.size(), 0);
+  regex::Regex::Compile(U"\\w+", 0)->ForEachMatch(clean, [&](const text::Span& s) {
+    for (int64_t i = s.start; i < s.end; ++i) expected[i] = 1;
+  });
   EXPECT_EQ(WordFlags(text), expected);
 }
 

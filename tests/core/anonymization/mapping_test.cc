@@ -46,6 +46,7 @@ TEST(FormatDuplicatedOperatorTest, Table) {
       {"John Doe", 2, "John Doe"},   {"CODE_12", 4, "CODE"},
       {"<PERSON", 2, "PERSON"},      {"A_1_2", 1, "A_1"},
       {"<A<B>>", 7, "<AB_7>"},       {"X_9\n", 1, "X\n"},
+      {"NO_\u0663\u0664", 2, "NO"},   {"<NO_9x>", 2, "<NO_9x_2>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
