@@ -42,23 +42,53 @@ std::vector<RecognizerResult> MergeSimilar(std::vector<RecognizerResult> results
   return out;
 }
 
-// Drops findings inside another; of equal spans keeps the higher score.
+// Drops findings inside another; of equal spans keeps the higher score, the
+// first of equal scores. A finding is dropped exactly when another one
+// dominates it (holds it with a wider span, or has its span and the higher
+// score or an equal score and an earlier place): dominance is transitive, so
+// some finding that is kept dominates it too. One sort and one sweep find
+// them, whatever the number of findings.
 std::vector<RecognizerResult> RemoveContained(std::vector<RecognizerResult> results) {
-  std::vector<bool> dropped(results.size(), false);
-  for (size_t i = 0; i < results.size(); ++i) {
-    for (size_t j = 0; j < results.size() && !dropped[i]; ++j) {
-      if (i == j || dropped[j]) continue;
-      const auto& a = results[i];
-      const auto& b = results[j];
-      if (a.EqualIndices(b)) {
-        if (a.score < b.score || (a.score == b.score && j < i)) dropped[i] = true;
-      } else if (a.ContainedIn(b)) {
-        dropped[i] = true;
-      }
+  const size_t n = results.size();
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  // By start, the wider span first, then by place: a span is held by a
+  // different one exactly when an earlier group reaches as far.
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const RecognizerResult& x = results[a];
+    const RecognizerResult& y = results[b];
+    if (x.start != y.start) return x.start < y.start;
+    if (x.end != y.end) return x.end > y.end;
+    return a < b;
+  });
+  std::vector<bool> dropped(n, false);
+  bool any_before = false;
+  int64_t farthest_end = 0;
+  for (size_t g = 0; g < n;) {
+    const RecognizerResult& span = results[order[g]];
+    size_t h = g;
+    while (h < n && results[order[h]].EqualIndices(span)) ++h;
+    const bool held = any_before && farthest_end >= span.end;
+    // The best of the group: the highest score, the first place among equals
+    // (a NaN score neither wins nor loses).
+    size_t best = n;
+    for (size_t k = g; k < h; ++k) {
+      const double score = results[order[k]].score;
+      if (score == score && (best == n || score > results[best].score)) best = order[k];
     }
+    for (size_t k = g; k < h; ++k) {
+      const size_t i = order[k];
+      const double score = results[i].score;
+      dropped[i] = held || (best != n && i != best && score == score &&
+                            score <= results[best].score);
+    }
+    farthest_end = any_before ? std::max(farthest_end, span.end) : span.end;
+    any_before = true;
+    g = h;
   }
   std::vector<RecognizerResult> out;
-  for (size_t i = 0; i < results.size(); ++i) {
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
     if (!dropped[i]) out.push_back(std::move(results[i]));
   }
   return out;

@@ -25,7 +25,12 @@ std::vector<uint8_t> WordFlags(std::u32string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     // Invalid code points are matched as U+FFFD, which is no word character.
     const char32_t c = text[i];
-    flags[i] = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF) && regex::IsWordChar(c, 0);
+    if (c < 0x80) {
+      flags[i] = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+                 (c >= U'0' && c <= U'9') || c == U'_';
+    } else {
+      flags[i] = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF) && regex::IsWordChar(c, 0);
+    }
   }
   return flags;
 }

@@ -65,8 +65,9 @@ Mapping CreateAnonymizerMapping(std::u32string_view original_text,
   struct Seen {
     std::string_view entity_type;
     size_t position = SIZE_MAX;
-    std::unordered_set<std::u32string> originals;  // lower-cased
-    std::unordered_set<std::u32string> all;        // keys and values, lower-cased
+    // Keys and values recorded, lower-cased, each with whether it is an
+    // original.
+    std::unordered_map<std::u32string, bool> recorded;
     int64_t counter = 0;
   };
   Mapping result;
@@ -89,10 +90,11 @@ Mapping CreateAnonymizerMapping(std::u32string_view original_text,
     if (original.empty() || item.text.empty()) continue;
     Seen& s = seen_of(item.entity_type);
     std::u32string lower = nlp::ToLower(original);
-    if (s.originals.count(lower)) continue;
+    const auto known = s.recorded.find(lower);
+    if (known != s.recorded.end() && known->second) continue;
     std::u32string stored = item.text;
     std::u32string stored_lower = nlp::ToLower(stored);
-    if (s.all.count(stored_lower) && !skip_format_duplicates) {
+    if (!skip_format_duplicates && s.recorded.count(stored_lower)) {
       stored = FormatDuplicatedOperator(stored, s.counter + 2);
       ++s.counter;
       if (stored.empty()) continue;
@@ -102,9 +104,8 @@ Mapping CreateAnonymizerMapping(std::u32string_view original_text,
       s.position = result.size();
       result.push_back(TypeMapping{item.entity_type, {}});
     }
-    s.all.insert(lower);
-    s.all.insert(std::move(stored_lower));
-    s.originals.insert(std::move(lower));
+    s.recorded[std::move(lower)] = true;
+    s.recorded.emplace(std::move(stored_lower), false);
     if (is_reversed) {
       result[s.position].pairs.push_back({std::move(stored), std::u32string(original)});
     } else {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "crypto/digest.h"
 #include "findings.h"
 #include "text/code_points.h"
@@ -73,6 +76,62 @@ TEST(RemoveConflictsTest, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Summary(RemoveConflicts(c.in, c.strategy)), c.out);
+  }
+}
+
+// The rule findings of different types follow, one pair at a time: a finding
+// inside another is dropped, of two with one span the lower score (or the
+// later of equal scores), and a finding already dropped drops nothing.
+std::vector<RecognizerResult> PairwiseReference(std::vector<RecognizerResult> results) {
+  std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) {
+    return a.entity_type != b.entity_type ? a.entity_type < b.entity_type : a.start < b.start;
+  });
+  std::vector<bool> dropped(results.size(), false);
+  for (size_t i = 0; i < results.size(); ++i) {
+    for (size_t j = 0; j < results.size() && !dropped[i]; ++j) {
+      if (i == j || dropped[j]) continue;
+      const auto& a = results[i];
+      const auto& b = results[j];
+      if (a.EqualIndices(b)) {
+        if (a.score < b.score || (a.score == b.score && j < i)) dropped[i] = true;
+      } else if (a.ContainedIn(b)) {
+        dropped[i] = true;
+      }
+    }
+  }
+  std::vector<RecognizerResult> out;
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (!dropped[i]) out.push_back(results[i]);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a.start != b.start ? a.start < b.start : a.end < b.end;
+  });
+  return out;
+}
+
+TEST(RemoveConflictsTest, GeneratedFindingsAgreeWithThePairwiseRule) {
+  // Short texts crowded with nested, repeated and equal-scored spans, each of
+  // a type of its own so that only containment and equal spans decide.
+  uint64_t state = 7;
+  const auto next = [&](uint64_t bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % bound;
+  };
+  const double scores[] = {0.3, 0.5, 0.5, 0.85, 1.0};
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<RecognizerResult> in;
+    const size_t count = 1 + next(40);
+    const int64_t length = 1 + static_cast<int64_t>(next(30));
+    for (size_t k = 0; k < count; ++k) {
+      const int64_t start = static_cast<int64_t>(next(length));
+      const int64_t end = start + static_cast<int64_t>(next(length - start + 1));
+      char type[8];
+      std::snprintf(type, sizeof type, "T%03zu", count - k);
+      in.push_back(R(type, start, end, scores[next(5)]));
+    }
+    EXPECT_EQ(Summary(RemoveConflicts(in, ConflictResolution::kMergeSimilarOrContained)),
+              Summary(PairwiseReference(in)));
   }
 }
 
