@@ -12,97 +12,107 @@ using analysis::RecognizerResult;
 
 constexpr const char* kOutOfText = "a finding lies outside the text";
 
-bool ByPosition(const RecognizerResult& a, const RecognizerResult& b) {
+// The steps below decide on spans of the findings, not on the findings
+// themselves: a finding is moved once, into the answer.
+struct Span {
+  size_t source;  // the finding whose type, score, explanation and metadata it keeps
+  int64_t start, end;
+  bool Intersects(const Span& other) const { return start < other.end && other.start < end; }
+};
+
+bool ByPosition(const Span& a, const Span& b) {
   return a.start != b.start ? a.start < b.start : a.end < b.end;
 }
 
-// Merges same-type findings that share code points into their union.
-std::vector<RecognizerResult> MergeSimilar(std::vector<RecognizerResult> results) {
-  std::stable_sort(results.begin(), results.end(),
-                   [](const RecognizerResult& a, const RecognizerResult& b) {
-                     if (a.entity_type != b.entity_type) return a.entity_type < b.entity_type;
-                     return a.start < b.start;
-                   });
-  std::vector<RecognizerResult> out;
-  for (auto& r : results) {
-    if (!out.empty() && out.back().entity_type == r.entity_type && r.start < out.back().end) {
-      RecognizerResult& last = out.back();
-      if (r.score > last.score) {
-        const int64_t start = last.start, end = std::max(last.end, r.end);
-        last = std::move(r);
-        last.start = start;
-        last.end = end;
-      } else {
-        last.end = std::max(last.end, r.end);
-      }
+// Merges same-type findings that share code points into their union, which
+// keeps the finding of the higher score.
+std::vector<Span> MergeSimilar(const std::vector<RecognizerResult>& results) {
+  std::vector<size_t> order(results.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const RecognizerResult& x = results[a];
+    const RecognizerResult& y = results[b];
+    if (x.entity_type != y.entity_type) return x.entity_type < y.entity_type;
+    return x.start < y.start;
+  });
+  std::vector<Span> out;
+  out.reserve(results.size());
+  for (size_t i : order) {
+    const RecognizerResult& r = results[i];
+    if (!out.empty() && r.start < out.back().end &&
+        results[out.back().source].entity_type == r.entity_type) {
+      Span& last = out.back();
+      if (r.score > results[last.source].score) last.source = i;
+      last.end = std::max(last.end, r.end);
       continue;
     }
-    out.push_back(std::move(r));
+    out.push_back({i, r.start, r.end});
   }
   return out;
 }
 
-// Drops findings inside another; of equal spans keeps the higher score, the
-// first of equal scores. A finding is dropped exactly when another one
-// dominates it (holds it with a wider span, or has its span and the higher
-// score or an equal score and an earlier place): dominance is transitive, so
-// some finding that is kept dominates it too. One sort and one sweep find
-// them, whatever the number of findings.
-std::vector<RecognizerResult> RemoveContained(std::vector<RecognizerResult> results) {
-  const size_t n = results.size();
+// Drops spans inside another; of equal spans keeps the higher score, the
+// first of equal scores. A span is dropped exactly when another one
+// dominates it (holds it and is wider, or is equal with the higher score or
+// an equal score and an earlier place): dominance is transitive, so some
+// span that is kept dominates it too. One sort and one sweep find them,
+// whatever their number.
+std::vector<Span> RemoveContained(const std::vector<RecognizerResult>& results,
+                                  std::vector<Span> spans) {
+  const size_t n = spans.size();
+  const auto score = [&](size_t k) { return results[spans[k].source].score; };
   std::vector<size_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = i;
-  // By start, the wider span first, then by place: a span is held by a
-  // different one exactly when an earlier group reaches as far.
+  // By start, the wider first, then by place: a span is held by a different
+  // one exactly when an earlier group reaches as far.
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const RecognizerResult& x = results[a];
-    const RecognizerResult& y = results[b];
-    if (x.start != y.start) return x.start < y.start;
-    if (x.end != y.end) return x.end > y.end;
+    if (spans[a].start != spans[b].start) return spans[a].start < spans[b].start;
+    if (spans[a].end != spans[b].end) return spans[a].end > spans[b].end;
     return a < b;
   });
   std::vector<bool> dropped(n, false);
   bool any_before = false;
   int64_t farthest_end = 0;
   for (size_t g = 0; g < n;) {
-    const RecognizerResult& span = results[order[g]];
+    const Span& span = spans[order[g]];
     size_t h = g;
-    while (h < n && results[order[h]].EqualIndices(span)) ++h;
+    while (h < n && spans[order[h]].start == span.start && spans[order[h]].end == span.end) ++h;
     const bool held = any_before && farthest_end >= span.end;
     // The best of the group: the highest score, the first place among equals
     // (a NaN score neither wins nor loses).
     size_t best = n;
     for (size_t k = g; k < h; ++k) {
-      const double score = results[order[k]].score;
-      if (score == score && (best == n || score > results[best].score)) best = order[k];
+      const double s = score(order[k]);
+      if (s == s && (best == n || s > score(best))) best = order[k];
     }
     for (size_t k = g; k < h; ++k) {
       const size_t i = order[k];
-      const double score = results[i].score;
-      dropped[i] = held || (best != n && i != best && score == score &&
-                            score <= results[best].score);
+      const double s = score(i);
+      dropped[i] = held || (best != n && i != best && s == s && s <= score(best));
     }
     farthest_end = any_before ? std::max(farthest_end, span.end) : span.end;
     any_before = true;
     g = h;
   }
-  std::vector<RecognizerResult> out;
+  std::vector<Span> out;
   out.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    if (!dropped[i]) out.push_back(std::move(results[i]));
+    if (!dropped[i]) out.push_back(spans[i]);
   }
   return out;
 }
 
-std::vector<RecognizerResult> CutIntersections(std::vector<RecognizerResult> results) {
-  std::sort(results.begin(), results.end(), ByPosition);
-  std::vector<size_t> order(results.size());
+std::vector<Span> CutIntersections(const std::vector<RecognizerResult>& results,
+                                   std::vector<Span> spans) {
+  std::sort(spans.begin(), spans.end(), ByPosition);
+  std::vector<size_t> order(spans.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return results[a].score > results[b].score; });
-  std::vector<RecognizerResult> kept;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return results[spans[a].source].score > results[spans[b].source].score;
+  });
+  std::vector<Span> kept;
   for (size_t index : order) {
-    RecognizerResult r = results[index];
+    Span r = spans[index];
     bool empty = false;
     for (const auto& k : kept) {
       if (!r.Intersects(k)) continue;
@@ -116,10 +126,14 @@ std::vector<RecognizerResult> CutIntersections(std::vector<RecognizerResult> res
         break;
       }
     }
-    if (!empty) kept.push_back(std::move(r));
+    if (!empty) kept.push_back(r);
   }
   std::sort(kept.begin(), kept.end(), ByPosition);
   return kept;
+}
+
+bool ResultByPosition(const RecognizerResult& a, const RecognizerResult& b) {
+  return a.start != b.start ? a.start < b.start : a.end < b.end;
 }
 
 }  // namespace
@@ -134,17 +148,27 @@ void RequireWithinText(std::u32string_view text, const std::vector<RecognizerRes
 
 std::vector<RecognizerResult> RemoveConflicts(std::vector<RecognizerResult> results,
                                               ConflictResolution strategy) {
-  std::vector<RecognizerResult> out = RemoveContained(MergeSimilar(std::move(results)));
+  std::vector<Span> spans = RemoveContained(results, MergeSimilar(results));
   if (strategy == ConflictResolution::kRemoveIntersections) {
-    out = CutIntersections(std::move(out));
+    spans = CutIntersections(results, std::move(spans));
   }
-  std::stable_sort(out.begin(), out.end(), ByPosition);
+  std::stable_sort(spans.begin(), spans.end(), ByPosition);
+  // Each finding stands behind one span at most.
+  std::vector<RecognizerResult> out;
+  out.reserve(spans.size());
+  for (const Span& span : spans) {
+    out.push_back(std::move(results[span.source]));
+    out.back().start = span.start;
+    out.back().end = span.end;
+  }
   return out;
 }
 
 std::vector<RecognizerResult> MergeEntitiesWithWhitespaceBetween(
     std::u32string_view text, std::vector<RecognizerResult> results) {
-  std::stable_sort(results.begin(), results.end(), ByPosition);
+  if (!std::is_sorted(results.begin(), results.end(), ResultByPosition)) {
+    std::stable_sort(results.begin(), results.end(), ResultByPosition);
+  }
   std::vector<RecognizerResult> out;
   for (auto& r : results) {
     if (!out.empty()) {

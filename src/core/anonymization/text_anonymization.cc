@@ -17,9 +17,15 @@ std::vector<RecognizerResult> RemoveConflictsAndMerge(std::u32string_view text,
 std::u32string RecordEngineRun(MappingStore& store, std::u32string_view text,
                                std::vector<RecognizerResult> findings, EngineResult replaced,
                                bool skip_format_duplicates, const analysis::Subject* subject) {
+  // Both come ordered from the engine as a rule: sorting them again would
+  // only move every finding.
   auto by_start = [](const auto& a, const auto& b) { return a.start < b.start; };
-  std::stable_sort(findings.begin(), findings.end(), by_start);
-  std::stable_sort(replaced.items.begin(), replaced.items.end(), by_start);
+  if (!std::is_sorted(findings.begin(), findings.end(), by_start)) {
+    std::stable_sort(findings.begin(), findings.end(), by_start);
+  }
+  if (!std::is_sorted(replaced.items.begin(), replaced.items.end(), by_start)) {
+    std::stable_sort(replaced.items.begin(), replaced.items.end(), by_start);
+  }
   std::vector<MappingStore::Finding> spans;
   spans.reserve(findings.size());
   for (auto& r : findings) spans.push_back({r.start, r.end, std::move(r.entity_type)});

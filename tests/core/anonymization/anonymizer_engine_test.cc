@@ -79,19 +79,39 @@ TEST(RemoveConflictsTest, Table) {
   }
 }
 
-// The rule findings of different types follow, one pair at a time: a finding
-// inside another is dropped, of two with one span the lower score (or the
-// later of equal scores), and a finding already dropped drops nothing.
-std::vector<RecognizerResult> PairwiseReference(std::vector<RecognizerResult> results) {
+bool ByPlace(const RecognizerResult& a, const RecognizerResult& b) {
+  return a.start != b.start ? a.start < b.start : a.end < b.end;
+}
+
+// Conflict resolution written out one pair at a time, as a reference: same-type
+// findings that overlap unite (the higher score's finding stands for them);
+// then a finding inside another is dropped, of two with one span the lower
+// score (or the later of equal scores), and a finding already dropped drops
+// nothing; intersections are cut from the lower score.
+std::vector<RecognizerResult> PairwiseReference(std::vector<RecognizerResult> results,
+                                                ConflictResolution strategy) {
   std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) {
     return a.entity_type != b.entity_type ? a.entity_type < b.entity_type : a.start < b.start;
   });
-  std::vector<bool> dropped(results.size(), false);
-  for (size_t i = 0; i < results.size(); ++i) {
-    for (size_t j = 0; j < results.size() && !dropped[i]; ++j) {
+  std::vector<RecognizerResult> merged;
+  for (auto& r : results) {
+    if (!merged.empty() && merged.back().entity_type == r.entity_type &&
+        r.start < merged.back().end) {
+      RecognizerResult& last = merged.back();
+      const int64_t start = last.start, end = std::max(last.end, r.end);
+      if (r.score > last.score) last = r;
+      last.start = start;
+      last.end = end;
+      continue;
+    }
+    merged.push_back(r);
+  }
+  std::vector<bool> dropped(merged.size(), false);
+  for (size_t i = 0; i < merged.size(); ++i) {
+    for (size_t j = 0; j < merged.size() && !dropped[i]; ++j) {
       if (i == j || dropped[j]) continue;
-      const auto& a = results[i];
-      const auto& b = results[j];
+      const auto& a = merged[i];
+      const auto& b = merged[j];
       if (a.EqualIndices(b)) {
         if (a.score < b.score || (a.score == b.score && j < i)) dropped[i] = true;
       } else if (a.ContainedIn(b)) {
@@ -100,38 +120,68 @@ std::vector<RecognizerResult> PairwiseReference(std::vector<RecognizerResult> re
     }
   }
   std::vector<RecognizerResult> out;
-  for (size_t i = 0; i < results.size(); ++i) {
-    if (!dropped[i]) out.push_back(results[i]);
+  for (size_t i = 0; i < merged.size(); ++i) {
+    if (!dropped[i]) out.push_back(merged[i]);
   }
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    return a.start != b.start ? a.start < b.start : a.end < b.end;
-  });
+  if (strategy == ConflictResolution::kRemoveIntersections) {
+    std::sort(out.begin(), out.end(), ByPlace);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a.score > b.score; });
+    std::vector<RecognizerResult> kept;
+    for (RecognizerResult r : out) {
+      bool empty = false;
+      for (const auto& k : kept) {
+        if (!r.Intersects(k)) continue;
+        if (r.start < k.start) {
+          r.end = k.start;
+        } else {
+          r.start = k.end;
+        }
+        if (r.start >= r.end) {
+          empty = true;
+          break;
+        }
+      }
+      if (!empty) kept.push_back(r);
+    }
+    out = kept;
+  }
+  std::stable_sort(out.begin(), out.end(), ByPlace);
   return out;
 }
 
 TEST(RemoveConflictsTest, GeneratedFindingsAgreeWithThePairwiseRule) {
-  // Short texts crowded with nested, repeated and equal-scored spans, each of
-  // a type of its own so that only containment and equal spans decide.
+  // Short texts crowded with nested, repeated, overlapping and equal-scored
+  // spans of a few types.
   uint64_t state = 7;
   const auto next = [&](uint64_t bound) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     return (state >> 33) % bound;
   };
   const double scores[] = {0.3, 0.5, 0.5, 0.85, 1.0};
-  for (int round = 0; round < 400; ++round) {
+  const char* types[] = {"A", "B", "C", "D", "E", "F"};
+  for (int round = 0; round < 600; ++round) {
     SCOPED_TRACE(round);
     std::vector<RecognizerResult> in;
     const size_t count = 1 + next(40);
     const int64_t length = 1 + static_cast<int64_t>(next(30));
+    const uint64_t kinds = 1 + next(6);
     for (size_t k = 0; k < count; ++k) {
       const int64_t start = static_cast<int64_t>(next(length));
       const int64_t end = start + static_cast<int64_t>(next(length - start + 1));
-      char type[8];
-      std::snprintf(type, sizeof type, "T%03zu", count - k);
-      in.push_back(R(type, start, end, scores[next(5)]));
+      RecognizerResult r = R(types[next(kinds)], start, end, scores[next(5)]);
+      r.recognition_metadata.Set("k", static_cast<int64_t>(k));  // tells which finding stands
+      in.push_back(std::move(r));
     }
-    EXPECT_EQ(Summary(RemoveConflicts(in, ConflictResolution::kMergeSimilarOrContained)),
-              Summary(PairwiseReference(in)));
+    for (const auto strategy : {ConflictResolution::kMergeSimilarOrContained,
+                                ConflictResolution::kRemoveIntersections}) {
+      const auto got = RemoveConflicts(in, strategy);
+      const auto want = PairwiseReference(in, strategy);
+      EXPECT_EQ(Summary(got), Summary(want));
+      for (size_t k = 0; k < std::min(got.size(), want.size()); ++k) {
+        EXPECT_EQ(*got[k].recognition_metadata.Find("k"), *want[k].recognition_metadata.Find("k"));
+      }
+    }
   }
 }
 
