@@ -31,6 +31,14 @@ void Log(const LogSink* log, LogSink::Level level, const std::string& message) {
   if (log && log->Enabled(level)) log->Write(level, message);
 }
 
+// Logs which context word was found, making the message only when it is
+// written: most analyses log nothing.
+void LogFound(const LogSink* log, const char* how, const std::string& word) {
+  if (log && log->Enabled(LogSink::Level::kDebug)) {
+    log->Write(LogSink::Level::kDebug, std::string("Found ") + how + " context match '" + word + "'");
+  }
+}
+
 // The walks and windows report lemma positions [lo, hi); a source says which
 // positions hold keywords and what their lower-cased text is.
 
@@ -279,7 +287,7 @@ int FindSupported(const IdSource& lemmas, std::span<const Item> items, bool empt
     }
   }
   if (exact >= 0) {
-    Log(log, LogSink::Level::kDebug, "Found exact context match '" + context.utf8[exact] + "'");
+    LogFound(log, "exact", context.utf8[exact]);
     return exact;
   }
   // An item that holds a word has every character of it, so words with a
@@ -296,7 +304,7 @@ int FindSupported(const IdSource& lemmas, std::span<const Item> items, bool empt
     found = found || (caller && caller->partial[k]);
     if (found) {
       // The matching item is the text's own: it is not logged.
-      Log(log, LogSink::Level::kDebug, "Found partial context match '" + context.utf8[k] + "'");
+      LogFound(log, "partial", context.utf8[k]);
       return static_cast<int>(k);
     }
   }
@@ -485,7 +493,8 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
       answer = FindSupported(lemmas, items, no_tokens, words,
                              caller_answers[which] ? &*caller_answers[which] : nullptr, log_);
     }
-    if (answer < 0) continue;
+    // An empty context word is found everywhere and supports nothing.
+    if (answer < 0 || recognizer->prepared_context().words[answer].empty()) continue;
 
     const double original = result.score;
     double score = original + s.context_similarity_factor;

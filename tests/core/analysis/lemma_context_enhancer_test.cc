@@ -624,8 +624,13 @@ TEST(LemmaContextEnhancerTest, AgreesWithTheStepsOnStringsOnAGeneratedCorpus) {
   StubRecognizer partial("PartialRecognizer", {"rek", "valid thru", "ktp"});
   StubRecognizer accented("AccentedRecognizer", {"caf\u00e9", "i\u0307zin", "NIK"});
   StubRecognizer none("PlainRecognizer", {});
+  // More words than one 64-bit set holds: the later ones are looked for too.
+  std::vector<std::string> many;
+  for (int i = 0; i < 66; ++i) many.push_back("zq" + std::to_string(i));
+  many.insert(many.end(), {"rek", "nomor rekening", "bank", ""});
+  StubRecognizer lots("ManyWordsRecognizer", many);
   const std::vector<const EntityRecognizer*> recognizers = {&account, &phrase, &partial,
-                                                            &accented, &none};
+                                                            &accented, &none, &lots};
   const struct {
     const char* name;
     LemmaContextEnhancer enhancer;
