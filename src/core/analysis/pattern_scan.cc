@@ -118,10 +118,12 @@ const regex::Prefilter* Ready(const std::shared_ptr<const PatternSet>& set,
   pid_t started = set->compiling_in.load(std::memory_order_relaxed);
   if (started == self || !TakeCompileSlot()) return nullptr;
   if (set->compiling_in.compare_exchange_strong(started, self)) {
+    // The analysis that starts the compile runs every pattern, whether or not
+    // the compile is quick enough to be done before it looks.
     CompileInBackground(set);
-  } else {
-    GiveCompileSlot();
+    return nullptr;
   }
+  GiveCompileSlot();
   return set->prefilter.load(std::memory_order_acquire);
 }
 
