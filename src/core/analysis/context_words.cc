@@ -22,6 +22,9 @@ PreparedContext PrepareContext(const std::vector<std::u32string>& words) {
     uint64_t mask = 0;
     for (const auto& part : p.parts.back()) mask |= CharMask(part);
     p.masks.push_back(mask);
+    uint64_t pairs = 0;
+    for (const auto& part : p.parts.back()) pairs |= PairMask(part);
+    p.pair_masks.push_back(pairs);
     TextHash hash;
     hash.Add(p.words.back());
     p.hashes.push_back(hash.value());

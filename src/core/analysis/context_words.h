@@ -17,6 +17,7 @@ struct PreparedContext {
   std::vector<std::string> utf8;                   // the same, in UTF-8
   std::vector<std::vector<std::u32string>> parts;  // each word split at white space
   std::vector<uint64_t> masks;                     // CharMask of all parts of a word
+  std::vector<uint64_t> pair_masks;                // PairMask of all parts of a word
   std::vector<uint64_t> hashes;                    // TextHash of each word
   // (hash, word position) of every word, ordered: the words a text of a given
   // hash may equal, found without a look at the others.
@@ -34,6 +35,18 @@ PreparedContext PrepareContext(const std::vector<std::string>& utf8_words);
 inline uint64_t CharMask(std::u32string_view s) {
   uint64_t mask = 0;
   for (char32_t c : s) mask |= uint64_t{1} << (c % 64);
+  return mask;
+}
+
+// Which pairs of adjacent characters `s` holds, folded into 64 bits: a text
+// that holds `s` holds every pair of it, which rules out most texts that hold
+// its characters in another order.
+inline uint64_t PairMask(std::u32string_view s) {
+  uint64_t mask = 0;
+  for (size_t i = 1; i < s.size(); ++i) {
+    const uint64_t pair = (static_cast<uint64_t>(s[i - 1]) << 21) | s[i];
+    mask |= uint64_t{1} << ((pair * 0x9E3779B97F4A7C15ull) >> 58);
+  }
   return mask;
 }
 

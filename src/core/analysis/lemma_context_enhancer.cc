@@ -51,6 +51,7 @@ class IdSource {
   bool IsKeyword(int64_t i) const { return a_.IsKeywordId(Id(i)); }
   std::u32string_view Lower(int64_t i) const { return a_.String(Id(i)); }
   uint64_t Mask(int64_t i) const { return a_.Mask(Id(i)); }
+  uint64_t PairMask(int64_t i) const { return a_.PairMask(Id(i)); }
 
  private:
   const NlpArtifacts& a_;
@@ -190,6 +191,7 @@ struct Item {
   size_t length = 0;
   uint64_t hash = 0;
   uint64_t mask = 0;
+  uint64_t pairs = 0;  // PairMask of each lemma, not of the blanks between
 };
 
 Item MakeItem(const IdSource& lemmas, int64_t lo, int64_t hi) {
@@ -201,6 +203,7 @@ Item MakeItem(const IdSource& lemmas, int64_t lo, int64_t hi) {
     hash.Add(lemma);
     item.length += lemma.size() + (k > lo ? 1 : 0);
     item.mask |= lemmas.Mask(k);
+    item.pairs |= lemmas.PairMask(k);
   }
   item.hash = hash.value();
   return item;
@@ -225,8 +228,8 @@ bool ItemEquals(const IdSource& lemmas, const Item& item, std::u32string_view wo
 // Whether every part occurs in the item's text. Parts hold no blank, so a part
 // occurs in the joined lemmas only inside one of them.
 bool ItemHoldsAll(const IdSource& lemmas, const Item& item,
-                  const std::vector<std::u32string>& parts, uint64_t mask) {
-  if (mask & ~item.mask) return false;
+                  const std::vector<std::u32string>& parts, uint64_t mask, uint64_t pairs) {
+  if ((mask & ~item.mask) || (pairs & ~item.pairs)) return false;
   return std::all_of(parts.begin(), parts.end(), [&](const std::u32string& part) {
     for (int64_t k = item.lo; k < item.hi; ++k) {
       if (lemmas.Lower(k).find(part) != std::u32string_view::npos) return true;
@@ -292,14 +295,19 @@ int FindSupported(const IdSource& lemmas, std::span<const Item> items, bool empt
   }
   // An item that holds a word has every character of it, so words with a
   // character no item has are passed over without a look at the items.
-  uint64_t any_item = 0;
-  for (const Item& item : items) any_item |= item.mask;
-  const auto may_be_held = [&](size_t k) { return (context.masks[k] & ~any_item) == 0; };
+  uint64_t any_item = 0, any_pairs = 0;
+  for (const Item& item : items) {
+    any_item |= item.mask;
+    any_pairs |= item.pairs;
+  }
+  const auto may_be_held = [&](size_t k) {
+    return (context.masks[k] & ~any_item) == 0 && (context.pair_masks[k] & ~any_pairs) == 0;
+  };
   for (size_t k = 0; k < n; ++k) {
     const auto& parts = context.parts[k];
     bool found = (empty_item && parts.empty());
     for (size_t i = 0; !found && may_be_held(k) && i < items.size(); ++i) {
-      found = ItemHoldsAll(lemmas, items[i], parts, context.masks[k]);
+      found = ItemHoldsAll(lemmas, items[i], parts, context.masks[k], context.pair_masks[k]);
     }
     found = found || (caller && caller->partial[k]);
     if (found) {

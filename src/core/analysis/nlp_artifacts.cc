@@ -11,6 +11,7 @@ uint32_t NlpArtifacts::Intern(std::u32string_view s) {
     lower_.push_back(UINT32_MAX);  // worked out when a lemma needs it
     keyword_.push_back(0);
     masks_.push_back(CharMask(strings_.View(id)));
+    pair_masks_.push_back(analysis::PairMask(strings_.View(id)));
   }
   return id;
 }

@@ -65,6 +65,8 @@ class NlpArtifacts {
   std::u32string_view String(uint32_t id) const { return strings_.View(id); }
   // CharMask of string `id`.
   uint64_t Mask(uint32_t id) const { return masks_[id]; }
+  // PairMask of string `id`.
+  uint64_t PairMask(uint32_t id) const { return pair_masks_[id]; }
 
   // The offsets of the tokens, or those a caller gave.
   std::vector<int64_t> TokensIndices() const;
@@ -79,6 +81,7 @@ class NlpArtifacts {
   std::vector<uint32_t> lower_;   // by string id
   std::vector<uint8_t> keyword_;  // by string id
   std::vector<uint64_t> masks_;   // by string id
+  std::vector<uint64_t> pair_masks_;  // by string id
   std::vector<uint32_t> lemmas_;  // by position
   std::vector<uint32_t> keywords_;
   std::vector<int64_t> tokens_indices_;  // a caller's
