@@ -7,22 +7,23 @@ namespace zp::analysis {
 
 uint32_t NlpArtifacts::Intern(std::u32string_view s) {
   const uint32_t id = strings_.Intern(s);
-  if (id == lower_.size()) {
-    lower_.push_back(UINT32_MAX);  // worked out when a lemma needs it
-    keyword_.push_back(0);
-    masks_.push_back(CharMask(strings_.View(id)));
-    pair_masks_.push_back(analysis::PairMask(strings_.View(id)));
-  }
+  if (id == facts_.size()) facts_.emplace_back();
   return id;
 }
 
 uint32_t NlpArtifacts::InternLemma(std::u32string_view lemma) {
   const uint32_t id = Intern(lemma);
-  if (lower_[id] == UINT32_MAX) {
+  if (facts_[id].lower == UINT32_MAX) {
     scratch_.clear();
     nlp::AppendLower(strings_.View(id), scratch_);
     const uint32_t lower = Intern(scratch_);
-    lower_[id] = lower;
+    facts_[id].lower = lower;
+    Facts& facts = facts_[lower];
+    if (!facts.has_masks) {
+      facts.mask = CharMask(strings_.View(lower));
+      facts.pairs = analysis::PairMask(strings_.View(lower));
+      facts.has_masks = true;
+    }
   }
   return id;
 }
@@ -30,7 +31,7 @@ uint32_t NlpArtifacts::InternLemma(std::u32string_view lemma) {
 void NlpArtifacts::AddKeyword(std::u32string_view keyword) { AddKeywordId(Intern(keyword)); }
 
 void NlpArtifacts::AddKeywordId(uint32_t id) {
-  keyword_[id] = 1;
+  facts_[id].keyword = true;
   keywords_.push_back(id);
 }
 

@@ -57,16 +57,15 @@ class NlpArtifacts {
   std::u32string_view Lemma(size_t i) const { return strings_.View(lemmas_[i]); }
   uint32_t LemmaId(size_t i) const { return lemmas_[i]; }
   // The id of the lower-cased form of string `id`.
-  uint32_t LowerId(uint32_t id) const { return lower_[id]; }
+  uint32_t LowerId(uint32_t id) const { return facts_[id].lower; }
   // Returns whether string `id` is one of the keywords.
-  bool IsKeywordId(uint32_t id) const { return keyword_[id] != 0; }
+  bool IsKeywordId(uint32_t id) const { return facts_[id].keyword; }
   // Returns whether `lemma` (already lower-cased) is a keyword of the text.
   bool IsKeyword(std::u32string_view lemma) const;
   std::u32string_view String(uint32_t id) const { return strings_.View(id); }
-  // CharMask of string `id`.
-  uint64_t Mask(uint32_t id) const { return masks_[id]; }
-  // PairMask of string `id`.
-  uint64_t PairMask(uint32_t id) const { return pair_masks_[id]; }
+  // CharMask and PairMask of string `id`, a lemma's lower-cased form (LowerId).
+  uint64_t Mask(uint32_t id) const { return facts_[id].mask; }
+  uint64_t PairMask(uint32_t id) const { return facts_[id].pairs; }
 
   // The offsets of the tokens, or those a caller gave.
   std::vector<int64_t> TokensIndices() const;
@@ -78,10 +77,16 @@ class NlpArtifacts {
   uint32_t Intern(std::u32string_view s);
 
   nlp::Interner strings_;         // lemmas, their lower-cased forms, keywords
-  std::vector<uint32_t> lower_;   // by string id
-  std::vector<uint8_t> keyword_;  // by string id
-  std::vector<uint64_t> masks_;   // by string id
-  std::vector<uint64_t> pair_masks_;  // by string id
+  // What is known of each string, by id: one record, so that a new string
+  // grows one vector.
+  struct Facts {
+    uint32_t lower = UINT32_MAX;  // worked out when a lemma needs it
+    bool keyword = false;
+    bool has_masks = false;  // the masks are made for lower-cased forms only
+    uint64_t mask = 0;
+    uint64_t pairs = 0;
+  };
+  std::vector<Facts> facts_;
   std::vector<uint32_t> lemmas_;  // by position
   std::vector<uint32_t> keywords_;
   std::vector<int64_t> tokens_indices_;  // a caller's
