@@ -50,18 +50,29 @@ inline uint64_t PairMask(std::u32string_view s) {
   return mask;
 }
 
-// FNV-1a over code points: equal texts have equal hashes, so most unequal
-// pairs are told apart without comparing them.
+// A polynomial hash over code points: equal texts have equal hashes, so most
+// unequal pairs are told apart without comparing them, and the hash of two
+// texts end to end is made from theirs (Join), not from their characters.
 class TextHash {
  public:
   void Add(std::u32string_view s) {
-    for (char32_t c : s) h_ = (h_ ^ static_cast<uint64_t>(c)) * 1099511628211ull;
+    for (char32_t c : s) Add(c);
   }
-  void Add(char32_t c) { h_ = (h_ ^ static_cast<uint64_t>(c)) * 1099511628211ull; }
+  void Add(char32_t c) {
+    h_ = h_ * kBase + static_cast<uint64_t>(c) + 1;
+    power_ *= kBase;
+  }
+  // Appends a text whose hash is `other`.
+  void Join(const TextHash& other) {
+    h_ = h_ * other.power_ + other.h_;
+    power_ *= other.power_;
+  }
   uint64_t value() const { return h_; }
 
  private:
-  uint64_t h_ = 14695981039346656037ull;
+  static constexpr uint64_t kBase = 0x100000001B3ull;
+  uint64_t h_ = 0;
+  uint64_t power_ = 1;  // kBase to the number of characters added
 };
 
 }  // namespace zp::analysis

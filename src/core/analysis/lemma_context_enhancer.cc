@@ -52,6 +52,7 @@ class IdSource {
   std::u32string_view Lower(int64_t i) const { return a_.String(Id(i)); }
   uint64_t Mask(int64_t i) const { return a_.Mask(Id(i)); }
   uint64_t PairMask(int64_t i) const { return a_.PairMask(Id(i)); }
+  const TextHash& Hash(int64_t i) const { return a_.Hash(Id(i)); }
 
  private:
   const NlpArtifacts& a_;
@@ -199,9 +200,8 @@ Item MakeItem(const IdSource& lemmas, int64_t lo, int64_t hi) {
   TextHash hash;
   for (int64_t k = lo; k < hi; ++k) {
     if (k > lo) hash.Add(U' ');
-    const std::u32string_view lemma = lemmas.Lower(k);
-    hash.Add(lemma);
-    item.length += lemma.size() + (k > lo ? 1 : 0);
+    hash.Join(lemmas.Hash(k));
+    item.length += lemmas.Lower(k).size() + (k > lo ? 1 : 0);
     item.mask |= lemmas.Mask(k);
     item.pairs |= lemmas.PairMask(k);
   }

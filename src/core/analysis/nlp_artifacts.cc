@@ -22,6 +22,7 @@ uint32_t NlpArtifacts::InternLemma(std::u32string_view lemma) {
     if (!facts.has_masks) {
       facts.mask = CharMask(strings_.View(lower));
       facts.pairs = analysis::PairMask(strings_.View(lower));
+      facts.hash.Add(strings_.View(lower));
       facts.has_masks = true;
     }
   }

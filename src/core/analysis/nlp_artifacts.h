@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/context_words.h"
 #include "nlp/interner.h"
 
 namespace zp::analysis {
@@ -66,6 +67,8 @@ class NlpArtifacts {
   // CharMask and PairMask of string `id`, a lemma's lower-cased form (LowerId).
   uint64_t Mask(uint32_t id) const { return facts_[id].mask; }
   uint64_t PairMask(uint32_t id) const { return facts_[id].pairs; }
+  // TextHash of string `id`, a lemma's lower-cased form (LowerId).
+  const TextHash& Hash(uint32_t id) const { return facts_[id].hash; }
 
   // The offsets of the tokens, or those a caller gave.
   std::vector<int64_t> TokensIndices() const;
@@ -85,6 +88,7 @@ class NlpArtifacts {
     bool has_masks = false;  // the masks are made for lower-cased forms only
     uint64_t mask = 0;
     uint64_t pairs = 0;
+    TextHash hash;
   };
   std::vector<Facts> facts_;
   std::vector<uint32_t> lemmas_;  // by position
