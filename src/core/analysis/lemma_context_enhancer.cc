@@ -432,12 +432,29 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   const bool no_tokens = nlp_artifacts.tokens.empty();
   const auto& s = settings();
   Memo memo(results.size() * 2);
-  constexpr uint64_t kGathered = (uint64_t{1} << 24) - 1;  // marks a token's gathered items
-  // The items of each token a finding starts in, gathered once: findings of
-  // several recognizers share tokens, in no useful order.
-  std::vector<Item> arena;
-  std::vector<std::pair<size_t, size_t>> gathered_items;  // [begin, end) in `arena`
-  for (auto& result : results) {
+  constexpr uint64_t kGathered = (uint64_t{1} << 24) - 1;  // marks a token already gathered
+  // A finding past the last token (index -1) gets no support from the text;
+  // the caller's words still count.
+  std::vector<int64_t> token_of(results.size());
+  for (size_t i = 0; i < results.size(); ++i) {
+    token_of[i] = TokenIndex(nlp_artifacts, results[i].start).value_or(-1);
+  }
+  // Findings of several recognizers share tokens in no useful order: taken
+  // token by token, each token's items are gathered once and only one
+  // token's are held. Messages keep the findings' order, so a log that
+  // writes them takes the findings as they come.
+  std::vector<size_t> order(results.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const bool logs = log_ && (log_->Enabled(LogSink::Level::kDebug) ||
+                             log_->Enabled(LogSink::Level::kInfo));
+  if (!logs) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return token_of[a] < token_of[b]; });
+  }
+  std::vector<Item> items;
+  int64_t items_token = -2;  // the token `items` holds
+  for (const size_t index : order) {
+    RecognizerResult& result = results[index];
     const std::string* id = MetadataString(result.recognition_metadata, kRecognizerIdentifierKey);
     auto it = id ? by_id.find(*id) : by_id.end();
     if (it == by_id.end()) {
@@ -457,26 +474,21 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
       Log(log_, LogSink::Level::kDebug, "result score already boosted, skipping");
       continue;
     }
-    // A finding past the last token (index -1) gets no support from the text;
-    // the caller's words still count.
-    const int64_t token = TokenIndex(nlp_artifacts, result.start).value_or(-1);
+    const int64_t token = token_of[index];
     const uint64_t token_key = static_cast<uint64_t>(token + 1) << 24;
     bool inserted = false;
     int32_t& answer = memo.At(token_key | which, -1, inserted);
     if (inserted) {
-      bool first_time = false;
-      int32_t& gathered = memo.At(token_key | kGathered, 0, first_time);
-      if (first_time) {
-        gathered = static_cast<int32_t>(gathered_items.size());
-        const size_t begin = arena.size();
+      if (items_token != token) {
+        items.clear();
         if (token >= 0) {
           Surrounding(*this, lemmas, token,
-                      [&](int64_t lo, int64_t hi) { arena.push_back(MakeItem(lemmas, lo, hi)); });
+                      [&](int64_t lo, int64_t hi) { items.push_back(MakeItem(lemmas, lo, hi)); });
         }
-        gathered_items.emplace_back(begin, arena.size());
+        items_token = token;
       }
-      const auto [begin, end] = gathered_items[gathered];
-      const std::span<const Item> items(arena.data() + begin, end - begin);
+      bool first_time = false;
+      memo.At(token_key | kGathered, 0, first_time);
       if (first_time) {
         if (no_tokens) {
           Log(log_, LogSink::Level::kInfo,
