@@ -9,27 +9,22 @@ std::u32string ToCodePoints(py::handle text) {
   if (!PyUnicode_Check(text.ptr())) throw py::type_error("text must be a str");
   PyObject* s = text.ptr();
   const Py_ssize_t n = PyUnicode_GET_LENGTH(s);
-  std::u32string out(static_cast<size_t>(n), U'\0');
-  const int kind = PyUnicode_KIND(s);
   const void* data = PyUnicode_DATA(s);
-  switch (kind) {
+  // Widened in one pass, with no zeroing of the string first.
+  switch (PyUnicode_KIND(s)) {
     case PyUnicode_1BYTE_KIND: {
       const auto* p = static_cast<const Py_UCS1*>(data);
-      for (Py_ssize_t i = 0; i < n; ++i) out[i] = p[i];
-      break;
+      return std::u32string(p, p + n);
     }
     case PyUnicode_2BYTE_KIND: {
       const auto* p = static_cast<const Py_UCS2*>(data);
-      for (Py_ssize_t i = 0; i < n; ++i) out[i] = p[i];
-      break;
+      return std::u32string(p, p + n);
     }
     default: {
       const auto* p = static_cast<const Py_UCS4*>(data);
-      for (Py_ssize_t i = 0; i < n; ++i) out[i] = p[i];
-      break;
+      return std::u32string(p, p + n);
     }
   }
-  return out;
 }
 
 py::str ToPyStr(std::u32string_view text) {

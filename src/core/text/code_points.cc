@@ -83,8 +83,13 @@ std::string ToUtf8(std::u32string_view text) {
 std::string ToValidUtf8(std::string_view utf8) { return ToUtf8(FromUtf8(utf8)); }
 
 void ReplaceInvalidCodePoints(std::u32string& text) {
-  for (char32_t& c : text) {
-    if (IsSurrogate(c) || c > 0x10FFFF) c = kReplacementCharacter;
+  // Without a branch, so that the loop runs on whole vectors of code points.
+  char32_t* p = text.data();
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char32_t c = p[i];
+    const bool invalid = (c - 0xD800u) < 0x800u || c > 0x10FFFFu;
+    p[i] = invalid ? kReplacementCharacter : c;
   }
 }
 

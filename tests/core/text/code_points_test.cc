@@ -78,6 +78,19 @@ TEST(CodePointsTest, ReplacesSurrogatesWithoutMovingOffsets) {
   text.push_back(static_cast<char32_t>(0xDFFF));
   ReplaceInvalidCodePoints(text);
   EXPECT_EQ(text, U"a\uFFFDb\uFFFD");
+
+  // The edges of the two invalid ranges, in a text long enough for whole vectors.
+  const char32_t edges[] = {0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF,   0xE000,
+                            0xFFFF, 0x10FFFF, 0x110000, 0x7FFFFFFF, 0xFFFFFFFF};
+  const bool invalid[] = {false, true, true, true, true, false, false, false, true, true, true};
+  std::u32string many;
+  for (int round = 0; round < 5; ++round) many.append(std::begin(edges), std::end(edges));
+  ReplaceInvalidCodePoints(many);
+  for (size_t i = 0; i < many.size(); ++i) {
+    const size_t k = i % std::size(edges);
+    EXPECT_EQ(static_cast<uint32_t>(many[i]), invalid[k] ? 0xFFFDu : static_cast<uint32_t>(edges[k]))
+        << std::hex << static_cast<uint32_t>(edges[k]);
+  }
 }
 
 }  // namespace
