@@ -1,5 +1,6 @@
 #include "regex/digit_run.h"
 
+#include "regex/char_sets.h"
 #include "regex/python_flags.h"
 
 namespace zp::regex {
@@ -28,6 +29,38 @@ std::optional<DigitRunShape> DigitRunShapeOf(std::u32string_view pattern, uint32
   }
   shape.length = shape.prefix.size() + count;
   return shape;
+}
+
+std::vector<text::Span> FindDigitRuns(std::u32string_view text, uint32_t flags) {
+  const uint32_t classes = flags & kAscii;
+  const auto is_digit = [&](char32_t c) {
+    return c < 0x80 ? (c >= U'0' && c <= U'9') : IsDigitChar(c, classes);
+  };
+  const auto is_word = [&](char32_t c) {
+    if (c < 0x80) {
+      return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
+             c == U'_';
+    }
+    return IsWordChar(c, classes);
+  };
+  std::vector<text::Span> runs;
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    if (!is_digit(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < n && is_digit(text[j])) ++j;
+    // Every digit is a word character, so a shorter run ends before one and
+    // a run that starts inside this one follows one.
+    if ((i == 0 || !is_word(text[i - 1])) && (j == n || !is_word(text[j]))) {
+      runs.push_back({static_cast<int64_t>(i), static_cast<int64_t>(j)});
+    }
+    i = j;
+  }
+  return runs;
 }
 
 }  // namespace zp::regex

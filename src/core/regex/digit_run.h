@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/span.h"
 
@@ -34,6 +35,13 @@ std::optional<DigitRunShape> DigitRunShapeOf(std::u32string_view pattern, uint32
 // The expression whose matches are the runs of word characters that are all
 // digits: each a candidate for every shape above.
 inline constexpr std::u32string_view kDigitRunExpression = U"(?<!\\w)\\d+(?!\\w)";
+
+// Returns the matches of kDigitRunExpression in `text` under `flags` (only the
+// ASCII flag matters), in order: the longest runs of `\d` with no `\w` on
+// either side, found by one walk with the engine's own classes rather than by
+// the expression. `text` holds no invalid code points (see
+// text::ReplaceInvalidCodePoints).
+std::vector<text::Span> FindDigitRuns(std::u32string_view text, uint32_t flags);
 
 }  // namespace zp::regex
 

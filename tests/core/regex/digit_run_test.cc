@@ -3,9 +3,45 @@
 #include <gtest/gtest.h>
 
 #include "regex/python_flags.h"
+#include "regex/regex.h"
+#include "text/code_points.h"
 
 namespace zp::regex {
 namespace {
+
+TEST(FindDigitRunsTest, AgreesWithTheExpressionOverEveryCodePoint) {
+  // Each code point before, after and between digits, and alone, so that it
+  // meets a run on either side; invalid code points are replaced first, as a
+  // subject does.
+  std::u32string text;
+  for (char32_t c = 0; c <= 0x110001; ++c) {
+    text.append({c, U'4', U'2', U' ', U'7', c, U' ', U'1', c, U'9', U' ', c, U' '});
+  }
+  text::ReplaceInvalidCodePoints(text);
+  for (const uint32_t flags : {uint32_t{0}, kAscii}) {
+    SCOPED_TRACE(flags);
+    EXPECT_EQ(FindDigitRuns(text, flags),
+              Regex::Compile(std::u32string(kDigitRunExpression), flags)->FindAll(text));
+  }
+}
+
+TEST(FindDigitRunsTest, Table) {
+  const struct {
+    const char* name;
+    std::u32string text;
+    std::vector<text::Span> runs;
+  } cases[] = {
+      {"empty", U"", {}},
+      {"whole text", U"0812", {{0, 4}}},
+      {"between blanks and signs", U"a 12-345.6", {{2, 4}, {5, 8}, {9, 10}}},
+      {"glued to letters", U"x12 34y _56 78_", {}},
+      {"non-ASCII digits", U"\u0663\u0664 \u0967", {{0, 2}, {3, 4}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindDigitRuns(c.text, 0), c.runs);
+  }
+}
 
 TEST(DigitRunShapeTest, ReadsOnlyCountedDigitsBetweenBoundaries) {
   struct Case {
