@@ -35,7 +35,8 @@ void Log(const LogSink* log, LogSink::Level level, const std::string& message) {
 // written: most analyses log nothing.
 void LogFound(const LogSink* log, const char* how, const std::string& word) {
   if (log && log->Enabled(LogSink::Level::kDebug)) {
-    log->Write(LogSink::Level::kDebug, std::string("Found ") + how + " context match '" + word + "'");
+    log->Write(LogSink::Level::kDebug,
+               std::string("Found ") + how + " context match '" + word + "'");
   }
 }
 

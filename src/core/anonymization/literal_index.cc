@@ -23,14 +23,9 @@ size_t Slot(uint64_t key, size_t mask) {
 std::vector<uint8_t> WordFlags(std::u32string_view text) {
   std::vector<uint8_t> flags(text.size(), 0);
   for (size_t i = 0; i < text.size(); ++i) {
-    // Invalid code points are matched as U+FFFD, which is no word character.
+    // Invalid code points are matched as U+FFFD: neither is a word character.
     const char32_t c = text[i];
-    if (c < 0x80) {
-      flags[i] = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
-                 (c >= U'0' && c <= U'9') || c == U'_';
-    } else {
-      flags[i] = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF) && regex::IsWordChar(c, 0);
-    }
+    flags[i] = c < 0x80 ? regex::IsAsciiWordChar(c) : regex::IsWordChar(c, 0);
   }
   return flags;
 }

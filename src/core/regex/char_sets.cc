@@ -49,15 +49,10 @@ class CodePointSet {
   std::vector<uint64_t> bits_;
 };
 
-bool IsAsciiWord(char32_t c) {
-  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
-         c == U'_';
-}
-
 }  // namespace
 
 bool IsWordChar(char32_t c, uint32_t flags) {
-  if (c < 0x80 || (flags & kAscii)) return c < 0x80 && IsAsciiWord(c);
+  if (c < 0x80 || (flags & kAscii)) return c < 0x80 && IsAsciiWordChar(c);
   static const CodePointSet words(U"\\w+");
   return words.Has(c);
 }

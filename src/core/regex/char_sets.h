@@ -13,6 +13,12 @@ namespace zp::regex {
 // ASCII flag matters). Surrogates are not word characters.
 bool IsWordChar(char32_t c, uint32_t flags);
 
+// The same for an ASCII `c`, inline for scans that read every code point.
+inline bool IsAsciiWordChar(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+         c == U'_';
+}
+
 // Returns whether `c` is matched by `\d` under Python flags `flags`.
 bool IsDigitChar(char32_t c, uint32_t flags);
 

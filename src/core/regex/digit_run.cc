@@ -37,11 +37,7 @@ std::vector<text::Span> FindDigitRuns(std::u32string_view text, uint32_t flags) 
     return c < 0x80 ? (c >= U'0' && c <= U'9') : IsDigitChar(c, classes);
   };
   const auto is_word = [&](char32_t c) {
-    if (c < 0x80) {
-      return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
-             c == U'_';
-    }
-    return IsWordChar(c, classes);
+    return c < 0x80 ? IsAsciiWordChar(c) : IsWordChar(c, classes);
   };
   std::vector<text::Span> runs;
   const size_t n = text.size();

@@ -88,8 +88,8 @@ TEST(CodePointsTest, ReplacesSurrogatesWithoutMovingOffsets) {
   ReplaceInvalidCodePoints(many);
   for (size_t i = 0; i < many.size(); ++i) {
     const size_t k = i % std::size(edges);
-    EXPECT_EQ(static_cast<uint32_t>(many[i]), invalid[k] ? 0xFFFDu : static_cast<uint32_t>(edges[k]))
-        << std::hex << static_cast<uint32_t>(edges[k]);
+    const uint32_t given = static_cast<uint32_t>(edges[k]);
+    EXPECT_EQ(static_cast<uint32_t>(many[i]), invalid[k] ? 0xFFFDu : given) << std::hex << given;
   }
 }
 
