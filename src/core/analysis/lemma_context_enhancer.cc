@@ -434,23 +434,40 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   const auto& s = settings();
   Memo memo(results.size() * 2);
   constexpr uint64_t kGathered = (uint64_t{1} << 24) - 1;  // marks a token already gathered
-  // A finding past the last token (index -1) gets no support from the text;
-  // the caller's words still count.
-  std::vector<int64_t> token_of(results.size());
-  for (size_t i = 0; i < results.size(); ++i) {
-    token_of[i] = TokenIndex(nlp_artifacts, results[i].start).value_or(-1);
-  }
   // Findings of several recognizers share tokens in no useful order: taken
-  // token by token, each token's items are gathered once and only one
-  // token's are held. Messages keep the findings' order, so a log that
-  // writes them takes the findings as they come.
+  // by start, each token's items are gathered once and only one token's are
+  // held. Messages keep the findings' order, so a log that writes them takes
+  // the findings as they come.
   std::vector<size_t> order(results.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return results[a].start < results[b].start; });
+  // A finding past the last token (index -1) gets no support from the text;
+  // the caller's words still count. With token ends rising, as the pipeline
+  // makes them, one sweep gives every finding its token, as TokenIndex would;
+  // tokens given otherwise are searched for each finding.
+  const auto& tokens = nlp_artifacts.tokens;
+  const bool ends_rise =
+      std::is_sorted(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
+        return a.idx + a.length < b.idx + b.length;
+      });
+  std::vector<int64_t> token_of(results.size());
+  size_t next_token = 0;
+  for (const size_t i : order) {
+    if (!ends_rise) {
+      token_of[i] = TokenIndex(nlp_artifacts, results[i].start).value_or(-1);
+      continue;
+    }
+    while (next_token < tokens.size() &&
+           tokens[next_token].idx + tokens[next_token].length <= results[i].start) {
+      ++next_token;
+    }
+    token_of[i] = next_token < tokens.size() ? static_cast<int64_t>(next_token) : -1;
+  }
   const bool logs = log_ && (log_->Enabled(LogSink::Level::kDebug) ||
                              log_->Enabled(LogSink::Level::kInfo));
-  if (!logs) {
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return token_of[a] < token_of[b]; });
+  if (logs) {
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   }
   std::vector<Item> items;
   int64_t items_token = -2;  // the token `items` holds
