@@ -27,7 +27,6 @@ PreparedContext PrepareContext(const std::vector<std::u32string>& words) {
     p.pair_masks.push_back(pairs);
     TextHash hash;
     hash.Add(p.words.back());
-    p.hashes.push_back(hash.value());
     const uint32_t position = static_cast<uint32_t>(p.words.size() - 1);
     p.by_hash.emplace_back(hash.value(), position);
     if (p.first_empty < 0 && p.words.back().empty()) p.first_empty = static_cast<int>(position);

@@ -18,7 +18,6 @@ struct PreparedContext {
   std::vector<std::vector<std::u32string>> parts;  // each word split at white space
   std::vector<uint64_t> masks;                     // CharMask of all parts of a word
   std::vector<uint64_t> pair_masks;                // PairMask of all parts of a word
-  std::vector<uint64_t> hashes;                    // TextHash of each word
   // (hash, word position) of every word, ordered: the words a text of a given
   // hash may equal, found without a look at the others.
   std::vector<std::pair<uint64_t, uint32_t>> by_hash;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
-#include <span>
 #include <unordered_map>
 
 #include "analysis/context_words.h"
@@ -266,7 +265,7 @@ CallerAnswers AnswerFromCaller(const std::vector<std::u32string>& caller,
 // Which context word (its position, or -1) the gathered items and the
 // caller's words support: exact matches over all words first, then partial.
 // `empty_item` stands for the one item "" of artifacts without tokens.
-int FindSupported(const IdSource& lemmas, std::span<const Item> items, bool empty_item,
+int FindSupported(const IdSource& lemmas, const std::vector<Item>& items, bool empty_item,
                   const PreparedContext& context, const CallerAnswers* caller,
                   const LogSink* log) {
   const size_t n = context.words.size();

@@ -20,7 +20,9 @@ struct Span {
   bool Intersects(const Span& other) const { return start < other.end && other.start < end; }
 };
 
-bool ByPosition(const Span& a, const Span& b) {
+// Orders spans and findings alike: by start, then by end.
+template <typename T>
+bool ByPosition(const T& a, const T& b) {
   return a.start != b.start ? a.start < b.start : a.end < b.end;
 }
 
@@ -104,7 +106,7 @@ std::vector<Span> RemoveContained(const std::vector<RecognizerResult>& results,
 
 std::vector<Span> CutIntersections(const std::vector<RecognizerResult>& results,
                                    std::vector<Span> spans) {
-  std::sort(spans.begin(), spans.end(), ByPosition);
+  std::sort(spans.begin(), spans.end(), ByPosition<Span>);
   std::vector<size_t> order(spans.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -128,12 +130,8 @@ std::vector<Span> CutIntersections(const std::vector<RecognizerResult>& results,
     }
     if (!empty) kept.push_back(r);
   }
-  std::sort(kept.begin(), kept.end(), ByPosition);
+  std::sort(kept.begin(), kept.end(), ByPosition<Span>);
   return kept;
-}
-
-bool ResultByPosition(const RecognizerResult& a, const RecognizerResult& b) {
-  return a.start != b.start ? a.start < b.start : a.end < b.end;
 }
 
 }  // namespace
@@ -152,7 +150,7 @@ std::vector<RecognizerResult> RemoveConflicts(std::vector<RecognizerResult> resu
   if (strategy == ConflictResolution::kRemoveIntersections) {
     spans = CutIntersections(results, std::move(spans));
   }
-  std::stable_sort(spans.begin(), spans.end(), ByPosition);
+  std::stable_sort(spans.begin(), spans.end(), ByPosition<Span>);
   // Each finding stands behind one span at most.
   std::vector<RecognizerResult> out;
   out.reserve(spans.size());
@@ -166,8 +164,8 @@ std::vector<RecognizerResult> RemoveConflicts(std::vector<RecognizerResult> resu
 
 std::vector<RecognizerResult> MergeEntitiesWithWhitespaceBetween(
     std::u32string_view text, std::vector<RecognizerResult> results) {
-  if (!std::is_sorted(results.begin(), results.end(), ResultByPosition)) {
-    std::stable_sort(results.begin(), results.end(), ResultByPosition);
+  if (!std::is_sorted(results.begin(), results.end(), ByPosition<RecognizerResult>)) {
+    std::stable_sort(results.begin(), results.end(), ByPosition<RecognizerResult>);
   }
   std::vector<RecognizerResult> out;
   for (auto& r : results) {

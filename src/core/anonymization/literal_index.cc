@@ -1,11 +1,7 @@
 #include "anonymization/literal_index.h"
 
-#include <memory>
-
 #include "nlp/lower_case.h"
 #include "regex/char_sets.h"
-#include "regex/regex.h"
-#include "text/code_points.h"
 
 namespace zp::anonymization {
 namespace {

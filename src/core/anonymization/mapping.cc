@@ -86,7 +86,7 @@ Mapping CreateAnonymizerMapping(std::u32string_view original_text,
     }
     const std::u32string_view original = original_text.substr(f.start, f.end - f.start);
     const ReplacementItem& item = items[i];
-    // An empty original or replacement has nothing to restore.
+    // An empty value would match at every word boundary of later texts.
     if (original.empty() || item.text.empty()) continue;
     Seen& s = seen_of(item.entity_type);
     std::u32string lower = nlp::ToLower(original);
