@@ -190,14 +190,36 @@ std::vector<RecognizerResult> MergeEntitiesWithWhitespaceBetween(
   return out;
 }
 
-EngineResult Anonymize(std::u32string_view text, std::vector<RecognizerResult> results,
+bool IsResolved(std::u32string_view text, const std::vector<RecognizerResult>& results) {
+  for (size_t i = 0; i < results.size(); ++i) {
+    const RecognizerResult& r = results[i];
+    if (r.start >= r.end) return false;
+    if (i == 0) continue;
+    const RecognizerResult& last = results[i - 1];
+    if (r.start < last.end) return false;
+    if (r.entity_type == last.entity_type && r.start > last.end &&
+        std::all_of(text.begin() + last.end, text.begin() + r.start, nlp::IsSpace)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+EngineResult Anonymize(std::u32string_view text, const std::vector<RecognizerResult>& given,
                        const OperatorTable& operators, ConflictResolution strategy) {
-  RequireWithinText(text, results);
-  results = MergeEntitiesWithWhitespaceBetween(text, RemoveConflicts(std::move(results), strategy));
+  RequireWithinText(text, given);
+  // Findings resolved before (the text anonymizer's) pass both steps as
+  // they are: they are not copied.
+  std::vector<RecognizerResult> resolved;
+  const std::vector<RecognizerResult>* results = &given;
+  if (!IsResolved(text, given)) {
+    resolved = MergeEntitiesWithWhitespaceBetween(text, RemoveConflicts(given, strategy));
+    results = &resolved;
+  }
   EngineResult out;
   out.text.reserve(text.size());
   int64_t cursor = 0;
-  for (const auto& r : results) {
+  for (const auto& r : *results) {
     const std::u32string_view original = text.substr(r.start, r.length());
     const Operator* op = FindOperator(operators, r.entity_type);
     OperatorResult item;

@@ -51,10 +51,16 @@ std::vector<analysis::RecognizerResult> RemoveConflicts(
 std::vector<analysis::RecognizerResult> MergeEntitiesWithWhitespaceBetween(
     std::u32string_view text, std::vector<analysis::RecognizerResult> results);
 
+// Returns whether resolving and merging would leave `results` as they are:
+// they are ordered, not empty, apart, and no two neighbours of one type have
+// only white space between them.
+bool IsResolved(std::u32string_view text, const std::vector<analysis::RecognizerResult>& results);
+
 // Resolves conflicts, merges, and replaces every finding of `text`. A finding
 // that overlaps an earlier one replaces only its part after it. Throws
 // std::invalid_argument for a finding outside `text`.
-EngineResult Anonymize(std::u32string_view text, std::vector<analysis::RecognizerResult> results,
+EngineResult Anonymize(std::u32string_view text,
+                       const std::vector<analysis::RecognizerResult>& results,
                        const OperatorTable& operators,
                        ConflictResolution strategy = ConflictResolution::kMergeSimilarOrContained);
 

@@ -1,8 +1,10 @@
 #include "anonymization/mapping.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 
+#include "nlp/interner.h"
 #include "nlp/lower_case.h"
 #include "regex/char_sets.h"
 #include "regex/regex.h"
@@ -23,8 +25,6 @@ std::vector<text::Span> UrlSpansOf(std::u32string_view text) {
 bool IsBracketed(std::u32string_view s) {
   return !s.empty() && s.front() == U'<' && s.back() == U'>';
 }
-
-std::u32string Decimal(int64_t n) { return text::FromUtf8(std::to_string(n)); }
 
 }  // namespace
 
@@ -50,7 +50,16 @@ std::u32string FormatDuplicatedOperator(std::u32string_view operator_name, int64
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) cleaned.erase(it->start, it->length());
   }
   if (IsBracketed(operator_name) && operator_name.size() >= 2) {
-    return U"<" + cleaned + U"_" + Decimal(count) + U">";
+    std::u32string out;
+    out.reserve(cleaned.size() + 24);
+    out.push_back(U'<');
+    out += cleaned;
+    out.push_back(U'_');
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof(digits), count).ptr;
+    for (const char* d = digits; d != end; ++d) out.push_back(static_cast<char32_t>(*d));
+    out.push_back(U'>');
+    return out;
   }
   return cleaned;
 }
@@ -60,24 +69,28 @@ Mapping CreateAnonymizerMapping(std::u32string_view original_text,
                                 const std::vector<ReplacementItem>& items, bool is_reversed,
                                 bool skip_format_duplicates) {
   if (findings.size() != items.size()) throw std::invalid_argument(kItemCountMismatch);
-  // Per entity type: its position in `result` and what the call recorded.
-  // A text holds few types, so they are looked up in order, not hashed.
+  // Per entity type: its position in `result` and its numbering. A text
+  // holds few types, so they are looked up in order, not hashed.
   struct Seen {
     std::string_view entity_type;
     size_t position = SIZE_MAX;
-    // Keys and values recorded, lower-cased, each with whether it is an
-    // original.
-    std::unordered_map<std::u32string, bool> recorded;
     int64_t counter = 0;
   };
   Mapping result;
   std::vector<Seen> seen;
-  const auto seen_of = [&](std::string_view entity_type) -> Seen& {
-    for (Seen& s : seen) {
-      if (s.entity_type == entity_type) return s;
-    }
-    seen.emplace_back().entity_type = entity_type;
-    return seen.back();
+  // Keys and values the call recorded, lower-cased, each after a code point
+  // naming its type (its place in `seen`), with whether it is an original.
+  nlp::Interner recorded;
+  std::vector<uint8_t> is_original;
+  std::u32string key, value_key;
+  const auto lower_key = [](std::u32string& out, size_t type, std::u32string_view s) {
+    out.assign(1, static_cast<char32_t>(type));
+    nlp::AppendLower(s, out);
+  };
+  const auto record = [&](const std::u32string& k) {
+    const uint32_t id = recorded.Intern(k);
+    if (id >= is_original.size()) is_original.resize(id + 1, 0);
+    return id;
   };
   for (size_t i = 0; i < findings.size(); ++i) {
     const FindingSpan& f = findings[i];
@@ -88,24 +101,27 @@ Mapping CreateAnonymizerMapping(std::u32string_view original_text,
     const ReplacementItem& item = items[i];
     // An empty value would match at every word boundary of later texts.
     if (original.empty() || item.text.empty()) continue;
-    Seen& s = seen_of(item.entity_type);
-    std::u32string lower = nlp::ToLower(original);
-    const auto known = s.recorded.find(lower);
-    if (known != s.recorded.end() && known->second) continue;
+    size_t type = 0;
+    while (type < seen.size() && seen[type].entity_type != item.entity_type) ++type;
+    if (type == seen.size()) seen.push_back(Seen{item.entity_type});
+    Seen& s = seen[type];
+    lower_key(key, type, original);
+    const std::optional<uint32_t> known = recorded.Find(key);
+    if (known && is_original[*known]) continue;
     std::u32string stored = item.text;
-    std::u32string stored_lower = nlp::ToLower(stored);
-    if (!skip_format_duplicates && s.recorded.count(stored_lower)) {
+    lower_key(value_key, type, stored);
+    if (!skip_format_duplicates && recorded.Find(value_key)) {
       stored = FormatDuplicatedOperator(stored, s.counter + 2);
       ++s.counter;
       if (stored.empty()) continue;
-      stored_lower = nlp::ToLower(stored);
+      lower_key(value_key, type, stored);
     }
     if (s.position == SIZE_MAX) {
       s.position = result.size();
       result.push_back(TypeMapping{item.entity_type, {}});
     }
-    s.recorded[std::move(lower)] = true;
-    s.recorded.emplace(std::move(stored_lower), false);
+    is_original[record(key)] = 1;
+    record(value_key);
     if (is_reversed) {
       result[s.position].pairs.push_back({std::move(stored), std::u32string(original)});
     } else {
@@ -135,28 +151,27 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
                                const std::vector<text::Span>* url_spans) const {
   const size_t n = text.size();
   if (index_.empty() && fixed.empty()) return std::u32string(text);
-  const std::vector<uint8_t> word = index_.empty() ? std::vector<uint8_t>() : WordFlags(text);
+  const auto word = [&](size_t k) { return IsWordCodePoint(text[k]); };
   const bool has_preserved = has_preserved_;
-  // Per offset: a URL starts here, ends here; and URL code points before it.
-  std::vector<uint8_t> url_start, url_end;
-  std::vector<int64_t> inside;
-  if (has_preserved) {
-    std::vector<text::Span> found;
-    if (url_spans == nullptr) {
-      found = UrlSpansOf(text);
-      url_spans = &found;
-    }
-    url_start.assign(n + 1, 0);
-    url_end.assign(n + 1, 0);
-    inside.assign(n + 1, 0);
-    std::vector<uint8_t> in_url(n, 0);
-    for (const auto& s : *url_spans) {
-      url_start[s.start] = 1;
-      url_end[s.end] = 1;
-      for (int64_t i = s.start; i < s.end; ++i) in_url[i] = 1;
-    }
-    for (size_t i = 0; i < n; ++i) inside[i + 1] = inside[i] + in_url[i];
+  std::vector<text::Span> found;
+  if (has_preserved && url_spans == nullptr) {
+    found = UrlSpansOf(text);
+    url_spans = &found;
   }
+  // URL edges, sorted; `next_url` is the first URL that ends after `i`.
+  std::vector<int64_t> url_starts, url_ends;
+  if (has_preserved) {
+    for (const auto& s : *url_spans) {
+      url_starts.push_back(s.start);
+      url_ends.push_back(s.end);
+    }
+    std::sort(url_starts.begin(), url_starts.end());
+    std::sort(url_ends.begin(), url_ends.end());
+  }
+  size_t next_url = 0;
+  const auto is_edge = [](const std::vector<int64_t>& edges, size_t at) {
+    return std::binary_search(edges.begin(), edges.end(), static_cast<int64_t>(at));
+  };
   std::u32string out;
   out.reserve(n + n / 4);
   size_t i = 0, f = 0;
@@ -169,17 +184,32 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
     }
     const size_t limit = f < fixed.size() ? static_cast<size_t>(fixed[f].start) : n;
     if (!index_.empty()) {
-      const bool left = i == 0 || !word[i - 1] || (word_edges_only_ && !word[i]);
-      const bool left_url = has_preserved && (left || url_end[i]);
+      const bool left = i == 0 || !word(i - 1) || (word_edges_only_ && !word(i));
+      const bool left_url = has_preserved && (left || is_edge(url_ends, i));
       if (left || left_url) {
+        if (has_preserved) {
+          while (next_url < url_spans->size() &&
+                 (*url_spans)[next_url].end <= static_cast<int64_t>(i)) {
+            ++next_url;
+          }
+        }
+        // Whether [i, end) holds no URL code point.
+        const auto outside_urls = [&](size_t end) {
+          for (size_t u = next_url; u < url_spans->size(); ++u) {
+            const text::Span& s = (*url_spans)[u];
+            if (s.start >= static_cast<int64_t>(end)) return true;
+            if (s.start < s.end) return false;
+          }
+          return true;
+        };
         int32_t best = LiteralIndex::kNone;
         size_t best_end = 0;
         index_.Walk(text, i, limit, [&](size_t end, int32_t first, int32_t plain) {
-          const bool right = end == n || !word[end] || (word_edges_only_ && !word[end - 1]);
+          const bool right = end == n || !word(end) || (word_edges_only_ && !word(end - 1));
           auto fits = [&](int32_t id) {
             if (id == LiteralIndex::kNone) return false;
             if (!entries_[id].url_preserved) return left && right;
-            return left_url && (right || url_start[end]) && inside[end] == inside[i];
+            return left_url && (right || is_edge(url_starts, end)) && outside_urls(end);
           };
           if (fits(first)) {
             best = first;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "crypto/digest.h"
 #include "findings.h"
@@ -183,6 +185,64 @@ TEST(RemoveConflictsTest, GeneratedFindingsAgreeWithThePairwiseRule) {
       }
     }
   }
+}
+
+TEST(IsResolvedTest, ResolvedFindingsPassBothStepsUnchanged) {
+  // Findings after a first resolution, and raw ones, over a text of words
+  // and blanks: whenever they count as resolved, a second resolution and
+  // merge (either strategy) gives them back as they are.
+  const std::u32string text = U"ab  cd\tef g,hi jk  lm nop q rs";
+  uint64_t state = 3;
+  const auto next = [&](uint64_t bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % bound;
+  };
+  const double scores[] = {0.3, 0.5, 0.85, std::nan("")};
+  const int64_t n = static_cast<int64_t>(text.size());
+  int resolved = 0;
+  for (int round = 0; round < 800; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<RecognizerResult> in;
+    if (round % 2 == 0) {
+      // Anywhere, in any order.
+      for (size_t k = 1 + next(8); k > 0; --k) {
+        const int64_t start = static_cast<int64_t>(next(n));
+        const int64_t end = std::min(n, start + static_cast<int64_t>(next(6)));
+        in.push_back(R(next(2) ? "A" : "B", start, end, scores[next(4)]));
+      }
+    } else {
+      // In order and apart, often with only blanks between.
+      for (int64_t at = static_cast<int64_t>(next(3)); at < n;) {
+        const int64_t end = std::min(n, at + 1 + static_cast<int64_t>(next(4)));
+        in.push_back(R(next(2) ? "A" : "B", at, end, scores[next(4)]));
+        at = end + static_cast<int64_t>(next(3));
+      }
+    }
+    for (const auto first : {ConflictResolution::kMergeSimilarOrContained,
+                             ConflictResolution::kRemoveIntersections}) {
+      const std::vector<RecognizerResult> once =
+          MergeEntitiesWithWhitespaceBetween(text, RemoveConflicts(in, first));
+      for (const auto* candidate : {&std::as_const(in), &once}) {
+        if (!IsResolved(text, *candidate)) continue;
+        ++resolved;
+        for (const auto again : {ConflictResolution::kMergeSimilarOrContained,
+                                 ConflictResolution::kRemoveIntersections}) {
+          const auto twice =
+              MergeEntitiesWithWhitespaceBetween(text, RemoveConflicts(*candidate, again));
+          ASSERT_EQ(twice.size(), candidate->size());
+          for (size_t k = 0; k < twice.size(); ++k) {
+            const RecognizerResult& a = twice[k];
+            const RecognizerResult& b = (*candidate)[k];
+            EXPECT_EQ(a.entity_type, b.entity_type);
+            EXPECT_EQ(a.start, b.start);
+            EXPECT_EQ(a.end, b.end);
+            EXPECT_TRUE(a.score == b.score || (a.score != a.score && b.score != b.score));
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(resolved, 400);
 }
 
 TEST(MergeWhitespaceTest, Table) {

@@ -8,6 +8,12 @@
 namespace zp::anonymization {
 namespace {
 
+std::vector<uint8_t> WordFlags(std::u32string_view text) {
+  std::vector<uint8_t> flags;
+  for (char32_t c : text) flags.push_back(IsWordCodePoint(c));
+  return flags;
+}
+
 TEST(WordFlagsTest, FollowsPythonWordCharacters) {
   // Letters and digits of any script and "_" are word characters.
   const std::u32string text = U"a_1 é-٣\u00B2.";

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
 
+#include "nlp/lower_case.h"
 #include "text/code_points.h"
 
 namespace zp::anonymization {
@@ -211,6 +213,127 @@ TEST(ReplacerTest, Table) {
       r.Add(U32(original), U32(repl), IsUrlPreserved(type));
     }
     EXPECT_EQ(U8(r.Apply(U32(c.text), {})), c.out);
+  }
+}
+
+std::u32string Folded(std::u32string_view s) {
+  std::u32string out;
+  for (char32_t c : s) out.push_back(nlp::FoldCase(c));
+  return out;
+}
+
+// The rebuild read directly: at each position, every literal is compared
+// with the text, and URL code points are counted per offset.
+struct BruteEntry {
+  std::u32string literal;
+  std::u32string replacement;
+  bool preserved;
+};
+
+std::u32string BruteApply(std::u32string_view text, const std::vector<BruteEntry>& entries,
+                          const std::vector<Replacer::Fixed>& fixed,
+                          const std::vector<text::Span>& urls, bool edges_only) {
+  const size_t n = text.size();
+  std::vector<uint8_t> word(n), url_start(n + 1), url_end(n + 1), in_url(n);
+  for (size_t k = 0; k < n; ++k) word[k] = IsWordCodePoint(text[k]);
+  for (const auto& u : urls) {
+    url_start[u.start] = url_end[u.end] = 1;
+    for (int64_t k = u.start; k < u.end; ++k) in_url[k] = 1;
+  }
+  std::u32string out;
+  size_t i = 0, f = 0;
+  while (i < n) {
+    if (f < fixed.size() && fixed[f].start == static_cast<int64_t>(i)) {
+      out += fixed[f].replacement;
+      i = fixed[f++].end;
+      continue;
+    }
+    const size_t limit = f < fixed.size() ? fixed[f].start : n;
+    const bool left = i == 0 || !word[i - 1] || (edges_only && !word[i]);
+    const bool left_url = left || url_end[i];
+    int best = -1;
+    size_t best_end = 0;
+    for (size_t end = i + 1; end <= limit; ++end) {
+      const std::u32string piece = Folded(text.substr(i, end - i));
+      int first = -1, plain = -1;
+      for (size_t e = 0; e < entries.size(); ++e) {
+        if (Folded(entries[e].literal) != piece) continue;
+        if (first < 0) first = static_cast<int>(e);
+        if (plain < 0 && !entries[e].preserved) plain = static_cast<int>(e);
+      }
+      const bool right = end == n || !word[end] || (edges_only && !word[end - 1]);
+      bool clear = true;
+      for (size_t k = i; k < end; ++k) clear = clear && !in_url[k];
+      auto fits = [&](int e) {
+        if (e < 0) return false;
+        if (!entries[e].preserved) return left && right;
+        return left_url && (right || url_start[end]) && clear;
+      };
+      if (fits(first)) {
+        best = first;
+        best_end = end;
+      } else if (fits(plain)) {
+        best = plain;
+        best_end = end;
+      }
+    }
+    if (best >= 0) {
+      out += entries[best].replacement;
+      i = best_end;
+    } else {
+      out.push_back(text[i++]);
+    }
+  }
+  return out;
+}
+
+TEST(ReplacerTest, AgreesWithBruteForceOnGeneratedCases) {
+  // Few letters, so literals meet often: cases, a non-ASCII letter, the
+  // Kelvin sign that folds to "k", word and non-word characters.
+  const std::u32string alphabet = U"abkAK\u212A\u00E9_1 -./";
+  std::mt19937 rng(11);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  auto word_of = [&](size_t max_len) {
+    std::u32string w;
+    for (size_t k = 1 + pick(max_len); k > 0; --k) w.push_back(alphabet[pick(alphabet.size())]);
+    return w;
+  };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const bool edges_only = round % 2 == 1;
+    std::vector<BruteEntry> entries;
+    Replacer r(edges_only);
+    for (size_t e = pick(12); e > 0; --e) {
+      BruteEntry entry{word_of(4), U"<" + std::u32string(1, U'0' + pick(10)) + U">", pick(3) == 0};
+      r.Add(entry.literal, entry.replacement, entry.preserved);
+      entries.push_back(entry);
+    }
+    const std::u32string text = word_of(40);
+    std::vector<text::Span> urls;
+    std::vector<Replacer::Fixed> fixed;
+    for (int64_t at = 0; at < static_cast<int64_t>(text.size());) {
+      const int64_t len = 1 + pick(6);
+      const int64_t end = std::min<int64_t>(at + len, text.size());
+      if (pick(4) == 0) urls.push_back({at, end});
+      else if (pick(6) == 0) fixed.push_back({at, end, U"[F]"});
+      at = end + pick(5);
+    }
+    const bool any_preserved = r.has_url_preserved();
+    EXPECT_EQ(U8(r.Apply(text, fixed, any_preserved ? &urls : nullptr)),
+              U8(BruteApply(text, entries, fixed, any_preserved ? urls : std::vector<text::Span>{},
+                            edges_only)));
+    // A whole lookup gives the first entry that folds alike.
+    for (const auto& e : entries) {
+      const std::u32string* found = r.Find(e.literal);
+      ASSERT_NE(found, nullptr);
+      for (const auto& first : entries) {
+        if (Folded(first.literal) == Folded(e.literal)) {
+          EXPECT_EQ(U8(*found), U8(first.replacement));
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(r.Find(U"zz"), nullptr);
   }
 }
 
