@@ -168,9 +168,14 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
     std::sort(url_starts.begin(), url_starts.end());
     std::sort(url_ends.begin(), url_ends.end());
   }
-  size_t next_url = 0;
-  const auto is_edge = [](const std::vector<int64_t>& edges, size_t at) {
-    return std::binary_search(edges.begin(), edges.end(), static_cast<int64_t>(at));
+  size_t next_url = 0, next_end = 0;
+  // Asked at every offset in turn: a cursor, not a search.
+  const auto url_ends_at = [&](size_t at) {
+    while (next_end < url_ends.size() && url_ends[next_end] < static_cast<int64_t>(at)) ++next_end;
+    return next_end < url_ends.size() && url_ends[next_end] == static_cast<int64_t>(at);
+  };
+  const auto url_starts_at = [&](size_t at) {
+    return std::binary_search(url_starts.begin(), url_starts.end(), static_cast<int64_t>(at));
   };
   std::u32string out;
   out.reserve(n + n / 4);
@@ -185,7 +190,7 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
     const size_t limit = f < fixed.size() ? static_cast<size_t>(fixed[f].start) : n;
     if (!index_.empty()) {
       const bool left = i == 0 || !word(i - 1) || (word_edges_only_ && !word(i));
-      const bool left_url = has_preserved && (left || is_edge(url_ends, i));
+      const bool left_url = has_preserved && (left || url_ends_at(i));
       if (left || left_url) {
         if (has_preserved) {
           while (next_url < url_spans->size() &&
@@ -209,7 +214,7 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
           auto fits = [&](int32_t id) {
             if (id == LiteralIndex::kNone) return false;
             if (!entries_[id].url_preserved) return left && right;
-            return left_url && (right || is_edge(url_starts, end)) && outside_urls(end);
+            return left_url && (right || url_starts_at(end)) && outside_urls(end);
           };
           if (fits(first)) {
             best = first;
@@ -226,8 +231,18 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
         }
       }
     }
-    out.push_back(text[i]);
-    ++i;
+    // Copy up to the next offset where a literal may begin.
+    size_t j = i + 1;
+    if (index_.empty()) {
+      j = limit;
+    } else {
+      while (j < limit && word(j - 1) && !(word_edges_only_ && !word(j)) &&
+             !(has_preserved && url_ends_at(j))) {
+        ++j;
+      }
+    }
+    out.append(text.substr(i, j - i));
+    i = j;
   }
   return out;
 }
