@@ -27,9 +27,33 @@ std::u32string ToCodePoints(py::handle text) {
   }
 }
 
+namespace {
+
+template <typename Unit>
+void Narrow(std::u32string_view text, Unit* out) {
+  for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<Unit>(text[i]);
+}
+
+}  // namespace
+
 py::str ToPyStr(std::u32string_view text) {
-  PyObject* s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, text.data(),
-                                          static_cast<Py_ssize_t>(text.size()));
+  // The OR of the code points crosses 0x80, 0x100 and 0x10000 exactly when
+  // the largest does, so it names the string's kind; one vectorised pass
+  // instead of a search for the largest and a copy.
+  char32_t bits = 0;
+  for (char32_t c : text) bits |= c;
+  const Py_ssize_t size = static_cast<Py_ssize_t>(text.size());
+  PyObject* s = nullptr;
+  if (bits < 0x10000) {
+    s = PyUnicode_New(size, static_cast<Py_UCS4>(bits));
+    if (s && bits < 0x100) {
+      Narrow(text, PyUnicode_1BYTE_DATA(s));
+    } else if (s) {
+      Narrow(text, PyUnicode_2BYTE_DATA(s));
+    }
+  } else {
+    s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, text.data(), size);
+  }
   if (!s) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(s);
 }

@@ -90,8 +90,9 @@ void LiteralIndex::Add(std::u32string_view literal, int32_t value, bool preserve
 
 int32_t LiteralIndex::Find(std::u32string_view literal) const {
   if (literal.empty()) return kNone;
-  std::u32string folded;
-  folded.reserve(literal.size());
+  // Asked once per finding: the folded copy reuses its storage.
+  thread_local std::u32string folded;
+  folded.clear();
   for (char32_t c : literal) folded.push_back(Fold(c));
   const auto it = ends_.find(folded);
   return it == ends_.end() ? kNone : nodes_[it->second].first;

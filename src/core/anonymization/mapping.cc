@@ -108,10 +108,12 @@ Mapping CreateAnonymizerMapping(std::u32string_view original_text,
     lower_key(key, type, original);
     const std::optional<uint32_t> known = recorded.Find(key);
     if (known && is_original[*known]) continue;
-    std::u32string stored = item.text;
+    std::u32string numbered;
+    std::u32string_view stored = item.text;
     lower_key(value_key, type, stored);
     if (!skip_format_duplicates && recorded.Find(value_key)) {
-      stored = FormatDuplicatedOperator(stored, s.counter + 2);
+      numbered = FormatDuplicatedOperator(stored, s.counter + 2);
+      stored = numbered;
       ++s.counter;
       if (stored.empty()) continue;
       lower_key(value_key, type, stored);
@@ -123,9 +125,9 @@ Mapping CreateAnonymizerMapping(std::u32string_view original_text,
     is_original[record(key)] = 1;
     record(value_key);
     if (is_reversed) {
-      result[s.position].pairs.push_back({std::move(stored), std::u32string(original)});
+      result[s.position].pairs.push_back({std::u32string(stored), std::u32string(original)});
     } else {
-      result[s.position].pairs.push_back({std::u32string(original), std::move(stored)});
+      result[s.position].pairs.push_back({std::u32string(original), std::u32string(stored)});
     }
   }
   return result;
@@ -169,10 +171,10 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
     std::sort(url_ends.begin(), url_ends.end());
   }
   size_t next_url = 0, next_end = 0;
-  // Asked at every offset in turn: a cursor, not a search.
-  const auto url_ends_at = [&](size_t at) {
+  // The first URL end at or after `at`, asked at rising offsets: a cursor.
+  const auto first_url_end_from = [&](size_t at) {
     while (next_end < url_ends.size() && url_ends[next_end] < static_cast<int64_t>(at)) ++next_end;
-    return next_end < url_ends.size() && url_ends[next_end] == static_cast<int64_t>(at);
+    return next_end < url_ends.size() ? static_cast<size_t>(url_ends[next_end]) : SIZE_MAX;
   };
   const auto url_starts_at = [&](size_t at) {
     return std::binary_search(url_starts.begin(), url_starts.end(), static_cast<int64_t>(at));
@@ -190,7 +192,7 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
     const size_t limit = f < fixed.size() ? static_cast<size_t>(fixed[f].start) : n;
     if (!index_.empty()) {
       const bool left = i == 0 || !word(i - 1) || (word_edges_only_ && !word(i));
-      const bool left_url = has_preserved && (left || url_ends_at(i));
+      const bool left_url = has_preserved && (left || first_url_end_from(i) == i);
       if (left || left_url) {
         if (has_preserved) {
           while (next_url < url_spans->size() &&
@@ -236,10 +238,9 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
     if (index_.empty()) {
       j = limit;
     } else {
-      while (j < limit && word(j - 1) && !(word_edges_only_ && !word(j)) &&
-             !(has_preserved && url_ends_at(j))) {
-        ++j;
-      }
+      // A URL's end is such an offset too.
+      const size_t stop = has_preserved ? std::min(limit, first_url_end_from(j)) : limit;
+      while (j < stop && word(j - 1) && !(word_edges_only_ && !word(j))) ++j;
     }
     out.append(text.substr(i, j - i));
     i = j;
