@@ -48,7 +48,9 @@ std::vector<RecognizerResult> PhoneRecognizer::Analyze(const Subject& subject,
 
   // Each region reads the candidates in text order and goes on after what it
   // found, so a region can pass over a candidate that another one reads whole.
-  phone::CandidateFinder finder(text);
+  // What one region read is kept for the others only when there are others.
+  const bool shared = readers_.size() > 1;
+  phone::CandidateFinder finder(text, shared);
   std::unordered_map<const phone::Attempt*, phone::Reading> read_alike_everywhere;
   std::vector<Found> found;
   for (const phone::RegionReader& reader : readers_) {
@@ -64,7 +66,9 @@ std::vector<RecognizerResult> PhoneRecognizer::Analyze(const Subject& subject,
           reading = it->second;
         } else if (reader.MayBeValid(attempt.facts)) {
           reading = phone::ReadCandidate(attempt.utf8, region);
-          if (reading.region_independent) read_alike_everywhere.emplace(&attempt, reading);
+          if (shared && reading.region_independent) {
+            read_alike_everywhere.emplace(&attempt, reading);
+          }
         }
         if (reading.valid) {
           hit = &attempt;

@@ -134,14 +134,26 @@ size_t UpToSecondNumber(std::u32string_view candidate) {
 
 }  // namespace
 
-CandidateFinder::CandidateFinder(std::u32string_view text) : text_(text) {}
+CandidateFinder::CandidateFinder(std::u32string_view text, bool shared)
+    : text_(text), shared_(shared) {}
 
 const Candidate* CandidateFinder::NextFrom(int64_t from) {
-  if (const auto it = by_search_start_.find(from); it != by_search_start_.end()) return it->second;
+  if (shared_) {
+    if (const auto it = by_search_start_.find(from); it != by_search_start_.end()) {
+      return it->second;
+    }
+  }
   int64_t start = 0, end = 0;
+  const bool match = from <= static_cast<int64_t>(text_.size()) &&
+                     Compiled().candidate.Find(text_, static_cast<size_t>(from), &start, &end);
+  if (!shared_) {
+    candidates_.clear();
+    if (!match) return nullptr;
+    candidates_.push_back(Build(start, end));
+    return &candidates_.back();
+  }
   const Candidate* found = nullptr;
-  if (from <= static_cast<int64_t>(text_.size()) &&
-      Compiled().candidate.Find(text_, static_cast<size_t>(from), &start, &end)) {
+  if (match) {
     // The match at a given start does not depend on where the search began.
     if (const auto it = by_start_.find(start); it != by_start_.end()) {
       found = it->second;

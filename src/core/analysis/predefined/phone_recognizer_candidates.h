@@ -37,18 +37,22 @@ struct Candidate {
 
 class CandidateFinder {
  public:
-  // `text` must hold no surrogates and outlive the finder.
-  explicit CandidateFinder(std::u32string_view text);
+  // `text` must hold no surrogates and outlive the finder. A finder that
+  // one region alone reads (`shared` false) keeps no searches: one region
+  // asks each of them once.
+  explicit CandidateFinder(std::u32string_view text, bool shared = true);
 
   // Returns the first candidate that starts at or after `from`, or nullptr.
-  // Each search and each candidate is made once, however many regions ask;
-  // the pointer stays valid for the finder's life.
+  // When shared, each search and each candidate is made once, however many
+  // regions ask, and the pointer stays valid for the finder's life; else it
+  // is valid until the next call.
   const Candidate* NextFrom(int64_t from);
 
  private:
   Candidate Build(int64_t start, int64_t end) const;
 
   std::u32string_view text_;
+  bool shared_;
   std::deque<Candidate> candidates_;
   std::unordered_map<int64_t, const Candidate*> by_search_start_;
   std::unordered_map<int64_t, const Candidate*> by_start_;
