@@ -9,6 +9,9 @@ own analyzer (findings stay in C++) and `anonymize` through an analyzer of
 the contract that only delegates (the general path through Python) are timed
 in turn, N times, in one process; each is the minimum CPU time of the thread
 per text, summed over the texts, and "on top" is anonymize over analyze.
+These anonymizers have seen the text before (its values are recorded); "new
+values" times the own path on an anonymizer of its own per run, which meets
+each text, and so records its values, once.
 
 Second table: `anonymize` followed by `deanonymize`, with placeholders and
 with the default fake values, after 10, 1,000 and 100,000 pairs already
@@ -69,26 +72,30 @@ def cpu_seconds(fn) -> float:
 def cost_over_analysis(analyzer, corpora: dict[str, list[str]], reps: int) -> None:
     print(f"anonymize on top of analyze: minimum CPU time per text, {reps} interleaved runs")
     print(f"{'language':<9}{'operators':<13}{'analyze us':>11}{'anonymize us':>13}{'on top':>8}"
-          f"{'general us':>11}{'on top':>8}")
+          f"{'general us':>11}{'on top':>8}{'new values us':>14}{'on top':>8}")
     for language, texts in corpora.items():
         for fake in (False, True):
             own = TextAnonymizer(analyzer, add_default_faker_operators=fake)
             general = TextAnonymizer(Delegate(analyzer), add_default_faker_operators=fake)
-            totals = [0.0, 0.0, 0.0]
+            fresh = [TextAnonymizer(analyzer, add_default_faker_operators=fake)
+                     for _ in range(reps)]
+            totals = [0.0, 0.0, 0.0, 0.0]
             for text in texts:
                 steps = [lambda: analyzer.analyze(text, language=language),
                          lambda: own.anonymize(text, language=language),
                          lambda: general.anonymize(text, language=language)]
-                best = [float("inf")] * 3
-                for _ in range(reps):
+                best = [float("inf")] * 4
+                for rep in range(reps):
                     for i, step in enumerate(steps):
                         best[i] = min(best[i], cpu_seconds(step))
-                for i in range(3):
+                    best[3] = min(best[3], cpu_seconds(
+                        lambda: fresh[rep].anonymize(text, language=language)))
+                for i in range(4):
                     totals[i] += best[i]
-            a, o, g = (x / len(texts) * 1e6 for x in totals)
+            a, o, g, f = (x / len(texts) * 1e6 for x in totals)
             label = "fake values" if fake else "placeholders"
             print(f"{language:<9}{label:<13}{a:>11.0f}{o:>13.0f}{o / a - 1:>8.1%}"
-                  f"{g:>11.0f}{g / a - 1:>8.1%}")
+                  f"{g:>11.0f}{g / a - 1:>8.1%}{f:>14.0f}{f / a - 1:>8.1%}")
     print()
 
 

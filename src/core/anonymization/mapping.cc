@@ -320,6 +320,23 @@ void MappingStore::UpdateLocked(const Mapping& new_mapping) {
   }
 }
 
+bool MappingStore::HoldsOriginalsLocked(std::u32string_view text,
+                                        const std::vector<FindingSpan>& parts,
+                                        const std::vector<ReplacementItem>& items) const {
+  const TypeEntry* entry = nullptr;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::u32string_view original = text.substr(parts[i].start, parts[i].end - parts[i].start);
+    if (original.empty() || items[i].text.empty()) continue;
+    if (entry == nullptr || entry->entity_type != items[i].entity_type) {
+      const auto it = type_index_.find(items[i].entity_type);
+      if (it == type_index_.end()) return false;
+      entry = &types_[it->second];
+    }
+    if (!entry->originals.contains(original)) return false;
+  }
+  return true;
+}
+
 void MappingStore::Update(const Mapping& new_mapping) {
   std::lock_guard<std::mutex> lock(mutex_);
   UpdateLocked(new_mapping);
@@ -369,10 +386,16 @@ std::u32string MappingStore::Anonymize(std::u32string_view text,
     replaced[i] = start < f.end;
     cursor = std::max(cursor, f.end);
   }
-  const Mapping new_mapping =
-      CreateAnonymizerMapping(text, parts, items, true, skip_format_duplicates);
-  std::lock_guard<std::mutex> lock(mutex_);
-  UpdateLocked(new_mapping);
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Originals the store holds already would each be skipped by the update:
+  // a text whose every original is held (one seen before) makes no mapping.
+  if (!HoldsOriginalsLocked(text, parts, items)) {
+    lock.unlock();
+    const Mapping new_mapping =
+        CreateAnonymizerMapping(text, parts, items, true, skip_format_duplicates);
+    lock.lock();
+    UpdateLocked(new_mapping);
+  }
   std::vector<Replacer::Fixed> fixed;
   for (size_t i : order) {
     if (!replaced[i]) continue;

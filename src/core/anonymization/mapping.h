@@ -155,12 +155,24 @@ class MappingStore {
   bool Empty() const;
 
  private:
+  // Hashes strings and their views alike, so that views are looked up as
+  // they are.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::u32string_view s) const {
+      return std::hash<std::u32string_view>()(s);
+    }
+  };
   struct TypeEntry {
     std::string entity_type;
     std::vector<MappingPair> pairs;
     std::unordered_map<std::u32string, size_t> by_key;
-    std::unordered_set<std::u32string> originals;
+    std::unordered_set<std::u32string, TextHash, std::equal_to<>> originals;
   };
+  // Returns whether the store holds every non-empty original of `parts`
+  // (with a non-empty replacement) under its item's entity type.
+  bool HoldsOriginalsLocked(std::u32string_view text, const std::vector<FindingSpan>& parts,
+                            const std::vector<ReplacementItem>& items) const;
   TypeEntry& TypeLocked(const std::string& entity_type);
   void RecordLocked(TypeEntry& entry, std::u32string key, std::u32string value);
   void UpdateLocked(const Mapping& new_mapping);

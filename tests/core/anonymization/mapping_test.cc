@@ -431,6 +431,41 @@ TEST(MappingStoreTest, OverlappingFindingsReplaceEachCharacterOnceAndRestoreExac
   }
 }
 
+TEST(MappingStoreTest, RecordsAsTheUpdateOfTheCallsMappingOverRepeatedTexts) {
+  // Texts of a few names, often repeated whole or in part, so that many calls
+  // hold only originals the store has: the store's pairs after each call are
+  // those of updating it with the call's own mapping.
+  std::vector<std::u32string> names = {U"Budi", U"budi", U"BUDI", U"Dewi Lestari"};
+  for (char32_t c = U'a'; c <= U'x'; ++c) names.push_back(U"Sari " + std::u32string(1, c));
+  const char* types[] = {"PERSON", "LOCATION", "ORGANIZATION"};
+  std::mt19937 rng(5);
+  for (const bool skip : {false, true}) {
+    SCOPED_TRACE(skip);
+    MappingStore store(skip), oracle(skip);
+    for (int call = 0; call < 300; ++call) {
+      std::u32string text;
+      std::vector<MappingStore::Finding> findings;
+      std::vector<FindingSpan> spans;
+      std::vector<ReplacementItem> items;
+      for (size_t k = 1 + rng() % 4; k > 0; --k) {
+        text += U"ke ";
+        // Mostly the first few names, so that most calls hold known ones.
+        const std::u32string& name = names[rng() % (rng() % 4 ? 6 : names.size())];
+        const int64_t start = static_cast<int64_t>(text.size());
+        text += name;
+        const std::string type = types[rng() % 3];
+        findings.push_back({start, static_cast<int64_t>(text.size()), type});
+        spans.push_back({start, static_cast<int64_t>(text.size())});
+        items.push_back({start, type, rng() % 5 ? U"<" + U32(type) + U">" : U""});
+        text += U" ";
+      }
+      store.Anonymize(text, findings, items, skip);
+      oracle.Update(CreateAnonymizerMapping(text, spans, items, true, skip));
+      ASSERT_EQ(Flatten(store.Data()), Flatten(oracle.Data())) << call;
+    }
+  }
+}
+
 TEST(MappingStoreTest, MismatchedOrOutOfTextFindingsAreRejected) {
   MappingStore store;
   EXPECT_THROW(store.Anonymize(U"Budi", {{0, 4, "PERSON"}}, {}, false), std::invalid_argument);
