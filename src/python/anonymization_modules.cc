@@ -170,33 +170,6 @@ py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::obje
   return ToPyStr(out);
 }
 
-// Returns the analysis request of the system's own analyzer, or none when an
-// argument does not convert: the general path then reports it as the
-// analyzer does.
-std::optional<analysis::AnalyzeRequest> OwnRequest(py::handle entities, py::handle language,
-                                                   py::handle threshold, py::handle allow_list,
-                                                   py::handle allow_list_match,
-                                                   py::handle regex_flags) {
-  try {
-    auto optional = [](py::handle o, auto value) -> std::optional<decltype(value)> {
-      if (o.is_none()) return std::nullopt;
-      return py::cast<decltype(value)>(o);
-    };
-    return ToAnalyzeRequest(py::cast<std::string>(language), entities, optional(threshold, 0.0),
-                            allow_list, optional(allow_list_match, std::string()),
-                            optional(regex_flags, uint32_t{0}));
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
-}
-
-// Returns the core analyzer of the system's own text analyzer when the
-// anonymizer's engine is the system's own too; else null.
-std::shared_ptr<const analysis::AnalyzerEngine> OwnEngines(py::handle self, py::handle analyzer) {
-  if (!IsOwnAnonymizerEngine(self.attr("anonymizer"))) return nullptr;
-  return OwnAnalyzerEngine(OwnTextAnalyzerEngine(analyzer));
-}
-
 // Replaces the findings of `code_points` and records them, in the steps and
 // with the errors of the general path.
 py::object ReplaceInCore(py::object self, const analysis::Subject& subject,
@@ -235,18 +208,19 @@ std::optional<py::object> AnonymizeInCore(py::object self, py::object analyzer, 
                                           py::object analyzer_score_threshold,
                                           py::object allow_list, py::object allow_list_match,
                                           py::object regex_flags) {
-  if (!PyUnicode_Check(text.ptr())) return std::nullopt;
-  std::shared_ptr<const analysis::AnalyzerEngine> core = OwnEngines(self, analyzer);
-  if (!core) return std::nullopt;
-  std::optional<analysis::AnalyzeRequest> request = OwnRequest(
-      entities, language, analyzer_score_threshold, allow_list, allow_list_match, regex_flags);
-  if (!request) return std::nullopt;
+  if (!PyUnicode_Check(text.ptr()) || !IsOwnAnonymizerEngine(self.attr("anonymizer"))) {
+    return std::nullopt;
+  }
+  const std::optional<OwnAnalysis> own = OwnTextAnalysis(
+      analyzer, entities, language, analyzer_score_threshold, allow_list, allow_list_match,
+      regex_flags);
+  if (!own) return std::nullopt;
   const std::u32string code_points = ToCodePoints(text);
   // Matching reads the subject's copy (lone surrogates replaced); the
   // replacement keeps the caller's code points.
   const analysis::Subject subject(code_points, text.ptr());
   std::vector<analysis::RecognizerResult> results =
-      AnalyzeInCore(*core, subject, *request, nullptr);
+      AnalyzeInCore(*own->core, subject, own->request, nullptr);
   analysis::ApplyLengthFilter(results);
   return ReplaceInCore(self, subject, code_points, std::move(results), conflict_resolution);
 }

@@ -5,6 +5,11 @@
 
 #include <pybind11/pybind11.h>
 
+#include <memory>
+#include <optional>
+
+#include "analysis/analyzer_engine.h"
+
 namespace zp::python {
 
 namespace py = pybind11;
@@ -15,6 +20,19 @@ namespace py = pybind11;
 // the instance, and whose post-processing is the length filter alone; else
 // None. Needs the GIL.
 py::object OwnTextAnalyzerEngine(py::handle analyzer);
+
+// What the system's own text analyzer runs for these arguments of its
+// `analyze`: the core engine and the request. None when `analyzer` is not
+// the system's own (as above) or an argument does not convert: the general
+// path then reports it as the analyzer does. Needs the GIL.
+struct OwnAnalysis {
+  std::shared_ptr<const analysis::AnalyzerEngine> core;
+  analysis::AnalyzeRequest request;
+};
+std::optional<OwnAnalysis> OwnTextAnalysis(py::handle analyzer, py::handle entities,
+                                           py::handle language, py::handle score_threshold,
+                                           py::handle allow_list, py::handle allow_list_match,
+                                           py::handle regex_flags);
 
 }  // namespace zp::python
 

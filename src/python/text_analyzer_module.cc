@@ -272,6 +272,19 @@ void AnalyzerInit(py::object module, py::object self, py::object additional_reco
 py::object AnalyzerAnalyze(py::object self, py::object text, py::object language,
                            py::object entities, py::object score_threshold, py::object allow_list,
                            py::object allow_list_match, py::object regex_flags, py::kwargs kwargs) {
+  // The system's own analyzer and engine run in the core at once, with the
+  // length filter, instead of through the engine's Python call.
+  if (kwargs.empty() && PyUnicode_Check(text.ptr())) {
+    if (const std::optional<OwnAnalysis> own =
+            OwnTextAnalysis(self, entities, language, score_threshold, allow_list,
+                            allow_list_match, regex_flags)) {
+      const analysis::Subject subject(ToCodePoints(text), text.ptr());
+      std::vector<analysis::RecognizerResult> found =
+          AnalyzeInCore(*own->core, subject, own->request, nullptr);
+      analysis::ApplyLengthFilter(found);
+      return ResultsToPython(std::move(found));
+    }
+  }
   py::object results =
       self.attr("analyzer")
           .attr("analyze")("text"_a = text, "entities"_a = entities, "language"_a = language,
@@ -488,6 +501,29 @@ py::object OwnTextAnalyzerEngine(py::handle analyzer) {
     return py::none();
   }
   return attributes["analyzer"];
+}
+
+std::optional<OwnAnalysis> OwnTextAnalysis(py::handle analyzer, py::handle entities,
+                                           py::handle language, py::handle score_threshold,
+                                           py::handle allow_list, py::handle allow_list_match,
+                                           py::handle regex_flags) {
+  std::shared_ptr<const analysis::AnalyzerEngine> core =
+      OwnAnalyzerEngine(OwnTextAnalyzerEngine(analyzer));
+  if (!core) return std::nullopt;
+  try {
+    auto optional = [](py::handle o, auto value) -> std::optional<decltype(value)> {
+      if (o.is_none()) return std::nullopt;
+      return py::cast<decltype(value)>(o);
+    };
+    return OwnAnalysis{
+        std::move(core),
+        ToAnalyzeRequest(py::cast<std::string>(language), entities,
+                         optional(score_threshold, 0.0), allow_list,
+                         optional(allow_list_match, std::string()),
+                         optional(regex_flags, uint32_t{0}))};
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
 }
 
 void TextAnalyzerBody(py::module_& m) {

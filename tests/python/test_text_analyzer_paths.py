@@ -1,0 +1,88 @@
+"""The system's own text analyzer over its own engine runs the analysis in C++
+at once; a subclass calls its engine through Python. Both paths must give the
+same findings and the same errors."""
+
+import os
+import sys
+
+import pytest
+
+from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "bench"))
+from corpus import make_corpus, make_texts  # noqa: E402
+
+
+class Subclass(TextAnalyzer):
+    """Not the system's own class: its `analyze` calls the engine as Python."""
+
+
+@pytest.fixture(scope="module")
+def analyzers():
+    return TextAnalyzer(), Subclass()
+
+
+def summary(results):
+    out = []
+    for r in results:
+        e = r.analysis_explanation
+        explanation = None if e is None else (
+            e.recognizer, e.pattern_name, e.pattern, e.original_score, e.score,
+            e.textual_explanation, e.score_context_improvement, e.supportive_context_word,
+            e.validation_result)
+        # Identifiers name each analyzer's own recognizer objects.
+        metadata = {k: v for k, v in (r.recognition_metadata or {}).items()
+                    if k != "recognizer_identifier"}
+        out.append((r.entity_type, r.start, r.end, r.score, explanation, sorted(metadata.items())))
+    return out
+
+
+ARGUMENTS = [
+    {},
+    {"entities": ["PHONE_NUMBER", "EMAIL_ADDRESS", "ID_KTP"]},
+    {"score_threshold": 0.5},
+    {"allow_list": ["budi@example.com", "Budi"]},
+    {"allow_list": [r"\d+"], "allow_list_match": "regex"},
+    {"regex_flags": 0},
+]
+
+
+def test_both_paths_find_the_same(analyzers):
+    own, sub = analyzers
+    mixed = make_corpus(20_000, seed=5)
+    texts = [(t, "id") for t in make_texts(6, 2_000, "id")]
+    texts += [(t, "en") for t in make_texts(6, 2_000, "en")]
+    texts += [(mixed[i:i + 1_500], "id") for i in range(0, len(mixed), 1_999)]
+    texts += [("", "id"), ("Surel \ud800 budi@example.com", "id")]
+    for text, language in texts:
+        for kwargs in ARGUMENTS:
+            got = summary(own.analyze(text, language=language, **kwargs))
+            assert got == summary(sub.analyze(text, language=language, **kwargs)), kwargs
+
+
+@pytest.mark.parametrize("kwargs", [
+    {"language": "xx"},
+    {"language": "id", "allow_list_match": "glob"},
+    {"language": "id", "score_threshold": "high"},
+    {"language": "id", "entities": [1]},
+    {"language": "id", "regex_flags": -1},
+    {"language": 3},
+])
+def test_both_paths_refuse_alike(analyzers, kwargs):
+    own, sub = analyzers
+    errors = []
+    for analyzer in (own, sub):
+        with pytest.raises(Exception) as caught:
+            analyzer.analyze("Budi 081234567890", **kwargs)
+        errors.append((type(caught.value), str(caught.value)))
+    assert errors[0] == errors[1]
+
+
+def test_a_non_str_text_takes_the_engines_own_path(analyzers):
+    own, sub = analyzers
+    errors = []
+    for analyzer in (own, sub):
+        with pytest.raises(Exception) as caught:
+            analyzer.analyze(b"Budi", language="id")
+        errors.append((type(caught.value), str(caught.value)))
+    assert errors[0] == errors[1]
