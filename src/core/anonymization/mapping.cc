@@ -160,24 +160,21 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
     found = UrlSpansOf(text);
     url_spans = &found;
   }
-  // URL edges, sorted; `next_url` is the first URL that ends after `i`.
-  std::vector<int64_t> url_starts, url_ends;
-  if (has_preserved) {
-    for (const auto& s : *url_spans) {
-      url_starts.push_back(s.start);
-      url_ends.push_back(s.end);
-    }
-    std::sort(url_starts.begin(), url_starts.end());
-    std::sort(url_ends.begin(), url_ends.end());
-  }
+  // The spans are ordered and apart, so their starts and ends rise:
+  // `next_url` is the first URL that ends after `i`, `next_end` the first
+  // that ends at or after the offset last asked.
+  const std::vector<text::Span> no_urls;
+  const std::vector<text::Span>& urls = has_preserved ? *url_spans : no_urls;
   size_t next_url = 0, next_end = 0;
-  // The first URL end at or after `at`, asked at rising offsets: a cursor.
   const auto first_url_end_from = [&](size_t at) {
-    while (next_end < url_ends.size() && url_ends[next_end] < static_cast<int64_t>(at)) ++next_end;
-    return next_end < url_ends.size() ? static_cast<size_t>(url_ends[next_end]) : SIZE_MAX;
+    while (next_end < urls.size() && urls[next_end].end < static_cast<int64_t>(at)) ++next_end;
+    return next_end < urls.size() ? static_cast<size_t>(urls[next_end].end) : SIZE_MAX;
   };
   const auto url_starts_at = [&](size_t at) {
-    return std::binary_search(url_starts.begin(), url_starts.end(), static_cast<int64_t>(at));
+    const auto it = std::lower_bound(
+        urls.begin(), urls.end(), static_cast<int64_t>(at),
+        [](const text::Span& s, int64_t offset) { return s.start < offset; });
+    return it != urls.end() && it->start == static_cast<int64_t>(at);
   };
   std::u32string out;
   out.reserve(n + n / 4);
@@ -194,16 +191,13 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
       const bool left = i == 0 || !word(i - 1) || (word_edges_only_ && !word(i));
       const bool left_url = has_preserved && (left || first_url_end_from(i) == i);
       if (left || left_url) {
-        if (has_preserved) {
-          while (next_url < url_spans->size() &&
-                 (*url_spans)[next_url].end <= static_cast<int64_t>(i)) {
-            ++next_url;
-          }
+        while (next_url < urls.size() && urls[next_url].end <= static_cast<int64_t>(i)) {
+          ++next_url;
         }
         // Whether [i, end) holds no URL code point.
         const auto outside_urls = [&](size_t end) {
-          for (size_t u = next_url; u < url_spans->size(); ++u) {
-            const text::Span& s = (*url_spans)[u];
+          for (size_t u = next_url; u < urls.size(); ++u) {
+            const text::Span& s = urls[u];
             if (s.start >= static_cast<int64_t>(end)) return true;
             if (s.start < s.end) return false;
           }
