@@ -3,10 +3,11 @@
 #include <phonenumbers/phonemetadata.pb.h>
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumberutil.h>
-
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <list>
 
 #include "analysis/predefined/phone_recognizer_expression.h"
@@ -46,8 +47,9 @@ struct MetadataTag {
   friend type Get(MetadataTag);
 };
 struct ChooseFormatTag {
-  using type = const NumberFormat* (PhoneNumberUtil::*)(
-      const google::protobuf::RepeatedPtrField<NumberFormat>&, const std::string&) const;
+  using type = const NumberFormat* (
+      PhoneNumberUtil::*)(const google::protobuf::RepeatedPtrField<NumberFormat>&,
+                          const std::string&) const;
   friend type Get(ChooseFormatTag);
 };
 struct FirstGroupOnlyTag {
@@ -162,11 +164,10 @@ NationalShape NationalShapeOf(int calling_code) {
       if (shape.possible.size() <= n) shape.possible.resize(n + 1);
       shape.possible[n] = true;
     }
-    for (const auto* type : {&metadata->fixed_line(), &metadata->mobile(),
-                             &metadata->toll_free(), &metadata->premium_rate(),
-                             &metadata->shared_cost(), &metadata->personal_number(),
-                             &metadata->voip(), &metadata->pager(), &metadata->uan(),
-                             &metadata->voicemail()}) {
+    for (const auto* type :
+         {&metadata->fixed_line(), &metadata->mobile(), &metadata->toll_free(),
+          &metadata->premium_rate(), &metadata->shared_cost(), &metadata->personal_number(),
+          &metadata->voip(), &metadata->pager(), &metadata->uan(), &metadata->voicemail()}) {
       if (type->national_number_pattern().empty()) continue;
       if (!shape.pattern.empty()) shape.pattern += U'|';
       shape.pattern += U"(?:" + text::FromUtf8(type->national_number_pattern()) + U")";
@@ -175,6 +176,135 @@ NationalShape NationalShapeOf(int calling_code) {
   // No number of a calling code without types is valid.
   if (shape.pattern.empty()) shape.pattern = U"(?!)";
   return shape;
+}
+
+// Calling codes have at most three digits.
+constexpr int kCallingCodes = 1000;
+
+}  // namespace
+
+// A national formatting rule of a calling code's main region: the numbers it
+// takes and whether it writes them with the national prefix.
+struct NationalFormat {
+  std::unique_ptr<Expression> leading;  // null when the rule names no leading digits
+  std::unique_ptr<Expression> whole;
+  bool requires_prefix = false;
+};
+
+// What a calling code allows of the national number that follows it, read
+// once per process from the library's metadata.
+struct CallingCodeRules {
+  size_t fewest = 0;
+  // The possible lengths of a national number, by length, and the pattern
+  // every valid one matches; empty lengths when the library does not state
+  // them for every region of the code.
+  std::vector<bool> national_lengths;
+  std::unique_ptr<Expression> national_pattern;
+  // The national prefix of the code's main region, anchored at the start, and
+  // its rewrite: what the parse drops after the calling code.
+  std::unique_ptr<Expression> national_prefix;
+  std::u32string national_prefix_rewrite;
+  // The main region's national formatting rules, in the library's order.
+  std::vector<NationalFormat> formats;
+};
+
+namespace {
+
+std::unique_ptr<CallingCodeRules> BuildRules(int calling_code) {
+  const PhoneNumberUtil& util = Util();
+  std::string main_region;
+  util.GetRegionCodeForCountryCode(calling_code, &main_region);
+  if (main_region == "ZZ") return nullptr;
+  auto rules = std::make_unique<CallingCodeRules>();
+  NationalShape shape = NationalShapeOf(calling_code);
+  rules->fewest = shape.fewest;
+  if (!shape.possible.empty()) {
+    rules->national_lengths = std::move(shape.possible);
+    rules->national_pattern =
+        std::make_unique<Expression>(shape.pattern, Expression::Anchor::kWhole);
+  }
+  const PhoneMetadata* metadata = MetadataFor(main_region);
+  if (metadata == nullptr) return rules;
+  if (const std::string& prefix = metadata->national_prefix_for_parsing(); !prefix.empty()) {
+    rules->national_prefix =
+        std::make_unique<Expression>(text::FromUtf8(prefix), Expression::Anchor::kStart);
+    rules->national_prefix_rewrite = text::FromUtf8(metadata->national_prefix_transform_rule());
+  }
+  for (const NumberFormat& format : metadata->number_format()) {
+    NationalFormat rule;
+    if (const int n = format.leading_digits_pattern_size(); n > 0) {
+      // The last expression of leading digits is the most detailed one.
+      rule.leading = std::make_unique<Expression>(
+          text::FromUtf8(format.leading_digits_pattern(n - 1)), Expression::Anchor::kStart);
+    }
+    rule.whole =
+        std::make_unique<Expression>(text::FromUtf8(format.pattern()), Expression::Anchor::kWhole);
+    const std::string& prefix_rule = format.national_prefix_formatting_rule();
+    rule.requires_prefix = !prefix_rule.empty() &&
+                           !format.national_prefix_optional_when_formatting() &&
+                           !(util.*Get(FirstGroupOnlyTag{}))(prefix_rule);
+    rules->formats.push_back(std::move(rule));
+  }
+  return rules;
+}
+
+// Returns the rules of `calling_code`, or null when no region has it. Built
+// on first use and kept for the process: the library's calling codes are a
+// fixed, small set.
+const CallingCodeRules* RulesOf(int calling_code) {
+  static const CallingCodeRules kUnknown;
+  static std::array<std::atomic<const CallingCodeRules*>, kCallingCodes> cache{};
+  if (calling_code <= 0 || calling_code >= kCallingCodes) return nullptr;
+  std::atomic<const CallingCodeRules*>& slot = cache[static_cast<size_t>(calling_code)];
+  const CallingCodeRules* rules = slot.load(std::memory_order_acquire);
+  if (rules == nullptr) {
+    std::unique_ptr<CallingCodeRules> built = BuildRules(calling_code);
+    const CallingCodeRules* made = built ? built.get() : &kUnknown;
+    if (slot.compare_exchange_strong(rules, made, std::memory_order_acq_rel)) {
+      built.release();  // kept for the process
+      rules = made;
+    }
+  }
+  return rules == &kUnknown ? nullptr : rules;
+}
+
+// Returns whether a national number of `code` may be left of `digits` once up
+// to `prefixes` national prefixes (`prefix`, rewritten by `rewrite`) in front
+// are dropped or rewritten.
+bool MayLeaveNationalNumber(const CallingCodeRules& code, const Expression* prefix,
+                            std::u32string_view rewrite, std::u32string_view digits, int prefixes) {
+  const size_t n = digits.size();
+  if (n < code.national_lengths.size() && code.national_lengths[n] &&
+      code.national_pattern->Contains(digits)) {
+    return true;
+  }
+  if (prefixes == 0 || prefix == nullptr) return false;
+  // The prefix goes or, when the region rewrites it, may be rewritten.
+  std::u32string rewritten;
+  if (!prefix->Rewrite(digits, U"", &rewritten)) return false;
+  if (rewritten.size() < digits.size() &&
+      MayLeaveNationalNumber(code, prefix, rewrite, rewritten, prefixes - 1)) {
+    return true;
+  }
+  return !rewrite.empty() && prefix->Rewrite(digits, rewrite, &rewritten) && rewritten != digits &&
+         MayLeaveNationalNumber(code, prefix, rewrite, rewritten, prefixes - 1);
+}
+
+// Returns whether `digits`, which follow an international call prefix not
+// followed by 0, may be read as a valid number: the calling code in front is
+// the shortest one the library knows, and a national number of it must be
+// left after it.
+bool MayFollowInternationalPrefix(std::u32string_view digits) {
+  int calling_code = 0;
+  for (size_t i = 0; i < 3 && i < digits.size(); ++i) {
+    calling_code = calling_code * 10 + static_cast<int>(digits[i] - U'0');
+    const CallingCodeRules* code = RulesOf(calling_code);
+    if (code == nullptr) continue;
+    if (code->national_lengths.empty()) return true;
+    return MayLeaveNationalNumber(*code, code->national_prefix.get(), code->national_prefix_rewrite,
+                                  digits.substr(i + 1), 2);
+  }
+  return false;
 }
 
 bool IsExtensionMark(char32_t c) {
@@ -219,22 +349,16 @@ RegionReader::RegionReader(std::string region) : region_(std::move(region)) {
   // A region the library does not know reads only numbers with a plus sign;
   // the parse says so itself.
   if (metadata == nullptr) return;
-  NationalShape shape = NationalShapeOf(metadata->country_code());
+  code_ = RulesOf(metadata->country_code());
   const std::string& rewrite = metadata->national_prefix_transform_rule();
   const size_t added = DigitsAddedByRewrite(rewrite);
-  fewest_digits_ = shape.fewest > added ? shape.fewest - added : 0;
-  // The calling code and the national prefix are all that a reading without
-  // extension may drop or rewrite in front of the national number.
-  if (!shape.possible.empty()) {
-    national_lengths_ = std::move(shape.possible);
-    national_pattern_ = std::make_unique<Expression>(shape.pattern, Expression::Anchor::kWhole);
-    calling_code_ = text::FromUtf8(std::to_string(metadata->country_code()));
-    const std::string& prefix = metadata->national_prefix_for_parsing();
-    if (!prefix.empty()) {
-      national_prefix_ =
-          std::make_unique<Expression>(text::FromUtf8(prefix), Expression::Anchor::kStart);
-      national_prefix_rewrite_ = text::FromUtf8(rewrite);
-    }
+  const size_t fewest = code_ != nullptr ? code_->fewest : 0;
+  fewest_digits_ = fewest > added ? fewest - added : 0;
+  calling_code_ = text::FromUtf8(std::to_string(metadata->country_code()));
+  if (const std::string& prefix = metadata->national_prefix_for_parsing(); !prefix.empty()) {
+    national_prefix_ =
+        std::make_unique<Expression>(text::FromUtf8(prefix), Expression::Anchor::kStart);
+    national_prefix_rewrite_ = text::FromUtf8(rewrite);
   }
   if (!metadata->international_prefix().empty()) {
     international_prefix_ = std::make_unique<Expression>(
@@ -252,42 +376,56 @@ bool RegionReader::MayBeValid(const CandidateDigits& facts) const {
   // extension, and the few of a call or national prefix in front.
   if (digits > kMostDigitsOfAnyNumber) return false;
   if (facts.plus || facts.letters) return true;
+  const std::u32string_view all(facts.digits);
   int64_t start = 0, end = 0;
-  if (international_prefix_ != nullptr &&
-      international_prefix_->Find(facts.digits, 0, &start, &end)) {
+  if (international_prefix_ != nullptr && international_prefix_->Find(all, 0, &start, &end)) {
     // The prefix calls abroad unless a 0 follows it, which no calling code
     // starts with; then a calling code and two digits at least must follow.
     const size_t after = static_cast<size_t>(end);
     if (after == digits) return false;
-    if (facts.digits[after] != U'0') return digits - after >= 3;
+    if (all[after] != U'0') {
+      if (digits - after < 3) return false;
+      return facts.extension_mark || MayFollowInternationalPrefix(all.substr(after));
+    }
   }
   if (digits < fewest_digits_) return false;
-  if (facts.extension_mark || national_lengths_.empty()) return true;
+  if (facts.extension_mark) return true;
   // Without an extension the national number is the digits, less the calling
   // code when they start with it, less the national prefix when what is left
   // starts with it; the parse may drop that prefix once more after the
   // calling code.
-  const std::u32string_view all(facts.digits);
-  return MayLeaveNationalNumber(all, 2) ||
-         (all.starts_with(calling_code_) &&
-          MayLeaveNationalNumber(all.substr(calling_code_.size()), 2));
+  if (code_ != nullptr && !code_->national_lengths.empty()) {
+    const Expression* prefix = national_prefix_.get();
+    const bool leaves = MayLeaveNationalNumber(*code_, prefix, national_prefix_rewrite_, all, 2) ||
+                        (all.starts_with(calling_code_) &&
+                         MayLeaveNationalNumber(*code_, prefix, national_prefix_rewrite_,
+                                                all.substr(calling_code_.size()), 2));
+    if (!leaves) return false;
+  }
+  return !LacksRequiredNationalPrefix(all);
 }
 
-bool RegionReader::MayLeaveNationalNumber(std::u32string_view digits, int prefixes) const {
-  const size_t n = digits.size();
-  if (n < national_lengths_.size() && national_lengths_[n] && national_pattern_->Contains(digits)) {
-    return true;
+bool RegionReader::LacksRequiredNationalPrefix(std::u32string_view digits) const {
+  if (code_ == nullptr || code_->formats.empty()) return false;
+  // Digits led by the calling code or a national prefix (of the region read
+  // in, or of the main region whose rules are checked) may lose it to the
+  // parse, and then the check below does not apply to them.
+  if (digits.starts_with(calling_code_)) return false;
+  int64_t start = 0, end = 0;
+  if (national_prefix_ != nullptr && national_prefix_->Find(digits, 0, &start, &end)) return false;
+  if (code_->national_prefix != nullptr && code_->national_prefix->Find(digits, 0, &start, &end)) {
+    return false;
   }
-  if (prefixes == 0 || national_prefix_ == nullptr) return false;
-  // The prefix goes or, when the region rewrites it, may be rewritten.
-  std::u32string rewritten;
-  if (!national_prefix_->Rewrite(digits, U"", &rewritten)) return false;
-  if (rewritten.size() < digits.size() && MayLeaveNationalNumber(rewritten, prefixes - 1)) {
-    return true;
+  // The parse takes the first rule that fits; when every rule that fits
+  // requires the prefix, so does the one it takes.
+  bool fits = false;
+  for (const NationalFormat& format : code_->formats) {
+    if (format.leading != nullptr && !format.leading->Find(digits, 0, &start, &end)) continue;
+    if (!format.whole->Contains(digits)) continue;
+    if (!format.requires_prefix) return false;
+    fits = true;
   }
-  return !national_prefix_rewrite_.empty() &&
-         national_prefix_->Rewrite(digits, national_prefix_rewrite_, &rewritten) &&
-         rewritten != digits && MayLeaveNationalNumber(rewritten, prefixes - 1);
+  return fits;
 }
 
 const CandidateSyntax& LibraryCandidateSyntax() {

@@ -50,6 +50,7 @@ struct CandidateDigits {
 CandidateDigits DigitsOf(std::u32string_view candidate);
 
 class Expression;
+struct CallingCodeRules;
 
 // One region's reading of candidates: the parse, and a test that spares it
 // where its result is known to be invalid.
@@ -62,29 +63,32 @@ class RegionReader {
   const std::string& region() const { return region_; }
 
   // Returns false only when no reading of a candidate with these facts can
-  // be valid here: no international call prefix of the region in front to
-  // call another country, and too few digits for a number of the region's
-  // calling code (however its national prefix is rewritten) or, with no
-  // extension possible, no national number of the calling code left once the
-  // calling code and national prefixes in front are dropped (by its possible
-  // lengths and the pattern every valid one matches).
+  // be valid here:
+  // - an international call prefix of the region in front that names no
+  //   calling code, or leaves no national number of the code it names;
+  // - too few digits for a number of the region's calling code (however its
+  //   national prefix is rewritten);
+  // - with no extension possible, no national number of the calling code left
+  //   once the calling code and national prefixes in front are dropped (by its
+  //   possible lengths and the pattern every valid one matches);
+  // - a number in the national format, without the national prefix, that
+  //   every formatting rule able to take it writes with that prefix.
   bool MayBeValid(const CandidateDigits& facts) const;
 
  private:
-  // Returns whether a national number of the calling code may be left of
-  // `digits` once up to `prefixes` national prefixes in front are dropped or
-  // rewritten.
-  bool MayLeaveNationalNumber(std::u32string_view digits, int prefixes) const;
+  // Returns whether `digits`, read in the region's national format, lack a
+  // national prefix that the formatting rule chosen for them requires: the
+  // parse keeps them whole as the national number, and every rule of the
+  // calling code's main region that may be chosen for it requires one.
+  bool LacksRequiredNationalPrefix(std::u32string_view digits) const;
 
   std::string region_;
   size_t fewest_digits_ = 0;
-  // Set when the library states them for every region of the calling code:
-  // the possible lengths of a national number, by length, and the pattern
-  // every valid one matches.
-  std::vector<bool> national_lengths_;
-  std::unique_ptr<Expression> national_pattern_;
-  // The national prefix, anchored at the start, and its rewrite; null when
-  // the region has none.
+  // What the calling code allows; null when the library does not know the
+  // region.
+  const CallingCodeRules* code_ = nullptr;
+  // The region's own national prefix, anchored at the start, and its rewrite;
+  // null when the region has none.
   std::unique_ptr<Expression> national_prefix_;
   std::u32string national_prefix_rewrite_;
   std::u32string calling_code_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/predefined/phone_recognizer.h"
+#include "analysis/predefined/phone_recognizer_library.h"
 #include "analysis/subject.h"
 #include "phone_matcher_reference.h"
 #include "text/code_points.h"
@@ -266,6 +267,58 @@ TEST(PhoneRecognizerParityTest, SameFindingsOnDenseNumbers) {
   for (int i = 0; i < 600; ++i) separated += std::to_string(100 + i) + "-";
   ExpectSameAsMatcher(kRegions, {digits, csv, spaced, separated});
   ExpectSameAsMatcher({"ID"}, {digits, csv, spaced, separated});
+}
+
+// Returns digit strings read as numbers of every kind: national numbers led
+// by national, international and calling-code prefixes, with separators.
+std::vector<std::string> PrefixedDigits(size_t count, std::mt19937& random) {
+  const std::vector<std::string> leads = {"",    "",    "",     "0",  "0",    "00",   "000", "001",
+                                          "011", "010", "0011", "8",  "810",  "1",    "44",  "49",
+                                          "62",  "91",  "55",   "61", "65",   "33",   "39",  "7",
+                                          "54",  "52",  "86",   "81", "0800", "1800", "9"};
+  const std::vector<std::string> separators = {"", "", " ", "-", ".", "/", "(", ") "};
+  std::uniform_int_distribution<size_t> lead(0, leads.size() - 1);
+  std::uniform_int_distribution<size_t> separator(0, separators.size() - 1);
+  std::uniform_int_distribution<int> length(2, 15), digit(0, 9), group(1, 5);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < count; ++i) {
+    std::string s = leads[lead(random)];
+    int left = length(random);
+    while (left > 0) {
+      s += separators[separator(random)];
+      for (int g = std::min(left, group(random)); g > 0; --g, --left) {
+        s += static_cast<char>('0' + digit(random));
+      }
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+// The test that spares a parse is sound: whatever it turns away, the parse
+// finds invalid, for regions with national prefixes, rewrites, shared calling
+// codes, leading zeros and none of these.
+TEST(PhoneRecognizerParityTest, CandidatesTurnedAwayAreInvalid) {
+  std::mt19937 random(17);
+  std::vector<std::string> candidates = NumberForms();
+  for (const std::string& s : PrefixedDigits(3000, random)) candidates.push_back(s);
+  const std::vector<std::string> regions = {"US", "GB", "DE", "FR", "IN", "CA", "BR",
+                                            "AU", "SG", "ID", "IT", "AR", "MX", "RU",
+                                            "KZ", "JP", "CN", "NL", "AT", "HU", "XK"};
+  size_t turned_away = 0;
+  for (const std::string& region : regions) {
+    SCOPED_TRACE(region);
+    const phone::RegionReader reader(region);
+    int reported = 0;
+    for (const std::string& candidate : candidates) {
+      if (reader.MayBeValid(phone::DigitsOf(text::FromUtf8(candidate)))) continue;
+      ++turned_away;
+      if (phone::ReadCandidate(candidate, region).valid && reported++ < 10) {
+        ADD_FAILURE() << "turned away a valid number: \"" << candidate << "\"";
+      }
+    }
+  }
+  EXPECT_GT(turned_away, candidates.size());
 }
 
 }  // namespace
