@@ -142,7 +142,13 @@ std::vector<std::string> ToStrings(py::handle list) {
 std::vector<analysis::RecognizerResult> ToResults(py::handle list) {
   std::vector<analysis::RecognizerResult> out;
   if (list.is_none()) return out;
-  for (auto item : list) out.push_back(item.cast<analysis::RecognizerResult>());
+  for (auto item : list) {
+    // A copy shares the explanation as a Python reference would, so it must
+    // be the finding's own first.
+    auto& result = item.cast<analysis::RecognizerResult&>();
+    analysis::OwnExplanation(result);
+    out.push_back(result);
+  }
   return out;
 }
 

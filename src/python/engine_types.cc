@@ -328,13 +328,13 @@ RecognizerResult NewResult(std::string entity_type, int64_t start, int64_t end, 
   return r;
 }
 
-py::dict ResultToDict(const RecognizerResult& r) {
+py::dict ResultToDict(RecognizerResult& r) {
   py::dict d;
   d["entity_type"] = r.entity_type;
   d["start"] = r.start;
   d["end"] = r.end;
   d["score"] = r.score;
-  d["analysis_explanation"] = py::cast(r.analysis_explanation);
+  d["analysis_explanation"] = py::cast(analysis::OwnExplanation(r));
   d["recognition_metadata"] = MetadataToDict(r.recognition_metadata);
   return d;
 }
@@ -356,7 +356,13 @@ void BindResult(py::module_& scope, EngineTypes& t) {
       .def_readwrite("start", &RecognizerResult::start)
       .def_readwrite("end", &RecognizerResult::end)
       .def_readwrite("score", &RecognizerResult::score)
-      .def_readwrite("analysis_explanation", &RecognizerResult::analysis_explanation)
+      .def_property(
+          "analysis_explanation",
+          [](RecognizerResult& r) { return analysis::OwnExplanation(r); },
+          [](RecognizerResult& r, std::shared_ptr<AnalysisExplanation> explanation) {
+            r.analysis_explanation = std::move(explanation);
+            r.explanation_shared = false;
+          })
       .def_property(
           "recognition_metadata",
           [](RecognizerResult& r) -> RecognitionMetadata& { return r.recognition_metadata; },

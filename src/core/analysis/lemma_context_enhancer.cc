@@ -547,6 +547,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
       result.analysis_explanation =
           std::make_shared<AnalysisExplanation>(*result.analysis_explanation);
     }
+    result.explanation_shared = false;
     result.analysis_explanation->SetSupportiveContextWord(
         recognizer->prepared_context().utf8[answer]);
     result.analysis_explanation->SetImprovedScore(score);

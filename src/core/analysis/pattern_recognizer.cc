@@ -195,9 +195,16 @@ std::shared_ptr<AnalysisExplanation> PatternRecognizer::NewExplanation(
   return explanation;
 }
 
+RecognitionMetadata PatternRecognizer::FindingMetadata() const {
+  RecognitionMetadata metadata;
+  metadata.Set(std::string(kRecognizerNameKey), name());
+  metadata.Set(std::string(kRecognizerIdentifierKey), id());
+  return metadata;
+}
+
 void PatternRecognizer::AddResult(const text::Span& span, double score,
                                   std::shared_ptr<AnalysisExplanation> explanation,
-                                  const std::string& recognizer_id,
+                                  const RecognitionMetadata& metadata,
                                   std::vector<RecognizerResult>& out) const {
   RecognizerResult result;
   result.entity_type = supported_entity();
@@ -205,8 +212,8 @@ void PatternRecognizer::AddResult(const text::Span& span, double score,
   result.end = span.end;
   result.score = score;
   result.analysis_explanation = std::move(explanation);
-  result.recognition_metadata.Set(std::string(kRecognizerNameKey), name());
-  result.recognition_metadata.Set(std::string(kRecognizerIdentifierKey), recognizer_id);
+  result.explanation_shared = true;
+  result.recognition_metadata = metadata;
   out.push_back(std::move(result));
 }
 
@@ -216,7 +223,7 @@ void PatternRecognizer::AddMatches(const Subject& subject, const Pattern& patter
                                    std::vector<RecognizerResult>& out) const {
   const std::u32string_view text = subject.text();
   const double pattern_score = pattern.score();
-  const std::string recognizer_id = id();
+  const RecognitionMetadata metadata = FindingMetadata();
   // One explanation per pattern and call, shared by its findings until one of
   // them is changed or handed to a caller (see UnshareExplanations).
   std::shared_ptr<AnalysisExplanation> shared[2];
@@ -230,7 +237,7 @@ void PatternRecognizer::AddMatches(const Subject& subject, const Pattern& patter
     if (score <= 0.0) return;
     auto& explanation = shared[validation.has_value() ? 1 : 0];
     if (!explanation) explanation = NewExplanation(pattern, pattern.regex(), score, validation, flags);
-    AddResult(span, score, explanation, recognizer_id, out);
+    AddResult(span, score, explanation, metadata, out);
   });
 }
 
@@ -240,7 +247,7 @@ void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flag
   const Pattern& pattern = *deny_list_pattern_;
   const double score = pattern.score();
   if (score <= 0.0) return;
-  const std::string recognizer_id = id();
+  const RecognitionMetadata metadata = FindingMetadata();
   const std::u32string_view text = subject.text();
   if (!spans) {
     const auto compiled = pattern.Compiled(flags);
@@ -248,7 +255,7 @@ void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flag
     compiled->ForEachMatch(text, [&](const text::Span& span) {
       if (span.start == span.end) return;
       if (!shared) shared = NewExplanation(pattern, pattern.regex(), score, std::nullopt, flags);
-      AddResult(span, score, shared, recognizer_id, out);
+      AddResult(span, score, shared, metadata, out);
     });
     return;
   }
@@ -265,7 +272,7 @@ void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flag
           index < deny_list_.size() ? LiteralWordsExpression({deny_list_[index]}) : pattern.regex();
       explanation = NewExplanation(pattern, pattern_text, score, std::nullopt, flags);
     }
-    AddResult(span, score, explanation, recognizer_id, out);
+    AddResult(span, score, explanation, metadata, out);
   }
 }
 

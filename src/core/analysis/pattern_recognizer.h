@@ -97,9 +97,13 @@ class PatternRecognizer : public EntityRecognizer {
                                                       std::string pattern_text, double score,
                                                       std::optional<bool> validation,
                                                       uint32_t flags) const;
+  // Returns the metadata every finding of this recognizer carries.
+  RecognitionMetadata FindingMetadata() const;
+  // Adds a finding whose explanation `explanation` other findings of the
+  // same call may share, with `metadata` (shared too until one changes).
   void AddResult(const text::Span& span, double score,
-                 std::shared_ptr<AnalysisExplanation> explanation, const std::string& recognizer_id,
-                 std::vector<RecognizerResult>& out) const;
+                 std::shared_ptr<AnalysisExplanation> explanation,
+                 const RecognitionMetadata& metadata, std::vector<RecognizerResult>& out) const;
   // Adds the findings of `pattern`, whose spans `for_each_span(on_span)` gives.
   template <typename ForEachSpan>
   void AddMatches(const Subject& subject, const Pattern& pattern, uint32_t flags,

@@ -27,6 +27,10 @@ struct RecognizerResult {
   // references would.
   std::shared_ptr<AnalysisExplanation> analysis_explanation;
   RecognitionMetadata recognition_metadata;
+  // Set when the explanation is shared with other findings of the same
+  // pattern and call only to save memory: to callers it is still this
+  // finding's own, and OwnExplanation makes it so before they see it.
+  bool explanation_shared = false;
 
   int64_t length() const { return end - start; }
   // Returns whether the two spans share at least one code point.
@@ -42,9 +46,14 @@ struct RecognizerResult {
   }
 };
 
-// Gives every finding of `results` an explanation of its own: recognizers let
-// the findings of one pattern share one until then.
+// Gives every finding of `results` that does not share its explanation only
+// to save memory (see explanation_shared) an explanation of its own, where
+// several of them hold one.
 void UnshareExplanations(std::vector<RecognizerResult>& results);
+
+// Returns the explanation of `result`, first made its own when it was shared
+// only to save memory and another finding still holds it.
+const std::shared_ptr<AnalysisExplanation>& OwnExplanation(RecognizerResult& result);
 
 }  // namespace zp::analysis
 
