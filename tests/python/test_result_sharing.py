@@ -100,3 +100,17 @@ def test_findings_passed_back_share_with_what_they_were_copied_from():
     back[0].analysis_explanation.set_improved_score(0.9)
     assert out[0].analysis_explanation.score == 0.9
     assert out[1].analysis_explanation.score == 0.4
+
+
+def test_findings_raised_alike_by_context_change_apart():
+    from zuvo_privacy.pii_detector import TextAnalyzer
+    text = "rekening 123456789012345 dan rekening 223456789012345, rekening 323456789012345"
+    out = TextAnalyzer().analyze(text, language="id")
+    assert [(r.entity_type, r.score) for r in out] == [("BANK_ACCOUNT", 0.46)] * 3
+    explanations = [r.analysis_explanation for r in out]
+    assert len({id(e) for e in explanations}) == 3
+    assert {e.supportive_context_word for e in explanations} == {"rekening"}
+    explanations[1].set_supportive_context_word("gaji")
+    explanations[1].set_improved_score(0.9)
+    assert [(e.supportive_context_word, e.score) for e in explanations] == \
+        [("rekening", 0.46), ("gaji", 0.9), ("rekening", 0.46)]

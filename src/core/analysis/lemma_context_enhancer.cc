@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "analysis/context_words.h"
@@ -187,6 +189,10 @@ std::u32string Supportive(const std::vector<std::u32string>& items, const Prepar
 
 // One gathered item of the hot path: lemma positions [lo, hi), with the
 // length, hash and character mask of its text, worked out once per token.
+// A raise of findings' explanation: the one they share, the context word
+// found and the raised score.
+using RaiseKey = std::tuple<const AnalysisExplanation*, int32_t, double>;
+
 struct Item {
   int64_t lo, hi;
   size_t length = 0;
@@ -470,6 +476,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   }
   std::vector<Item> items;
   int64_t items_token = -2;  // the token `items` holds
+  std::map<RaiseKey, std::shared_ptr<AnalysisExplanation>> raised;
   for (const size_t index : order) {
     RecognizerResult& result = results[index];
     const std::string* id = MetadataString(result.recognition_metadata, kRecognizerIdentifierKey);
@@ -538,6 +545,16 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
     score = std::max(score, s.min_score_with_context_similarity);
     score = std::min(score, kMaxScore);
     result.score = score;
+    // Findings that share an explanation only to save memory, raised by the
+    // same word to the same score, share the raised one too.
+    std::shared_ptr<AnalysisExplanation>* raised_before = nullptr;
+    if (result.explanation_shared && result.analysis_explanation) {
+      raised_before = &raised[{result.analysis_explanation.get(), answer, score}];
+      if (*raised_before) {
+        result.analysis_explanation = *raised_before;
+        continue;
+      }
+    }
     // The copy gets an explanation of its own, never one another record
     // shares; findings made without one get one, so the raise is recorded.
     if (!result.analysis_explanation) {
@@ -547,10 +564,14 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
       result.analysis_explanation =
           std::make_shared<AnalysisExplanation>(*result.analysis_explanation);
     }
-    result.explanation_shared = false;
     result.analysis_explanation->SetSupportiveContextWord(
         recognizer->prepared_context().utf8[answer]);
     result.analysis_explanation->SetImprovedScore(score);
+    if (raised_before != nullptr) {
+      *raised_before = result.analysis_explanation;
+    } else {
+      result.explanation_shared = false;
+    }
   }
   return results;
 }
