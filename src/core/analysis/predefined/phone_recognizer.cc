@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <unordered_map>
 
 #include "analysis/predefined/phone_recognizer_candidates.h"
@@ -15,6 +17,48 @@ struct Found {
   int64_t end;
   std::string region;
 };
+
+// The spans earlier regions found, to tell whether a stretch lies inside one.
+class Covered {
+ public:
+  // Takes the spans of `found`.
+  void Reset(const std::vector<Found>& found) {
+    spans_.clear();
+    for (const Found& f : found) spans_.push_back({f.start, f.end});
+    std::sort(spans_.begin(), spans_.end());
+    // Each span's end becomes the furthest end of the spans up to it.
+    for (size_t i = 1; i < spans_.size(); ++i) {
+      spans_[i].second = std::max(spans_[i].second, spans_[i - 1].second);
+    }
+  }
+  // Returns whether [start, end) lies inside one of the spans.
+  bool Contains(int64_t start, int64_t end) const {
+    const auto after = std::upper_bound(spans_.begin(), spans_.end(),
+                                        std::pair<int64_t, int64_t>{start, INT64_MAX});
+    return after != spans_.begin() && std::prev(after)->second >= end;
+  }
+
+ private:
+  std::vector<std::pair<int64_t, int64_t>> spans_;
+};
+
+// Returns whether the reading of `candidate`'s attempt `k` need not be made:
+// an earlier region found a span holding it and every later attempt, so no
+// finding of this region there can last, and the search goes on to the same
+// candidate whether the attempt is valid (after it), a later attempt is (after
+// that one) or none is (after the candidate).
+bool ReadingDecidesNothing(const phone::Candidate& candidate, size_t k, const Covered& covered,
+                           phone::CandidateFinder& finder) {
+  const std::vector<phone::Attempt>& attempts = candidate.attempts;
+  for (size_t i = k; i < attempts.size(); ++i) {
+    if (!covered.Contains(attempts[i].start, attempts[i].end)) return false;
+  }
+  const phone::Candidate* next = finder.NextFrom(attempts[k].end);
+  for (size_t i = k + 1; i < attempts.size(); ++i) {
+    if (finder.NextFrom(attempts[i].end) != next) return false;
+  }
+  return finder.NextFrom(candidate.search_end) == next;
+}
 
 }  // namespace
 
@@ -53,18 +97,28 @@ std::vector<RecognizerResult> PhoneRecognizer::Analyze(const Subject& subject,
   phone::CandidateFinder finder(text, shared);
   std::unordered_map<const phone::Attempt*, phone::Reading> read_alike_everywhere;
   std::vector<Found> found;
+  Covered covered;
   for (const phone::RegionReader& reader : readers_) {
     const std::string& region = reader.region();
+    if (shared) covered.Reset(found);
     int64_t from = 0;
     while (const phone::Candidate* candidate = finder.NextFrom(from)) {
       const phone::Attempt* hit = nullptr;
       std::string number_region;
-      for (const phone::Attempt& attempt : candidate->attempts) {
+      bool decided = false;
+      for (size_t k = 0; k < candidate->attempts.size(); ++k) {
+        const phone::Attempt& attempt = candidate->attempts[k];
         phone::Reading reading;
         if (const auto it = read_alike_everywhere.find(&attempt);
             it != read_alike_everywhere.end()) {
           reading = it->second;
         } else if (reader.MayBeValid(attempt.facts)) {
+          if (shared && ReadingDecidesNothing(*candidate, k, covered, finder)) {
+            // Go on as after a valid reading, which finds nothing that lasts.
+            from = attempt.end;
+            decided = true;
+            break;
+          }
           reading = phone::ReadCandidate(attempt.utf8, region);
           if (shared && reading.region_independent) {
             read_alike_everywhere.emplace(&attempt, reading);
@@ -76,6 +130,7 @@ std::vector<RecognizerResult> PhoneRecognizer::Analyze(const Subject& subject,
           break;
         }
       }
+      if (decided) continue;
       if (hit == nullptr) {
         from = candidate->search_end;
         continue;
