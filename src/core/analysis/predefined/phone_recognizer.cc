@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include "analysis/predefined/phone_recognizer_candidates.h"
 #include "analysis/predefined/recognizer_support.h"
