@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "regex/char_sets.h"
 #include "regex/python_flags.h"
 
 namespace zp::text {
@@ -28,7 +29,81 @@ const regex::Regex& UrlRegex() {
   return *compiled;
 }
 
-std::vector<Span> FindUrlSpans(std::u32string_view text) { return UrlRegex().FindAll(text); }
+namespace {
+
+bool IsAsciiAlnum(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// Returns whether `run` is `word` in ASCII letters of either case.
+bool IsAsciiWord(std::u32string_view run, std::u32string_view word) {
+  if (run.size() != word.size()) return false;
+  for (size_t i = 0; i < run.size(); ++i) {
+    if ((run[i] | 0x20) != word[i]) return false;
+  }
+  return true;
+}
+
+// Returns false only when no match can start at `start` with its first dot or
+// colon at `sign`: a colon must end "http" or "https" before "//"; a dot must
+// end "www" or a host label, with a dot followed by two letters (the top-level
+// domain) at or after it among the label characters. Anything beyond ASCII
+// may match a letter under case folding, so it is left to the expression.
+bool MayStartAt(std::u32string_view text, size_t start, size_t sign) {
+  const std::u32string_view run = text.substr(start, sign - start);
+  for (const char32_t c : run) {
+    if (c >= 0x80) return true;
+  }
+  if (text[sign] == U':') {
+    return (IsAsciiWord(run, U"http") || IsAsciiWord(run, U"https")) &&
+           text.substr(sign + 1, 2) == U"//";
+  }
+  if (IsAsciiWord(run, U"www")) return true;
+  if (!IsAsciiAlnum(run.front())) return false;
+  const auto letter = [&](size_t k) {
+    return k < text.size() && (text[k] >= 0x80 || (text[k] | 0x20) - U'a' < 26u);
+  };
+  for (size_t k = sign; k < text.size(); ++k) {
+    const char32_t c = text[k];
+    if (c == U'.') {
+      if (letter(k + 1) && letter(k + 2)) return true;
+    } else if (c != U'-' && c < 0x80 && !IsAsciiAlnum(c)) {
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<Span> FindUrlSpans(std::u32string_view text) {
+  // Every match holds a '.' or a ':' ("www.", "http:", the dot before the
+  // top-level domain), and what comes before the first of them is word
+  // characters and hyphens from the match's start on. The look-behind refuses
+  // a start after a word character or a hyphen, so a match whose first dot or
+  // colon is `d` can only start where the run of such characters before `d`
+  // starts: one anchored attempt per dot or colon finds every match, where a
+  // search would try every word.
+  const auto in_run = [](char32_t c) { return c == U'-' || regex::IsWordChar(c, 0); };
+  const regex::Regex& url = UrlRegex();
+  std::vector<Span> spans;
+  const size_t n = text.size();
+  size_t from = 0;
+  for (size_t d = 0; d < n; ++d) {
+    if (text[d] != U'.' && text[d] != U':') continue;
+    size_t start = d;
+    while (start > from && in_run(text[start - 1])) --start;
+    // Nothing before the sign, or a run that began before `from`.
+    if (start == d || (start == from && start > 0 && in_run(text[start - 1]))) continue;
+    if (!MayStartAt(text, start, d)) continue;
+    if (const std::optional<Span> match = url.MatchAt(text, start)) {
+      spans.push_back(*match);
+      from = static_cast<size_t>(match->end);
+      d = from - 1;  // go on after the match
+    }
+  }
+  return spans;
+}
 
 bool OverlapsAny(const std::vector<Span>& url_spans, int64_t start, int64_t end) {
   // The first span that ends after `start` has the smallest start of all

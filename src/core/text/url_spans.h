@@ -21,7 +21,9 @@ extern const std::u32string_view kUrlPattern;
 // Returns the shared compiled URL expression.
 const regex::Regex& UrlRegex();
 
-// Returns the URL spans of `text`, ordered and non-overlapping.
+// Returns the URL spans of `text`, ordered and non-overlapping: the matches
+// of the URL expression, as `finditer` finds them. `text` must hold no
+// surrogates.
 std::vector<Span> FindUrlSpans(std::u32string_view text);
 
 // Returns whether [start, end) overlaps a span of `url_spans` (sorted, as

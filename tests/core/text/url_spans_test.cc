@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
+#include "regex/regex.h"
 #include "text/code_points.h"
 
 namespace zp::text {
@@ -54,6 +59,36 @@ TEST(UrlSpansTest, OverlapIsStrictOnBothEnds) {
     EXPECT_EQ(OverlapsAny(urls, c.start, c.end), c.overlaps);
   }
   EXPECT_FALSE(OverlapsAny({}, 0, 100));
+}
+
+// The spans are those of running the expression over the whole text, on
+// generated texts dense in the pieces that start, end and refuse addresses.
+TEST(UrlSpansTest, SameSpansAsTheExpressionOverTheText) {
+  const std::vector<std::string> pieces = {
+      "www.", "WWW.", "http://", "https://", "ftp://", "example", "co", ".", ".", ":", "::",
+      "id", "com", "-", "--", "@", "/", "/a", "?q=1", ")", "]", ",", ";", "!", " ", " ", "\n",
+      "8080", "1", "12", "x", "\xC3\xA9", "\xE2\x84\xAA", "\xC5\xBF", "\xC4\xB0", "_",
+      "\xD9\xA3", "mail", "budi.santoso", "a.b", "v1.2.3", "\xE2\x80\x94", "\t", "'", "\"",
+      "HTTPS:", "Http:", "//", "wWw", "ww", "w", "h", "ttp", "ab"};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(1, 60);
+  const regex::Regex& url = UrlRegex();
+  size_t found = 0;
+  for (int t = 0; t < 4000; ++t) {
+    std::string utf8;
+    for (int n = length(random); n > 0; --n) utf8 += pieces[pick(random)];
+    const std::u32string text = FromUtf8(utf8);
+    const std::vector<Span> expected = url.FindAll(text);
+    found += expected.size();
+    const std::vector<Span> actual = FindUrlSpans(text);
+    ASSERT_EQ(actual.size(), expected.size()) << utf8;
+    for (size_t i = 0; i < actual.size(); ++i) {
+      EXPECT_EQ(actual[i].start, expected[i].start) << utf8;
+      EXPECT_EQ(actual[i].end, expected[i].end) << utf8;
+    }
+  }
+  EXPECT_GT(found, 1000u);
 }
 
 }  // namespace
