@@ -128,6 +128,27 @@ const PatternRecognizer::Literals* PatternRecognizer::LiteralsFor(uint32_t flags
       .get();
 }
 
+namespace {
+
+// Returns the next place after `p` where the walk below has something to do:
+// a word may start there, or the lead of a stream that still follows its own
+// `finditer` starts there or was passed over (and is looked for again there).
+// At every place between, no word starts and no lead does.
+size_t NextPlace(const regex::LiteralWords& words, std::u32string_view text, size_t p,
+                 const std::vector<uint8_t>& exact,
+                 const std::vector<std::optional<text::Span>>& next_lead) {
+  size_t next = p + 1;
+  size_t bound = text.size();
+  for (size_t i = 0; i < next_lead.size(); ++i) {
+    if (!exact[i] || !next_lead[i]) continue;
+    bound = std::min(bound, std::max(static_cast<size_t>(next_lead[i]->start), next));
+  }
+  while (next < bound && !words.MayStartAt(text, next)) ++next;
+  return next;
+}
+
+}  // namespace
+
 std::unique_ptr<PatternRecognizer::LiteralSpans> PatternRecognizer::FindLiterals(
     const Subject& subject, uint32_t flags, const AnalyzeOptions& options) const {
   const Literals* literals = LiteralsFor(flags);
@@ -155,8 +176,9 @@ std::unique_ptr<PatternRecognizer::LiteralSpans> PatternRecognizer::FindLiterals
     }
   }
   tags[k] = deny_list_pattern_ ? kDenyTag : 0;
-  for (size_t p = 0; p < text.size(); ++p) {
-    literals->words.LongestAt(text, p, tags.data(), ends.data(), k + 1);
+  const regex::LiteralWords& words = literals->words;
+  for (size_t p = 0; p < text.size(); p = NextPlace(words, text, p, found->exact, next_lead)) {
+    words.LongestAt(text, p, tags.data(), ends.data(), k + 1);
     for (size_t i = 0; i < k; ++i) {
       if (cursor[i] > p || !found->exact[i]) continue;
       std::optional<text::Span>& lead = next_lead[i];

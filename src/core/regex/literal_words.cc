@@ -58,6 +58,9 @@ LiteralWords::LiteralWords(const std::vector<Word>& words, uint32_t flags)
     terminal_[node] |= word.tags;
     if (first_word_[node] == kNoClass) first_word_[node] = static_cast<uint32_t>(i);
   }
+  for (char32_t c = 0; c < 0x80; ++c) {
+    starts_ascii_[c] = ascii_class_[c] != kNoClass && Child(0, ascii_class_[c]) != kNoClass;
+  }
 }
 
 uint32_t LiteralWords::Child(uint32_t node, uint32_t cls) const {
@@ -104,10 +107,8 @@ bool LiteralWords::StartAllowed(std::u32string_view text, size_t start) const {
   return start == 0 || !IsWordChar(text[start - 1], flags_);
 }
 
-void LiteralWords::LongestAt(std::u32string_view text, size_t start, const uint32_t* tag_sets,
-                             size_t* ends, size_t count) const {
-  for (size_t k = 0; k < count; ++k) ends[k] = kNoMatch;
-  if (start >= text.size() || !StartAllowed(text, start)) return;
+void LiteralWords::Walk(std::u32string_view text, size_t start, const uint32_t* tag_sets,
+                        size_t* ends, size_t count) const {
   uint32_t node = 0;
   for (size_t j = start; j < text.size(); ++j) {
     const uint32_t cls = ClassOf(text[j]);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "regex/char_sets.h"
 #include "text/span.h"
 
 namespace zp::regex {
@@ -46,7 +47,22 @@ class LiteralWords {
   // that `text` holds at `start`, bounded as above, or to kNoMatch; for `count`
   // sets at once. `text` must hold no surrogates.
   void LongestAt(std::u32string_view text, size_t start, const uint32_t* tag_sets, size_t* ends,
-                 size_t count) const;
+                 size_t count) const {
+    for (size_t k = 0; k < count; ++k) ends[k] = kNoMatch;
+    if (MayStartAt(text, start)) Walk(text, start, tag_sets, ends, count);
+  }
+
+  // Returns false when no word can start at `start`: the code point there
+  // starts none, or a word character comes before it. Most places of a text
+  // are ruled out here, without a walk of the trie.
+  bool MayStartAt(std::u32string_view text, size_t start) const {
+    if (start >= text.size()) return false;
+    const char32_t c = text[start];
+    if (c < 0x80 && !starts_ascii_[c]) return false;
+    if (start == 0) return true;
+    const char32_t before = text[start - 1];
+    return before < 0x80 ? !IsAsciiWordChar(before) : StartAllowed(text, start);
+  }
 
   // Calls `on_match(span)` for every match of a word of a list in `tags`, left
   // to right and without overlap, as `finditer` over the expression would.
@@ -72,10 +88,15 @@ class LiteralWords {
   uint32_t Child(uint32_t node, uint32_t cls) const;
   uint32_t AddChild(uint32_t node, uint32_t cls);
   bool StartAllowed(std::u32string_view text, size_t start) const;
+  // LongestAt past its quick tests.
+  void Walk(std::u32string_view text, size_t start, const uint32_t* tag_sets, size_t* ends,
+            size_t count) const;
 
   uint32_t flags_;
   bool exact_ = true;
   uint32_t ascii_class_[0x80];
+  // Per ASCII code point: whether some word starts with it.
+  bool starts_ascii_[0x80] = {};
   std::unordered_map<char32_t, uint32_t> class_of_;
   std::vector<uint32_t> terminal_;  // per node: tags of the words ending there
   std::vector<uint32_t> first_word_;  // per node: index of the first word ending there
