@@ -61,12 +61,10 @@ struct Tables {
 
 const Tables& GetTables() {
   static const Tables* const kTables = [] {
-    auto* tables = new Tables{{}, MakeWordSet(kForeignLookalikes)};
     const std::vector<std::string_view> pairs = SplitWords(kIrregularForms);
-    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-      tables->irregular.emplace(pairs[i], pairs[i + 1]);
-    }
-    return tables;
+    std::vector<std::pair<std::string_view, std::string_view>> irregular;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) irregular.emplace_back(pairs[i], pairs[i + 1]);
+    return new Tables{WordMap(irregular), MakeWordSet(kForeignLookalikes)};
   }();
   return *kTables;
 }
@@ -160,8 +158,8 @@ std::u32string_view Lemmatize(std::u32string_view word, std::u32string& buffer) 
   if (!lower || !MayBeEnglish(*lower)) return word;
   const Tables& tables = GetTables();
   if (tables.foreign.count(*lower) != 0) return word;
-  if (auto it = tables.irregular.find(*lower); it != tables.irregular.end()) {
-    return FromAscii(it->second, buffer);
+  if (const std::string_view* base = tables.irregular.Find(*lower)) {
+    return FromAscii(*base, buffer);
   }
   if (IsKnownBaseWord(*lower)) return word;
   Candidate candidate;

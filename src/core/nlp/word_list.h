@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace zp::nlp {
@@ -22,10 +21,53 @@ struct WordHash {
   }
 };
 
+// A fixed table of words, each with a value, viewing the literal they were
+// split from: open addressing in one array, so that a look-up reads one slot
+// or a few neighbours, with no division and no chain to follow.
+template <typename Value>
+class WordTable {
+ public:
+  WordTable() = default;
+  explicit WordTable(const std::vector<std::pair<std::string_view, Value>>& entries) {
+    size_t capacity = 16;
+    while (capacity < entries.size() * 2) capacity *= 2;
+    slots_.resize(capacity);
+    for (const auto& [word, value] : entries) {
+      Slot& slot = slots_[Place(word)];
+      if (slot.used) continue;  // the first of equal words stays
+      slot = {word, value, true};
+    }
+  }
+
+  // Returns the value of `word`, or nullptr.
+  const Value* Find(std::string_view word) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[Place(word)];
+    return slot.used ? &slot.value : nullptr;
+  }
+  size_t count(std::string_view word) const { return Find(word) != nullptr ? 1 : 0; }
+
+ private:
+  struct Slot {
+    std::string_view word;
+    Value value{};
+    bool used = false;
+  };
+  // Returns the slot that holds `word`, or the empty one where it would go.
+  size_t Place(std::string_view word) const {
+    const size_t mask = slots_.size() - 1;
+    size_t s = WordHash()(word) & mask;
+    while (slots_[s].used && slots_[s].word != word) s = (s + 1) & mask;
+    return s;
+  }
+
+  std::vector<Slot> slots_;
+};
+
 // A set of words, viewing the literal they were split from.
-using WordSet = std::unordered_set<std::string_view, WordHash>;
+using WordSet = WordTable<bool>;
 // A map from word to word, viewing the literal they were split from.
-using WordMap = std::unordered_map<std::string_view, std::string_view, WordHash>;
+using WordMap = WordTable<std::string_view>;
 
 // Returns the words of `s` separated by ASCII white space, as views into it.
 template <typename Char>

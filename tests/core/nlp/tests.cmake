@@ -7,4 +7,5 @@ zp_add_test(nlp_test
   tests/core/nlp/pipeline_test.cc
   tests/core/nlp/stop_words_test.cc
   tests/core/nlp/tokenizer_test.cc
+  tests/core/nlp/word_list_test.cc
 )
