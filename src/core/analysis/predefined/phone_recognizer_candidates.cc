@@ -25,8 +25,7 @@ struct Expressions {
   Expressions() = default;
   Expression candidate{CandidatePattern()};
   // A date written with slashes is not a number.
-  Expression slash_date{
-      U"(?:(?:[0-3]?\\d/[01]?\\d)|(?:[01]?\\d/[0-3]?\\d))/(?:[12]\\d)?\\d{2}"};
+  Expression slash_date{U"(?:(?:[0-3]?\\d/[01]?\\d)|(?:[01]?\\d/[0-3]?\\d))/(?:[12]\\d)?\\d{2}"};
   // Nor is a time stamp, when minutes follow it.
   Expression time_stamp{U"[12]\\d{3}[-/]?[01]\\d[-/]?[0-3]\\d +[0-2]\\d$"};
   Expression time_stamp_minutes{U":[0-5]\\d", Expression::Anchor::kStart};
@@ -103,8 +102,7 @@ bool IsLatinLetter(char32_t c) {
 
 // A percentage or an amount is not a number to call.
 bool IsInvalidNeighbour(char32_t c) {
-  return c == U'%' || u_charType(static_cast<UChar32>(c)) == U_CURRENCY_SYMBOL ||
-         IsLatinLetter(c);
+  return c == U'%' || u_charType(static_cast<UChar32>(c)) == U_CURRENCY_SYMBOL || IsLatinLetter(c);
 }
 
 // Returns the length of `s` without the characters at its end that are
@@ -113,8 +111,7 @@ size_t TrimmedLength(std::u32string_view s) {
   size_t length = s.size();
   while (length > 0) {
     const char32_t c = s[length - 1];
-    if (c == U'#' || (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_N_MASK | U_GC_L_MASK)))
-      break;
+    if (c == U'#' || (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_N_MASK | U_GC_L_MASK))) break;
     --length;
   }
   return length;
@@ -147,24 +144,26 @@ const Candidate* CandidateFinder::NextFrom(int64_t from) {
   const bool match = from <= static_cast<int64_t>(text_.size()) &&
                      Compiled().candidate.Find(text_, static_cast<size_t>(from), &start, &end);
   if (!shared_) {
-    candidates_.clear();
     if (!match) return nullptr;
-    candidates_.push_back(Build(start, end));
-    return &candidates_.back();
+    last_ = Build(start, end);
+    return &last_;
   }
   const Candidate* found = nullptr;
   if (match) {
     // The match at a given start does not depend on where the search began.
-    if (const auto it = by_start_.find(start); it != by_start_.end()) {
-      found = it->second;
-    } else {
-      candidates_.push_back(Build(start, end));
-      found = &candidates_.back();
-      by_start_.emplace(start, found);
-    }
+    std::unique_ptr<Candidate>& kept = by_start_[start];
+    if (!kept) kept = std::make_unique<Candidate>(Build(start, end));
+    found = kept.get();
   }
   by_search_start_.emplace(from, found);
   return found;
+}
+
+void CandidateFinder::Forget(int64_t before) {
+  // A search from `from` finds a candidate at or after it, so both tables
+  // drop by their keys alone.
+  std::erase_if(by_search_start_, [&](const auto& entry) { return entry.first < before; });
+  std::erase_if(by_start_, [&](const auto& entry) { return entry.first < before; });
 }
 
 Candidate CandidateFinder::Build(int64_t start, int64_t end) const {

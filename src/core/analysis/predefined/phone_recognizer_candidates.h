@@ -6,7 +6,7 @@
 #define ZP_CORE_ANALYSIS_PREDEFINED_PHONE_RECOGNIZER_CANDIDATES_H_
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,14 +48,19 @@ class CandidateFinder {
   // is valid until the next call.
   const Candidate* NextFrom(int64_t from);
 
+  // Drops what was kept of searches and candidates that start before
+  // `before`: no search will start there again. Pointers to the candidates
+  // dropped become invalid.
+  void Forget(int64_t before);
+
  private:
   Candidate Build(int64_t start, int64_t end) const;
 
   std::u32string_view text_;
   bool shared_;
-  std::deque<Candidate> candidates_;
+  Candidate last_;  // the one candidate a finder that is not shared keeps
   std::unordered_map<int64_t, const Candidate*> by_search_start_;
-  std::unordered_map<int64_t, const Candidate*> by_start_;
+  std::unordered_map<int64_t, std::unique_ptr<Candidate>> by_start_;
 };
 
 }  // namespace zp::analysis::predefined::phone

@@ -269,6 +269,17 @@ TEST(PhoneRecognizerParityTest, SameFindingsOnDenseNumbers) {
   ExpectSameAsMatcher({"ID"}, {digits, csv, spaced, separated});
 }
 
+// A long text, over which the regions move on together and what the search
+// kept behind them is dropped many times.
+TEST(PhoneRecognizerParityTest, SameFindingsOnALongText) {
+  std::string text;
+  for (const std::string& crowded : TheCorpus().crowded) {
+    text += crowded + "\n";
+    if (text.size() > 40000) break;
+  }
+  ExpectSameAsMatcher(kRegions, {text});
+}
+
 // Returns digit strings read as numbers of every kind: national numbers led
 // by national, international and calling-code prefixes, with separators.
 std::vector<std::string> PrefixedDigits(size_t count, std::mt19937& random) {
