@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,25 @@ TEST(PhoneRecognizerParityTest, SameFindingsOnDenseNumbers) {
   for (int i = 0; i < 600; ++i) separated += std::to_string(100 + i) + "-";
   ExpectSameAsMatcher(kRegions, {digits, csv, spaced, separated});
   ExpectSameAsMatcher({"ID"}, {digits, csv, spaced, separated});
+}
+
+// Every region and calling code the library knows gives rules the engine
+// compiles: a reader for each region, and a number after an international
+// prefix for each calling code.
+TEST(PhoneRecognizerParityTest, EveryRegionAndCallingCodeIsRead) {
+  std::set<std::string> regions;
+  PhoneNumberUtil::GetInstance()->GetSupportedRegions(&regions);
+  ASSERT_GT(regions.size(), 200u);
+  const phone::RegionReader germany("DE");
+  for (const std::string& region : regions) {
+    SCOPED_TRACE(region);
+    const phone::RegionReader reader(region);
+    reader.MayBeValid(phone::DigitsOf(U"0123456789"));
+  }
+  for (int code = 1; code < 1000; ++code) {
+    SCOPED_TRACE(code);
+    germany.MayBeValid(phone::DigitsOf(text::FromUtf8("00" + std::to_string(code) + "12345678")));
+  }
 }
 
 // A long text, over which the regions move on together and what the search
