@@ -51,17 +51,21 @@ class CodePointSet {
 
 }  // namespace
 
-bool IsWordChar(char32_t c, uint32_t flags) {
-  if (c < 0x80 || (flags & kAscii)) return c < 0x80 && IsAsciiWordChar(c);
+namespace internal {
+
+bool IsWordCharBeyondAscii(char32_t c, uint32_t flags) {
+  if (flags & kAscii) return false;
   static const CodePointSet words(U"\\w+");
   return words.Has(c);
 }
 
-bool IsDigitChar(char32_t c, uint32_t flags) {
-  if (c < 0x80 || (flags & kAscii)) return c >= U'0' && c <= U'9';
+bool IsDigitCharBeyondAscii(char32_t c, uint32_t flags) {
+  if (flags & kAscii) return false;
   static const CodePointSet digits(U"\\d+");
   return digits.Has(c);
 }
+
+}  // namespace internal
 
 const std::u32string& LiteralMatches(char32_t c, uint32_t flags) {
   flags &= kIgnoreCase | kAscii;

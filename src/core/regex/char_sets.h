@@ -9,18 +9,29 @@
 
 namespace zp::regex {
 
-// Returns whether `c` is matched by `\w` under Python flags `flags` (only the
-// ASCII flag matters). Surrogates are not word characters.
-bool IsWordChar(char32_t c, uint32_t flags);
+namespace internal {
+// IsWordChar and IsDigitChar beyond ASCII.
+bool IsWordCharBeyondAscii(char32_t c, uint32_t flags);
+bool IsDigitCharBeyondAscii(char32_t c, uint32_t flags);
+}  // namespace internal
 
-// The same for an ASCII `c`, inline for scans that read every code point.
+// Returns whether an ASCII `c` is matched by `\w`, as under every flag.
 inline bool IsAsciiWordChar(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
          c == U'_';
 }
 
+// Returns whether `c` is matched by `\w` under Python flags `flags` (only the
+// ASCII flag matters). Surrogates are not word characters. Inline for ASCII,
+// which scans that read every code point mostly meet.
+inline bool IsWordChar(char32_t c, uint32_t flags) {
+  return c < 0x80 ? IsAsciiWordChar(c) : internal::IsWordCharBeyondAscii(c, flags);
+}
+
 // Returns whether `c` is matched by `\d` under Python flags `flags`.
-bool IsDigitChar(char32_t c, uint32_t flags);
+inline bool IsDigitChar(char32_t c, uint32_t flags) {
+  return c < 0x80 ? c >= U'0' && c <= U'9' : internal::IsDigitCharBeyondAscii(c, flags);
+}
 
 // Returns every code point that the single literal `c` matches under `flags`,
 // in ascending order; `c` itself is always among them. Only the case and
