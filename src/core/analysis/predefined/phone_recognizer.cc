@@ -103,7 +103,8 @@ std::vector<RecognizerResult> PhoneRecognizer::Analyze(const Subject& subject,
   for (size_t r = 0; r < regions; ++r) next.push({0, r});
   int64_t forgotten = 0;
   while (!next.empty()) {
-    const auto [from, r] = next.top();
+    const int64_t from = next.top().first;
+    const size_t r = next.top().second;
     next.pop();
     if (shared && from - forgotten >= kForgetEvery) {
       // Every region goes on at `from` or after it.
