@@ -39,16 +39,9 @@ bool Subject::OverlapsUrl(int64_t start, int64_t end) const {
   while (lo > 0 && !nlp::IsSpace(text_[lo - 1])) --lo;
   int64_t hi = end;
   while (hi < n && !nlp::IsSpace(text_[hi])) ++hi;
-  bool overlaps = false;
-  text::UrlRegex().ForEachMatch(
-      std::u32string_view(text_).substr(0, hi),
-      [&](const text::Span& m) {
-        if (m.start >= end) return false;
-        overlaps = start < m.end && m.start < end;
-        return !overlaps;
-      },
-      static_cast<size_t>(lo));
-  return overlaps;
+  return text::OverlapsAny(
+      text::FindUrlSpans(std::u32string_view(text_).substr(0, hi), static_cast<size_t>(lo)),
+      start, end);
 }
 
 }  // namespace zp::analysis

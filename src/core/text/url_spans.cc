@@ -76,7 +76,7 @@ bool MayStartAt(std::u32string_view text, size_t start, size_t sign) {
 
 }  // namespace
 
-std::vector<Span> FindUrlSpans(std::u32string_view text) {
+std::vector<Span> FindUrlSpans(std::u32string_view text, size_t from) {
   // Every match holds a '.' or a ':' ("www.", "http:", the dot before the
   // top-level domain), and what comes before the first of them is word
   // characters and hyphens from the match's start on. The look-behind refuses
@@ -88,8 +88,7 @@ std::vector<Span> FindUrlSpans(std::u32string_view text) {
   const regex::Regex& url = UrlRegex();
   std::vector<Span> spans;
   const size_t n = text.size();
-  size_t from = 0;
-  for (size_t d = 0; d < n; ++d) {
+  for (size_t d = from; d < n; ++d) {
     if (text[d] != U'.' && text[d] != U':') continue;
     size_t start = d;
     while (start > from && in_run(text[start - 1])) --start;

@@ -21,10 +21,11 @@ extern const std::u32string_view kUrlPattern;
 // Returns the shared compiled URL expression.
 const regex::Regex& UrlRegex();
 
-// Returns the URL spans of `text`, ordered and non-overlapping: the matches
-// of the URL expression, as `finditer` finds them. `text` must hold no
-// surrogates.
-std::vector<Span> FindUrlSpans(std::u32string_view text);
+// Returns the URL spans of `text` that start at or after `from`, ordered and
+// non-overlapping: the matches of the URL expression, as `finditer` finds
+// them from `from` on (the text before it still counts for look-behind).
+// `text` must hold no surrogates.
+std::vector<Span> FindUrlSpans(std::u32string_view text, size_t from = 0);
 
 // Returns whether [start, end) overlaps a span of `url_spans` (sorted, as
 // FindUrlSpans returns them): some span m with start < m.end and m.start < end.

@@ -87,6 +87,16 @@ TEST(UrlSpansTest, SameSpansAsTheExpressionOverTheText) {
       EXPECT_EQ(actual[i].start, expected[i].start) << utf8;
       EXPECT_EQ(actual[i].end, expected[i].end) << utf8;
     }
+    // From a place inside the text, with what comes before it as look-behind.
+    const size_t from = text.empty() ? 0 : random() % text.size();
+    std::vector<Span> expected_from;
+    url.ForEachMatch(text, [&](const Span& m) { expected_from.push_back(m); }, from);
+    const std::vector<Span> actual_from = FindUrlSpans(text, from);
+    ASSERT_EQ(actual_from.size(), expected_from.size()) << utf8 << " from " << from;
+    for (size_t i = 0; i < actual_from.size(); ++i) {
+      EXPECT_EQ(actual_from[i].start, expected_from[i].start) << utf8 << " from " << from;
+      EXPECT_EQ(actual_from[i].end, expected_from[i].end) << utf8 << " from " << from;
+    }
   }
   EXPECT_GT(found, 1000u);
 }
