@@ -317,14 +317,23 @@ void MappingStore::UpdateLocked(const Mapping& new_mapping) {
 bool MappingStore::HoldsOriginalsLocked(std::u32string_view text,
                                         const std::vector<FindingSpan>& parts,
                                         const std::vector<ReplacementItem>& items) const {
-  const TypeEntry* entry = nullptr;
+  // A text's findings come in a few types, mixed: the entries found so far
+  // are compared before the index is hashed.
+  std::vector<const TypeEntry*> seen;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::u32string_view original = text.substr(parts[i].start, parts[i].end - parts[i].start);
     if (original.empty() || items[i].text.empty()) continue;
-    if (entry == nullptr || entry->entity_type != items[i].entity_type) {
-      const auto it = type_index_.find(items[i].entity_type);
+    const std::string& type = items[i].entity_type;
+    const auto known = std::find_if(seen.begin(), seen.end(),
+                                    [&](const TypeEntry* e) { return e->entity_type == type; });
+    const TypeEntry* entry = nullptr;
+    if (known != seen.end()) {
+      entry = *known;
+    } else {
+      const auto it = type_index_.find(type);
       if (it == type_index_.end()) return false;
       entry = &types_[it->second];
+      seen.push_back(entry);
     }
     if (!entry->originals.contains(original)) return false;
   }
