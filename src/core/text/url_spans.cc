@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nlp/char_class.h"
 #include "regex/char_sets.h"
 #include "regex/python_flags.h"
 
@@ -31,10 +32,6 @@ const regex::Regex& UrlRegex() {
 
 namespace {
 
-bool IsAsciiAlnum(char32_t c) {
-  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-}
-
 // Returns whether `run` is `word` in ASCII letters of either case.
 bool IsAsciiWord(std::u32string_view run, std::u32string_view word) {
   if (run.size() != word.size()) return false;
@@ -59,15 +56,15 @@ bool MayStartAt(std::u32string_view text, size_t start, size_t sign) {
            text.substr(sign + 1, 2) == U"//";
   }
   if (IsAsciiWord(run, U"www")) return true;
-  if (!IsAsciiAlnum(run.front())) return false;
+  if (!nlp::IsAsciiAlnum(run.front())) return false;
   const auto letter = [&](size_t k) {
-    return k < text.size() && (text[k] >= 0x80 || (text[k] | 0x20) - U'a' < 26u);
+    return k < text.size() && (text[k] >= 0x80 || nlp::IsAsciiAlpha(text[k]));
   };
   for (size_t k = sign; k < text.size(); ++k) {
     const char32_t c = text[k];
     if (c == U'.') {
       if (letter(k + 1) && letter(k + 2)) return true;
-    } else if (c != U'-' && c < 0x80 && !IsAsciiAlnum(c)) {
+    } else if (c != U'-' && c < 0x80 && !nlp::IsAsciiAlnum(c)) {
       return false;
     }
   }

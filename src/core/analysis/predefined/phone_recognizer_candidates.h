@@ -44,7 +44,7 @@ class CandidateFinder {
 
   // Returns the first candidate that starts at or after `from`, or nullptr.
   // When shared, each search and each candidate is made once, however many
-  // regions ask, and the pointer stays valid for the finder's life; else it
+  // regions ask, and the pointer stays valid until Forget drops it; else it
   // is valid until the next call.
   const Candidate* NextFrom(int64_t from);
 
