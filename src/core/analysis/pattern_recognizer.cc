@@ -274,11 +274,14 @@ void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flag
   if (!spans) {
     const auto compiled = pattern.Compiled(flags);
     std::shared_ptr<AnalysisExplanation> shared;
-    compiled->ForEachMatch(text, [&](const text::Span& span) {
-      if (span.start == span.end) return;
-      if (!shared) shared = NewExplanation(pattern, pattern.regex(), score, std::nullopt, flags);
-      AddResult(span, score, shared, metadata, out);
-    });
+    compiled->ForEachMatch(
+        text,
+        [&](const text::Span& span) {
+          if (span.start == span.end) return;
+          if (!shared) shared = NewExplanation(pattern, pattern.regex(), score, std::nullopt, flags);
+          AddResult(span, score, shared, metadata, out);
+        },
+        0, regex::Regex::Check::kNone);
     return;
   }
   // Each finding is explained by the expression of its own word: the one of
@@ -345,7 +348,11 @@ std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
     }
     if (options.pattern_scan && !options.pattern_scan->MayMatch(*compiled)) continue;
     AddMatches(
-        subject, *pattern, flags, [&](auto&& on_span) { compiled->ForEachMatch(text, on_span); },
+        subject, *pattern, flags,
+        [&](auto&& on_span) {
+          // A subject's text holds valid code points only.
+          compiled->ForEachMatch(text, on_span, 0, regex::Regex::Check::kNone);
+        },
         results);
   }
   if (deny_list_pattern_ && deny_list_pattern_->score() > 0.0) {

@@ -5,29 +5,55 @@
 
 namespace zp::regex {
 
+namespace {
+
+// Reads a count of one to four digits without a leading zero off the front
+// of `body`.
+std::optional<size_t> TakeCount(std::u32string_view& body) {
+  size_t digits = 0, count = 0;
+  while (digits < body.size() && body[digits] >= U'0' && body[digits] <= U'9') {
+    count = count * 10 + static_cast<size_t>(body[digits] - U'0');
+    ++digits;
+  }
+  if (digits == 0 || digits > 4 || body.front() == U'0') return std::nullopt;
+  body.remove_prefix(digits);
+  return count;
+}
+
+}  // namespace
+
 std::optional<DigitRunShape> DigitRunShapeOf(std::u32string_view pattern, uint32_t flags) {
   if (flags & (kVerbose | kLocale)) return std::nullopt;
   constexpr std::u32string_view kOpen = U"\\b";
-  constexpr std::u32string_view kCount = U"\\d{";
   constexpr std::u32string_view kClose = U"}\\b";
   if (!pattern.starts_with(kOpen) || !pattern.ends_with(kClose)) return std::nullopt;
   std::u32string_view body = pattern.substr(kOpen.size());
-  body.remove_suffix(kClose.size());
+  body.remove_suffix(kClose.size() - 1);  // keeps the closing brace
   DigitRunShape shape;
   while (!body.empty() && body.front() >= U'0' && body.front() <= U'9') {
     shape.prefix.push_back(body.front());
     body.remove_prefix(1);
   }
-  if (!body.starts_with(kCount)) return std::nullopt;
-  body.remove_prefix(kCount.size());
-  // A count of one to four digits, without a leading zero.
-  if (body.empty() || body.size() > 4 || body.front() == U'0') return std::nullopt;
-  size_t count = 0;
-  for (char32_t c : body) {
-    if (c < U'0' || c > U'9') return std::nullopt;
-    count = count * 10 + static_cast<size_t>(c - U'0');
+  if (body.starts_with(U"[0-9]{")) {
+    shape.ascii_only = true;
+    body.remove_prefix(6);
+  } else if (body.starts_with(U"\\d{")) {
+    body.remove_prefix(3);
+  } else {
+    return std::nullopt;
   }
-  shape.length = shape.prefix.size() + count;
+  const std::optional<size_t> least = TakeCount(body);
+  if (!least) return std::nullopt;
+  size_t most = *least;
+  if (body.starts_with(U",")) {
+    body.remove_prefix(1);
+    const std::optional<size_t> upper = TakeCount(body);
+    if (!upper || *upper < *least) return std::nullopt;
+    most = *upper;
+  }
+  if (body != U"}") return std::nullopt;
+  shape.least = shape.prefix.size() + *least;
+  shape.most = shape.prefix.size() + most;
   return shape;
 }
 

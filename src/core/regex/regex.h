@@ -48,12 +48,19 @@ class Regex {
   Regex(const Regex&) = delete;
   Regex& operator=(const Regex&) = delete;
 
+  // Whether ForEachMatch checks the code points of its subject first. The
+  // check reads the whole text, once per expression: a caller that holds
+  // text known to be valid (a Subject's) skips it.
+  enum class Check { kCodePoints, kNone };
+
   // Calls `on_match(span)` for every match of `finditer` over `subject`, left
   // to right and without overlap, from `start` on (the text before it still
   // counts for look-behind). `on_match` returns void, or false to stop.
-  // `subject` must hold no surrogates.
+  // `subject` must hold no surrogates; with Check::kCodePoints one is
+  // reported as MatchError.
   template <typename F>
-  void ForEachMatch(std::u32string_view subject, F&& on_match, size_t start = 0) const;
+  void ForEachMatch(std::u32string_view subject, F&& on_match, size_t start = 0,
+                    Check check = Check::kCodePoints) const;
 
   // Returns every match of `subject`, as ForEachMatch finds them.
   std::vector<text::Span> FindAll(std::u32string_view subject) const;
@@ -88,20 +95,21 @@ class Regex {
 };
 
 template <typename F>
-void Regex::ForEachMatch(std::u32string_view subject, F&& on_match, size_t start) const {
+void Regex::ForEachMatch(std::u32string_view subject, F&& on_match, size_t start,
+                         Check check) const {
   struct MatchDataOwner {
     void* data;
     ~MatchDataOwner() { Regex::FreeMatchData(data); }
   } owner{NewMatchData()};
   size_t offset = start;
   bool not_empty = false;
-  bool first = true;
+  bool check_utf = check == Check::kCodePoints;
   text::Span found;
   while (offset <= subject.size()) {
     // After an empty match the next one may start at the same place only if
     // it is not empty, as in `re`; the search goes on past it either way.
-    if (!Next(subject, offset, not_empty, first, owner.data, &found)) break;
-    first = false;
+    if (!Next(subject, offset, not_empty, check_utf, owner.data, &found)) break;
+    check_utf = false;
     if constexpr (std::is_same_v<decltype(on_match(found)), bool>) {
       if (!on_match(found)) break;
     } else {

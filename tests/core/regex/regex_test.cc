@@ -130,6 +130,20 @@ TEST(RegexTest, SearchFromFindsWhatForEachMatchFindsFirst) {
   }
 }
 
+// Code points are checked unless the caller vouches for them: a surrogate is
+// an error, never a silent mismatch, and skipping the check changes no match.
+TEST(RegexTest, ForEachMatchChecksCodePointsUnlessTold) {
+  const auto re = Regex::Compile(U"\\w+", 0);
+  std::u32string bad = U"ab cd";
+  bad[2] = static_cast<char32_t>(0xD800);
+  EXPECT_THROW(re->ForEachMatch(bad, [](const Span&) {}), MatchError);
+  const std::u32string good = U"ab \u00e9t\u00e9 x";
+  std::vector<Span> unchecked;
+  re->ForEachMatch(good, [&](const Span& s) { unchecked.push_back(s); }, 0,
+                   Regex::Check::kNone);
+  EXPECT_EQ(unchecked, re->FindAll(good));
+}
+
 TEST(RegexTest, SharedAcrossThreads) {
   auto re = Regex::Compile(U"\\b\\d{4}\\b", 0);
   std::u32string subject;

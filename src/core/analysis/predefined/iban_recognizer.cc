@@ -84,7 +84,7 @@ std::vector<RecognizerResult> IbanRecognizer::Analyze(const Subject& subject,
         if (blank == std::u32string_view::npos) return;
         end = span.start + static_cast<int64_t>(blank);
       }
-    });
+    }, 0, regex::Regex::Check::kNone);  // a subject's text is valid
   }
   return results;
 }
