@@ -347,6 +347,18 @@ std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
       }
     }
     if (options.pattern_scan && !options.pattern_scan->MayMatch(*compiled)) continue;
+    if (text::IsSignAnchored(*compiled)) {
+      // Addresses are tried only at their dots and colons.
+      AddMatches(
+          subject, *pattern, flags,
+          [&](auto&& on_span) {
+            for (const text::Span& span : text::FindSignAnchoredSpans(text, *compiled)) {
+              on_span(span);
+            }
+          },
+          results);
+      continue;
+    }
     AddMatches(
         subject, *pattern, flags,
         [&](auto&& on_span) {

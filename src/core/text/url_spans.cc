@@ -21,6 +21,20 @@ const std::u32string_view kUrlPattern =
     U"(?::\\d{2,5})?"
     U"(?:/\\S*" ZP_TRAILING_SAFE U")?";
 
+#define ZP_NO_SCHEME_START U"(?<![@\\w.:/-])"
+const std::u32string_view kUrlWithWwwPattern = ZP_NO_SCHEME_START U"www\\.\\S*" ZP_TRAILING_SAFE;
+// Top-level domains common enough that a bare host under them is likely meant
+// as an address rather than a file name or a typo. Each has two letters at
+// least, which the quick check before each attempt relies on.
+const std::u32string_view kHostNamePattern =
+    ZP_NO_SCHEME_START U"(?!www\\.)" ZP_HOST_LABEL U"(?:\\." ZP_HOST_LABEL U")*"
+    U"\\.(?:"
+    U"com|org|net|edu|gov|mil|int|info|biz|io|co|ai|app|dev|me|tv|xyz|online|site|tech|store|"
+    U"blog|cloud|id|uk|us|de|fr|nl|au|ca|in|sg|jp|cn|br|es|it|ru|ch|se|no|eu|my|ph|th|vn|kr|hk|"
+    U"tw|nz|za|mx|be|at|dk|fi|pl|pt|ie"
+    U")(?![\\w@-])(?::[0-9]{2,5})?(?:/\\S*" ZP_TRAILING_SAFE U")?";
+
+#undef ZP_NO_SCHEME_START
 #undef ZP_TRAILING_SAFE
 #undef ZP_HOST_LABEL
 
@@ -74,6 +88,21 @@ bool MayStartAt(std::u32string_view text, size_t start, size_t sign) {
 }  // namespace
 
 std::vector<Span> FindUrlSpans(std::u32string_view text, size_t from) {
+  return FindSignAnchoredSpans(text, UrlRegex(), from);
+}
+
+bool IsSignAnchored(const regex::Regex& expression) {
+  // Verbose and locale readings would change what the expressions say. Under
+  // ASCII classes a letter beyond ASCII that folds to one (the long s, the
+  // Kelvin sign) may be read into a host name yet not refuse a start after
+  // it, so a match need not start where its run starts.
+  if (expression.flags() & (regex::kVerbose | regex::kLocale | regex::kAscii)) return false;
+  const std::u32string_view pattern = expression.pattern();
+  return pattern == kHostNamePattern || pattern == kUrlWithWwwPattern || pattern == kUrlPattern;
+}
+
+std::vector<Span> FindSignAnchoredSpans(std::u32string_view text, const regex::Regex& expression,
+                                        size_t from) {
   // Every match holds a '.' or a ':' ("www.", "http:", the dot before the
   // top-level domain), and what comes before the first of them is word
   // characters and hyphens from the match's start on. The look-behind refuses
@@ -82,7 +111,6 @@ std::vector<Span> FindUrlSpans(std::u32string_view text, size_t from) {
   // starts: one anchored attempt per dot or colon finds every match, where a
   // search would try every word.
   const auto in_run = [](char32_t c) { return c == U'-' || regex::IsWordChar(c, 0); };
-  const regex::Regex& url = UrlRegex();
   std::vector<Span> spans;
   const size_t n = text.size();
   for (size_t d = from; d < n; ++d) {
@@ -92,7 +120,7 @@ std::vector<Span> FindUrlSpans(std::u32string_view text, size_t from) {
     // Nothing before the sign, or a run that began before `from`.
     if (start == d || (start == from && start > 0 && in_run(text[start - 1]))) continue;
     if (!MayStartAt(text, start, d)) continue;
-    if (const std::optional<Span> match = url.MatchAt(text, start)) {
+    if (const std::optional<Span> match = expression.MatchAt(text, start)) {
       spans.push_back(*match);
       from = static_cast<size_t>(match->end);
       d = from - 1;  // go on after the match

@@ -18,6 +18,12 @@ extern const std::u32string_view kUrlHostLabel;
 // The URL expression in Python's `re` dialect, matched case-insensitively.
 extern const std::u32string_view kUrlPattern;
 
+// The URL recognizer's address that starts with "www." and its bare host name
+// under a common top-level domain: neither starts after a word character, a
+// dot, a hyphen, an `@`, or the `:` and `/` of a scheme.
+extern const std::u32string_view kUrlWithWwwPattern;
+extern const std::u32string_view kHostNamePattern;
+
 // Returns the shared compiled URL expression.
 const regex::Regex& UrlRegex();
 
@@ -26,6 +32,15 @@ const regex::Regex& UrlRegex();
 // them from `from` on (the text before it still counts for look-behind).
 // `text` must hold no surrogates.
 std::vector<Span> FindUrlSpans(std::u32string_view text, size_t from = 0);
+
+// Returns whether FindSignAnchoredSpans serves `expression`: one of the URL
+// expressions above, under flags that keep its reading.
+bool IsSignAnchored(const regex::Regex& expression);
+
+// Returns the matches of `expression`, for which IsSignAnchored holds, as
+// FindUrlSpans returns those of the URL expression.
+std::vector<Span> FindSignAnchoredSpans(std::u32string_view text, const regex::Regex& expression,
+                                        size_t from = 0);
 
 // Returns whether [start, end) overlaps a span of `url_spans` (sorted, as
 // FindUrlSpans returns them): some span m with start < m.end and m.start < end.

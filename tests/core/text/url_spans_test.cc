@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "regex/python_flags.h"
 #include "regex/regex.h"
 #include "text/code_points.h"
 
@@ -61,44 +62,66 @@ TEST(UrlSpansTest, OverlapIsStrictOnBothEnds) {
   EXPECT_FALSE(OverlapsAny({}, 0, 100));
 }
 
-// The spans are those of running the expression over the whole text, on
-// generated texts dense in the pieces that start, end and refuse addresses.
+// The spans are those of running each expression over the whole text, on
+// generated texts dense in the pieces that start, end and refuse addresses,
+// under the flags that change its classes and its case.
 TEST(UrlSpansTest, SameSpansAsTheExpressionOverTheText) {
   const std::vector<std::string> pieces = {
       "www.", "WWW.", "http://", "https://", "ftp://", "example", "co", ".", ".", ":", "::",
       "id", "com", "-", "--", "@", "/", "/a", "?q=1", ")", "]", ",", ";", "!", " ", " ", "\n",
       "8080", "1", "12", "x", "\xC3\xA9", "\xE2\x84\xAA", "\xC5\xBF", "\xC4\xB0", "_",
       "\xD9\xA3", "mail", "budi.santoso", "a.b", "v1.2.3", "\xE2\x80\x94", "\t", "'", "\"",
-      "HTTPS:", "Http:", "//", "wWw", "ww", "w", "h", "ttp", "ab"};
-  std::mt19937 random(11);
-  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
-  std::uniform_int_distribution<int> length(1, 60);
-  const regex::Regex& url = UrlRegex();
-  size_t found = 0;
-  for (int t = 0; t < 4000; ++t) {
-    std::string utf8;
-    for (int n = length(random); n > 0; --n) utf8 += pieces[pick(random)];
-    const std::u32string text = FromUtf8(utf8);
-    const std::vector<Span> expected = url.FindAll(text);
-    found += expected.size();
-    const std::vector<Span> actual = FindUrlSpans(text);
-    ASSERT_EQ(actual.size(), expected.size()) << utf8;
-    for (size_t i = 0; i < actual.size(); ++i) {
-      EXPECT_EQ(actual[i].start, expected[i].start) << utf8;
-      EXPECT_EQ(actual[i].end, expected[i].end) << utf8;
+      "HTTPS:", "Http:", "//", "wWw", "ww", "w", "h", "ttp", "ab", "org", "ORG", "xyz", "i",
+      "\xC3\xA9.com", "example.com", "mail.co.id", "x.ORG", ".io", "ex-ample", "\xC5\xBF.org"};
+  const struct {
+    const char* name;
+    std::shared_ptr<const regex::Regex> expression;
+  } expressions[] = {
+      {"url", regex::Regex::Compile(kUrlPattern, regex::kIgnoreCase)},
+      {"host", regex::Regex::Compile(kHostNamePattern, regex::kDefaultRecognizerFlags)},
+      {"host with case", regex::Regex::Compile(kHostNamePattern, 0)},
+      {"www", regex::Regex::Compile(kUrlWithWwwPattern, regex::kDefaultRecognizerFlags)},
+      {"www with case", regex::Regex::Compile(kUrlWithWwwPattern, regex::kMultiline)},
+  };
+  for (const auto& e : expressions) {
+    SCOPED_TRACE(e.name);
+    ASSERT_TRUE(IsSignAnchored(*e.expression));
+    std::mt19937 random(11);
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(1, 60);
+    size_t found = 0;
+    for (int t = 0; t < 3000; ++t) {
+      std::string utf8;
+      for (int n = length(random); n > 0; --n) utf8 += pieces[pick(random)];
+      const std::u32string text = FromUtf8(utf8);
+      // From the start, and from a place inside the text with what comes
+      // before it as look-behind.
+      const size_t from = text.empty() ? 0 : random() % text.size();
+      for (const size_t start : {size_t{0}, from}) {
+        std::vector<Span> expected;
+        e.expression->ForEachMatch(text, [&](const Span& m) { expected.push_back(m); }, start);
+        found += expected.size();
+        const std::vector<Span> actual = FindSignAnchoredSpans(text, *e.expression, start);
+        ASSERT_EQ(actual.size(), expected.size()) << utf8 << " from " << start;
+        for (size_t i = 0; i < actual.size(); ++i) {
+          EXPECT_EQ(actual[i].start, expected[i].start) << utf8 << " from " << start;
+          EXPECT_EQ(actual[i].end, expected[i].end) << utf8 << " from " << start;
+        }
+      }
     }
-    // From a place inside the text, with what comes before it as look-behind.
-    const size_t from = text.empty() ? 0 : random() % text.size();
-    std::vector<Span> expected_from;
-    url.ForEachMatch(text, [&](const Span& m) { expected_from.push_back(m); }, from);
-    const std::vector<Span> actual_from = FindUrlSpans(text, from);
-    ASSERT_EQ(actual_from.size(), expected_from.size()) << utf8 << " from " << from;
-    for (size_t i = 0; i < actual_from.size(); ++i) {
-      EXPECT_EQ(actual_from[i].start, expected_from[i].start) << utf8 << " from " << from;
-      EXPECT_EQ(actual_from[i].end, expected_from[i].end) << utf8 << " from " << from;
-    }
+    EXPECT_GT(found, 300u);
   }
-  EXPECT_GT(found, 1000u);
+  // FindUrlSpans is the scan of the URL expression.
+  EXPECT_EQ(UrlRegex().pattern(), kUrlPattern);
+}
+
+TEST(UrlSpansTest, OnlyTheUrlExpressionsAreSignAnchored) {
+  EXPECT_FALSE(IsSignAnchored(*regex::Regex::Compile(kHostNamePattern, regex::kVerbose)));
+  // "=1\u017f.org": the long s is a label letter but no ASCII word character.
+  EXPECT_FALSE(IsSignAnchored(*regex::Regex::Compile(kHostNamePattern, regex::kAscii)));
+  EXPECT_FALSE(IsSignAnchored(*regex::Regex::Compile(U"\\w+\\.com", 0)));
+  EXPECT_FALSE(IsSignAnchored(
+      *regex::Regex::Compile(std::u32string(kHostNamePattern) + U"x", regex::kIgnoreCase)));
 }
 
 }  // namespace

@@ -36,13 +36,6 @@ constexpr std::string_view kMonthNames =
     "(?:january|february|march|april|may|june|july|august|september|october|november|december|"
     "jan|feb|mar|apr|jun|jul|aug|sept|sep|oct|nov|dec)";
 
-// Top-level domains common enough that a bare host under them is likely meant
-// as an address rather than a file name or a typo.
-constexpr std::string_view kCommonTopLevelDomains =
-    "com|org|net|edu|gov|mil|int|info|biz|io|co|ai|app|dev|me|tv|xyz|online|site|tech|store|"
-    "blog|cloud|id|uk|us|de|fr|nl|au|ca|in|sg|jp|cn|br|es|it|ru|ch|se|no|eu|my|ph|th|vn|kr|hk|"
-    "tw|nz|za|mx|be|at|dk|fi|pl|pt|ie";
-
 std::vector<PatternSpec> DatePatterns() {
   const std::string month(kMonthNames);
   const std::string time = "(?:[01][0-9]|2[0-3]):[0-5][0-9]";
@@ -87,18 +80,11 @@ std::vector<PatternSpec> IpPatterns() {
 // names under common top-level domains, the last two weak.
 std::vector<PatternSpec> UrlPatterns() {
   const std::string trailing = text::ToUtf8(text::kUrlTrailingSafe);
-  const std::string label = text::ToUtf8(text::kUrlHostLabel);
-  // Not after a word, a dot, a hyphen, an `@`, or (for the forms without a
-  // scheme) the `:` and `/` of a scheme, so no address is found twice.
-  const std::string no_scheme_start = "(?<![@\\w.:/-])";
+  // Not after a word, a dot, a hyphen or an `@`, so no address is found twice.
   return {
       {"URL with scheme", "(?<![@\\w.-])(?:https?|ftps?|sftp)://\\S*" + trailing, 0.6},
-      {"URL with www (weak)", no_scheme_start + "www\\.\\S*" + trailing, 0.5},
-      {"Host name (weak)",
-       no_scheme_start + "(?!www\\.)" + label + "(?:\\." + label + ")*\\.(?:" +
-           std::string(kCommonTopLevelDomains) + ")(?![\\w@-])(?::[0-9]{2,5})?(?:/\\S*" +
-           trailing + ")?",
-       0.3},
+      {"URL with www (weak)", text::ToUtf8(text::kUrlWithWwwPattern), 0.5},
+      {"Host name (weak)", text::ToUtf8(text::kHostNamePattern), 0.3},
   };
 }
 
