@@ -278,7 +278,9 @@ void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flag
         text,
         [&](const text::Span& span) {
           if (span.start == span.end) return;
-          if (!shared) shared = NewExplanation(pattern, pattern.regex(), score, std::nullopt, flags);
+          if (!shared) {
+            shared = NewExplanation(pattern, pattern.regex(), score, std::nullopt, flags);
+          }
           AddResult(span, score, shared, metadata, out);
         },
         0, regex::Regex::Check::kNone);

@@ -18,8 +18,8 @@
 namespace zp::regex {
 
 struct DigitRunShape {
-  std::u32string prefix;    // ASCII digits the run starts with
-  size_t least = 0;         // digits in the run, the prefix included
+  std::u32string prefix;  // ASCII digits the run starts with
+  size_t least = 0;       // digits in the run, the prefix included
   size_t most = 0;
   bool ascii_only = false;  // `[0-9]`: no other digit may take part
 

@@ -99,8 +99,8 @@ TEST(DigitRunShapeTest, FitsWhatTheExpressionMatches) {
       U"12345678 1234\u0665678 \u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668 "
       U"123456789012 99 9123 912345678901234567";
   for (const std::u32string pattern :
-       {U"\\b\\d{8}\\b", U"\\b[0-9]{8}\\b", U"\\b[0-9]{8,17}\\b",
-        U"\\b\\d{2,12}\\b", U"\\b9[0-9]{3}\\b", U"\\b9\\d{1,2}\\b"}) {
+       {U"\\b\\d{8}\\b", U"\\b[0-9]{8}\\b", U"\\b[0-9]{8,17}\\b", U"\\b\\d{2,12}\\b",
+        U"\\b9[0-9]{3}\\b", U"\\b9\\d{1,2}\\b"}) {
     SCOPED_TRACE(std::string(pattern.begin(), pattern.end()));
     const auto shape = DigitRunShapeOf(pattern, kDefaultRecognizerFlags);
     ASSERT_TRUE(shape.has_value());

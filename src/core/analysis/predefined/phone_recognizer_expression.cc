@@ -57,12 +57,29 @@ Expression::Expression(std::u32string_view pattern, Anchor anchor) {
   if (code == nullptr) throw std::logic_error("phone candidate expression does not compile");
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
   code_ = code;
+  // A digit that not even a partial match starts with starts no match. An
+  // assertion or a verb could judge the one digit apart from what follows
+  // it, so expressions with one keep every digit.
+  if (anchor == Anchor::kNone) return;
+  for (const std::u32string_view judged : {U"(?=", U"(?!", U"(?<", U"(*", U"\\b", U"\\B"}) {
+    if (pattern.find(judged) != std::u32string_view::npos) return;
+  }
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  if (data == nullptr) return;
+  starting_digits_ = 0;
+  for (char32_t d = U'0'; d <= U'9'; ++d) {
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(&d), 1, 0, PCRE2_PARTIAL_HARD,
+                               data, nullptr);
+    if (rc != PCRE2_ERROR_NOMATCH) starting_digits_ |= static_cast<uint16_t>(1u << (d - U'0'));
+  }
+  pcre2_match_data_free(data);
 }
 
 Expression::~Expression() { pcre2_code_free(static_cast<pcre2_code*>(code_)); }
 
 bool Expression::Find(std::u32string_view subject, size_t offset, int64_t* start, int64_t* end,
                       int group, int64_t* group_start) const {
+  if (CannotStart(subject, offset)) return false;
   const PCRE2_SIZE* ovector = Match(code_, subject, offset);
   if (ovector == nullptr) return false;
   *start = static_cast<int64_t>(ovector[0]);
@@ -75,6 +92,7 @@ bool Expression::Find(std::u32string_view subject, size_t offset, int64_t* start
 
 bool Expression::Rewrite(std::u32string_view subject, std::u32string_view rule,
                          std::u32string* out) const {
+  if (CannotStart(subject, 0)) return false;
   const PCRE2_SIZE* ovector = Match(code_, subject, 0);
   if (ovector == nullptr) return false;
   const auto group = [&](uint32_t n) -> std::u32string_view {

@@ -39,7 +39,16 @@ class Expression {
   bool Rewrite(std::u32string_view subject, std::u32string_view rule, std::u32string* out) const;
 
  private:
+  // Returns true only when no match of an anchored expression can start at
+  // `subject[0]`, a digit: candidates are digit strings, and most of them
+  // cannot start a call prefix or a national prefix, so the match is spared.
+  bool CannotStart(std::u32string_view subject, size_t offset) const {
+    if (offset != 0 || subject.empty() || subject[0] < U'0' || subject[0] > U'9') return false;
+    return ((starting_digits_ >> (subject[0] - U'0')) & 1) == 0;
+  }
+
   void* code_;  // pcre2_code_32
+  uint16_t starting_digits_ = 0x3FF;  // bit d: a match may start with digit d
 };
 
 }  // namespace zp::analysis::predefined::phone

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/predefined/phone_recognizer_expression.h"
 #include "analysis/predefined/phone_recognizer_library.h"
 #include "recognizer_test_support.h"
 
@@ -10,6 +11,44 @@ namespace {
 
 using testing::Analyze;
 using testing::ExpectHits;
+
+// An anchored expression turns away a digit no match starts with before it
+// matches; what it finds and rewrites stays that of the expression, on every
+// digit string of up to three digits.
+TEST(PhoneExpressionTest, AnchoredSkipChangesNoAnswer) {
+  using phone::Expression;
+  const std::u32string patterns[] = {U"0(?:0|11)", U"00[1-9]",      U"011",    U"1?",
+                                     U"0?",        U"[2-9]\\d{2}",  U"",       U"8(?:10)?",
+                                     U"0|1[0-9]",  U"(?:0|8)(\\d)", U"(?=1)1", U"\\b0",
+                                     U"\\d{3}",    U"(?:27|3)\\d"};
+  std::vector<std::u32string> subjects = {U"", U"x", U"0x", U"+1"};
+  for (int n = 1; n <= 3; ++n) {
+    const int count = n == 1 ? 10 : n == 2 ? 100 : 1000;
+    for (int v = 0; v < count; ++v) {
+      std::u32string s;
+      for (int k = 0, x = v; k < n; ++k, x /= 10) s.insert(s.begin(), U'0' + x % 10);
+      subjects.push_back(s);
+    }
+  }
+  for (const std::u32string& p : patterns) {
+    SCOPED_TRACE(std::string(p.begin(), p.end()));
+    const Expression start(p, Expression::Anchor::kStart);
+    const Expression whole(p, Expression::Anchor::kWhole);
+    const Expression start_reference(U"\\A(?:" + p + U")");
+    const Expression whole_reference(U"\\A(?:" + p + U")\\z");
+    for (const std::u32string& s : subjects) {
+      SCOPED_TRACE(std::string(s.begin(), s.end()));
+      int64_t a = -1, b = -1, c = -1, d = -1;
+      ASSERT_EQ(start.Find(s, 0, &a, &b), start_reference.Find(s, 0, &c, &d));
+      EXPECT_EQ(std::make_pair(a, b), std::make_pair(c, d));
+      EXPECT_EQ(whole.Contains(s), whole_reference.Contains(s));
+      std::u32string rewritten, expected;
+      ASSERT_EQ(start.Rewrite(s, U"9$1", &rewritten),
+                start_reference.Rewrite(s, U"9$1", &expected));
+      EXPECT_EQ(rewritten, expected);
+    }
+  }
+}
 
 TEST(PhoneRecognizerTest, FindsValidNumbersOncePerSpan) {
   PhoneRecognizer r;
