@@ -1,5 +1,6 @@
 #include "analysis/predefined/iban_recognizer.h"
 
+#include "analysis/pattern_scan.h"
 #include "analysis/predefined/recognizer_support.h"
 
 namespace zp::analysis::predefined {
@@ -61,7 +62,10 @@ std::vector<RecognizerResult> IbanRecognizer::Analyze(const Subject& subject,
   std::vector<RecognizerResult> results;
   for (const auto& pattern : patterns()) {
     const double pattern_score = pattern->score();
-    pattern->Compiled(flags)->ForEachMatch(text, [&](const text::Span& span) {
+    const auto compiled = pattern->Compiled(flags);
+    // The scan of the analysis, when there is one, may prove it absent.
+    if (options.pattern_scan && !options.pattern_scan->MayMatch(*compiled)) continue;
+    compiled->ForEachMatch(text, [&](const text::Span& span) {
       int64_t end = span.end;
       while (end > span.start) {
         const std::u32string_view candidate = text.substr(span.start, end - span.start);
