@@ -27,18 +27,28 @@ class MatchData {
   pcre2_match_data* data_;
 };
 
-// Runs `code` over `subject` from `offset` and returns the pairs of offsets
-// of the match (as many as the match data holds, unset groups marked), or
-// null when there is none.
-const PCRE2_SIZE* Match(void* code, std::u32string_view subject, size_t offset) {
+// The pairs of offsets of a match: pairs at or past `set` were not written
+// by it (the match data is shared by every expression of the thread), and a
+// group that took no part is marked unset.
+struct Matched {
+  const PCRE2_SIZE* ovector = nullptr;
+  uint32_t set = 0;
+
+  explicit operator bool() const { return ovector != nullptr; }
+  bool Took(uint32_t group) const { return group < set && ovector[2 * group] != PCRE2_UNSET; }
+};
+
+// Runs `code` over `subject` from `offset`; no ovector when there is no match.
+Matched Match(void* code, std::u32string_view subject, size_t offset) {
   thread_local MatchData data;
   const int rc = pcre2_match(static_cast<pcre2_code*>(code),
                              reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset,
                              PCRE2_NO_UTF_CHECK, data.get(), nullptr);
-  if (rc == PCRE2_ERROR_NOMATCH) return nullptr;
+  if (rc == PCRE2_ERROR_NOMATCH) return {};
   // Only a resource limit fails otherwise: none of these expressions nests.
   if (rc < 0) throw std::runtime_error("phone candidate matching failed");
-  return pcre2_get_ovector_pointer(data.get());
+  // Zero: more groups took part than the data holds, and it holds them all.
+  return {pcre2_get_ovector_pointer(data.get()), rc == 0 ? kGroupPairs : static_cast<uint32_t>(rc)};
 }
 
 }  // namespace
@@ -80,12 +90,13 @@ Expression::~Expression() { pcre2_code_free(static_cast<pcre2_code*>(code_)); }
 bool Expression::Find(std::u32string_view subject, size_t offset, int64_t* start, int64_t* end,
                       int group, int64_t* group_start) const {
   if (CannotStart(subject, offset)) return false;
-  const PCRE2_SIZE* ovector = Match(code_, subject, offset);
-  if (ovector == nullptr) return false;
-  *start = static_cast<int64_t>(ovector[0]);
-  *end = static_cast<int64_t>(ovector[1]);
+  const Matched matched = Match(code_, subject, offset);
+  if (!matched) return false;
+  *start = static_cast<int64_t>(matched.ovector[0]);
+  *end = static_cast<int64_t>(matched.ovector[1]);
   if (group_start != nullptr) {
-    *group_start = ovector[2 * group] == PCRE2_UNSET ? *end : static_cast<int64_t>(ovector[2 * group]);
+    const uint32_t g = static_cast<uint32_t>(group);
+    *group_start = matched.Took(g) ? static_cast<int64_t>(matched.ovector[2 * g]) : *end;
   }
   return true;
 }
@@ -93,10 +104,11 @@ bool Expression::Find(std::u32string_view subject, size_t offset, int64_t* start
 bool Expression::Rewrite(std::u32string_view subject, std::u32string_view rule,
                          std::u32string* out) const {
   if (CannotStart(subject, 0)) return false;
-  const PCRE2_SIZE* ovector = Match(code_, subject, 0);
-  if (ovector == nullptr) return false;
+  const Matched matched = Match(code_, subject, 0);
+  if (!matched) return false;
+  const PCRE2_SIZE* ovector = matched.ovector;
   const auto group = [&](uint32_t n) -> std::u32string_view {
-    if (n >= kGroupPairs || ovector[2 * n] == PCRE2_UNSET) return {};
+    if (!matched.Took(n)) return {};
     return subject.substr(ovector[2 * n], ovector[2 * n + 1] - ovector[2 * n]);
   };
   out->assign(subject.substr(0, ovector[0]));

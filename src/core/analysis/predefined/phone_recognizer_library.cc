@@ -330,6 +330,19 @@ size_t DigitsAddedByRewrite(const std::string& rule) {
 CandidateDigits DigitsOf(std::u32string_view candidate) {
   CandidateDigits facts;
   for (const char32_t c : candidate) {
+    // ASCII, most of every candidate, without the Unicode tables.
+    if (c < 0x80) {
+      if (c >= U'0' && c <= U'9') {
+        facts.digits.push_back(c);
+      } else if ((c | 0x20) >= U'a' && (c | 0x20) <= U'z') {
+        facts.letters = true;
+      } else if (IsExtensionMark(c)) {
+        facts.extension_mark = true;
+      } else if (c == U'+') {
+        facts.plus = true;
+      }
+      continue;
+    }
     const UChar32 u = static_cast<UChar32>(c);
     if (u_charType(u) == U_DECIMAL_DIGIT_NUMBER) {
       facts.digits.push_back(static_cast<char32_t>(U'0' + u_charDigitValue(u)));

@@ -50,6 +50,41 @@ TEST(PhoneExpressionTest, AnchoredSkipChangesNoAnswer) {
   }
 }
 
+// A group the expression does not have is empty in a rewrite and absent in a
+// find, whatever an earlier match of another expression left behind.
+TEST(PhoneExpressionTest, GroupsOfAnEarlierMatchDoNotLeak) {
+  using phone::Expression;
+  const Expression grouped(U"(1)(2)", Expression::Anchor::kStart);
+  const Expression plain(U"0", Expression::Anchor::kStart);
+  int64_t s = 0, e = 0, group = -1;
+  ASSERT_TRUE(grouped.Find(U"12", 0, &s, &e));
+  std::u32string out;
+  ASSERT_TRUE(plain.Rewrite(U"05", U"9$1$2", &out));
+  EXPECT_EQ(out, U"95");
+  ASSERT_TRUE(grouped.Find(U"12", 0, &s, &e));
+  ASSERT_TRUE(plain.Find(U"05", 0, &s, &e, 1, &group));
+  EXPECT_EQ(group, e);
+}
+
+// The facts of a candidate read every script's digits as ASCII, and name
+// letters, extension marks and plus signs, in ASCII and beyond it alike.
+TEST(PhoneDigitsTest, FactsOfEachCharacter) {
+  for (char32_t c = 0; c < 0x80; ++c) {
+    SCOPED_TRACE(static_cast<int>(c));
+    const phone::CandidateDigits facts = phone::DigitsOf(std::u32string(1, c));
+    const bool digit = c >= U'0' && c <= U'9';
+    EXPECT_EQ(facts.digits, digit ? std::u32string(1, c) : U"");
+    EXPECT_EQ(facts.letters, (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'));
+    EXPECT_EQ(facts.extension_mark, c == U'#' || c == U'~' || c == U',' || c == U';');
+    EXPECT_EQ(facts.plus, c == U'+');
+  }
+  const phone::CandidateDigits wide = phone::DigitsOf(U"\uFF0B\u0661\uFF12\u00E9\uFF03");
+  EXPECT_EQ(wide.digits, U"12");
+  EXPECT_TRUE(wide.plus);
+  EXPECT_TRUE(wide.letters);
+  EXPECT_TRUE(wide.extension_mark);
+}
+
 TEST(PhoneRecognizerTest, FindsValidNumbersOncePerSpan) {
   PhoneRecognizer r;
   ExpectHits(
