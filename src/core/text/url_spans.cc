@@ -74,11 +74,14 @@ bool MayStartAt(std::u32string_view text, size_t start, size_t sign) {
   const auto letter = [&](size_t k) {
     return k < text.size() && (text[k] >= 0x80 || nlp::IsAsciiAlpha(text[k]));
   };
+  // Host labels hold word characters and hyphens only, so the look ahead ends
+  // at anything else: it never passes the start of the next candidate, which
+  // keeps the whole scan linear.
   for (size_t k = sign; k < text.size(); ++k) {
     const char32_t c = text[k];
     if (c == U'.') {
       if (letter(k + 1) && letter(k + 2)) return true;
-    } else if (c != U'-' && c < 0x80 && !nlp::IsAsciiAlnum(c)) {
+    } else if (c != U'-' && !(c < 0x80 ? nlp::IsAsciiAlnum(c) : regex::IsWordChar(c, 0))) {
       return false;
     }
   }
@@ -98,7 +101,9 @@ bool IsSignAnchored(const regex::Regex& expression) {
   // it, so a match need not start where its run starts.
   if (expression.flags() & (regex::kVerbose | regex::kLocale | regex::kAscii)) return false;
   const std::u32string_view pattern = expression.pattern();
-  return pattern == kHostNamePattern || pattern == kUrlWithWwwPattern || pattern == kUrlPattern;
+  // The "www." expression is left out: its literal start lets the search
+  // skip ahead faster than the scan would.
+  return pattern == kHostNamePattern || pattern == kUrlPattern;
 }
 
 std::vector<Span> FindSignAnchoredSpans(std::u32string_view text, const regex::Regex& expression,
@@ -119,6 +124,8 @@ std::vector<Span> FindSignAnchoredSpans(std::u32string_view text, const regex::R
     while (start > from && in_run(text[start - 1])) --start;
     // Nothing before the sign, or a run that began before `from`.
     if (start == d || (start == from && start > 0 && in_run(text[start - 1]))) continue;
+    // Every one of the expressions refuses a start after a dot or an `@`.
+    if (start > 0 && (text[start - 1] == U'.' || text[start - 1] == U'@')) continue;
     if (!MayStartAt(text, start, d)) continue;
     if (const std::optional<Span> match = expression.MatchAt(text, start)) {
       spans.push_back(*match);

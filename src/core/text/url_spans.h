@@ -33,8 +33,8 @@ const regex::Regex& UrlRegex();
 // `text` must hold no surrogates.
 std::vector<Span> FindUrlSpans(std::u32string_view text, size_t from = 0);
 
-// Returns whether FindSignAnchoredSpans serves `expression`: one of the URL
-// expressions above, under flags that keep its reading.
+// Returns whether FindSignAnchoredSpans serves `expression`: the URL or the
+// host-name expression above, under flags that keep its reading.
 bool IsSignAnchored(const regex::Regex& expression);
 
 // Returns the matches of `expression`, for which IsSignAnchored holds, as

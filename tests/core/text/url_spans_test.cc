@@ -35,6 +35,10 @@ TEST(UrlSpansTest, FindsAddressesAndHosts) {
       {"prefix_alone", "http:// and www. x", {}},
       {"decimal_number", "1.5 and v1.2.3", {}},
       {"other_scheme_host_only", "ftp://files.example.org/x", {"files.example.org/x"}},
+      {"dotted_digits", "1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.co 2.2.2.2.2",
+       {"1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.co"}},
+      {"dashes_between_dotted_digits", "\xE2\x80\x94" "1.1\xE2\x80\x94" "1.1\xE2\x80\x94" "a.co", {"a.co"}},
+      {"label_after_non_ascii_letter", "\xC3\xA9x.com \xE2\x80\x94x.com", {"x.com"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,8 +84,6 @@ TEST(UrlSpansTest, SameSpansAsTheExpressionOverTheText) {
       {"url", regex::Regex::Compile(kUrlPattern, regex::kIgnoreCase)},
       {"host", regex::Regex::Compile(kHostNamePattern, regex::kDefaultRecognizerFlags)},
       {"host with case", regex::Regex::Compile(kHostNamePattern, 0)},
-      {"www", regex::Regex::Compile(kUrlWithWwwPattern, regex::kDefaultRecognizerFlags)},
-      {"www with case", regex::Regex::Compile(kUrlWithWwwPattern, regex::kMultiline)},
   };
   for (const auto& e : expressions) {
     SCOPED_TRACE(e.name);
@@ -109,7 +111,7 @@ TEST(UrlSpansTest, SameSpansAsTheExpressionOverTheText) {
         }
       }
     }
-    EXPECT_GT(found, 300u);
+    EXPECT_GT(found, 1000u);
   }
   // FindUrlSpans is the scan of the URL expression.
   EXPECT_EQ(UrlRegex().pattern(), kUrlPattern);
@@ -120,6 +122,8 @@ TEST(UrlSpansTest, OnlyTheUrlExpressionsAreSignAnchored) {
   // "=1\u017f.org": the long s is a label letter but no ASCII word character.
   EXPECT_FALSE(IsSignAnchored(*regex::Regex::Compile(kHostNamePattern, regex::kAscii)));
   EXPECT_FALSE(IsSignAnchored(*regex::Regex::Compile(U"\\w+\\.com", 0)));
+  EXPECT_FALSE(
+      IsSignAnchored(*regex::Regex::Compile(kUrlWithWwwPattern, regex::kDefaultRecognizerFlags)));
   EXPECT_FALSE(IsSignAnchored(
       *regex::Regex::Compile(std::u32string(kHostNamePattern) + U"x", regex::kIgnoreCase)));
 }
