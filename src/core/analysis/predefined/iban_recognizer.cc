@@ -65,7 +65,7 @@ std::vector<RecognizerResult> IbanRecognizer::Analyze(const Subject& subject,
     const auto compiled = pattern->Compiled(flags);
     // The scan of the analysis, when there is one, may prove it absent.
     if (options.pattern_scan && !options.pattern_scan->MayMatch(*compiled)) continue;
-    compiled->ForEachMatch(text, [&](const text::Span& span) {
+    const auto on_match = [&](const text::Span& span) {
       int64_t end = span.end;
       while (end > span.start) {
         const std::u32string_view candidate = text.substr(span.start, end - span.start);
@@ -88,7 +88,9 @@ std::vector<RecognizerResult> IbanRecognizer::Analyze(const Subject& subject,
         if (blank == std::u32string_view::npos) return;
         end = span.start + static_cast<int64_t>(blank);
       }
-    }, 0, regex::Regex::Check::kNone);  // a subject's text is valid
+    };
+    // A subject's text holds valid code points only.
+    compiled->ForEachMatch(text, on_match, 0, regex::Regex::Check::kNone);
   }
   return results;
 }
