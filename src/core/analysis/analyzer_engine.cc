@@ -1,6 +1,7 @@
 #include "analysis/analyzer_engine.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "analysis/pattern_scan.h"
@@ -110,7 +111,16 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
     }
     found = recognizer->EnhanceUsingContext(subject, std::move(found), results, artifacts,
                                             request.context);
-    for (auto& r : found) results.push_back(std::move(r));
+    if (results.empty()) {
+      results = std::move(found);
+      continue;
+    }
+    // Raw findings of a long text are many: growing by a quarter rather than
+    // doubling keeps less room spare at the peak, while late small lists
+    // still fit without moving everything.
+    const size_t needed = results.size() + found.size();
+    if (needed > results.capacity()) results.reserve(needed + needed / 4);
+    std::move(found.begin(), found.end(), std::back_inserter(results));
   }
   if (requested) {
     std::erase_if(results, [&](const RecognizerResult& r) {
@@ -150,6 +160,9 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
       });
     }
   }
+  // Most raw findings fall to the threshold and to duplicates: the caller
+  // keeps these results while it converts them, so drop the room they held.
+  results.shrink_to_fit();
   return results;
 }
 

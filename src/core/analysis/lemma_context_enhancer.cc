@@ -325,29 +325,56 @@ int FindSupported(const IdSource& lemmas, const std::vector<Item>& items, bool e
   return -1;
 }
 
-// A fixed-size open-addressing map from 64-bit keys to answers, sized once per
-// call for the findings it will see.
+// An open-addressing map from 64-bit keys to answers that grows with what it
+// holds, so that a walk which forgets each token once past it stays small.
 class Memo {
  public:
-  explicit Memo(size_t inserts)
-      : slots_(std::bit_ceil(2 * inserts + 2), {kEmpty, 0}),
-        shift_(64 - std::countr_zero(slots_.size())) {}
-  // Returns the value of `key`, inserting `fallback` when absent; `inserted`
-  // tells which.
-  int32_t& At(uint64_t key, int32_t fallback, bool& inserted) {
-    const size_t mask = slots_.size() - 1;
-    // Fibonacci hashing: the high bits of the product mix every bit of the key.
-    size_t i = shift_ == 64 ? 0 : static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-    while (slots_[i].first != kEmpty && slots_[i].first != key) i = (i + 1) & mask;
-    inserted = slots_[i].first == kEmpty;
-    if (inserted) slots_[i] = {key, fallback};
-    return slots_[i].second;
+  // Returns the answer of `key`, or null when it has none.
+  const int32_t* Find(uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    const size_t i = Slot(key);
+    return slots_[i].first == key ? &slots_[i].second : nullptr;
+  }
+  // Gives `key` the answer `value`; returns false when it had one already,
+  // which is kept.
+  bool Insert(uint64_t key, int32_t value) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const size_t i = Slot(key);
+    if (slots_[i].first == key) return false;
+    slots_[i] = {key, value};
+    ++used_;
+    return true;
+  }
+  void Clear() {
+    if (used_ == 0) return;
+    std::fill(slots_.begin(), slots_.end(), std::pair<uint64_t, int32_t>{kEmpty, 0});
+    used_ = 0;
   }
 
  private:
   static constexpr uint64_t kEmpty = UINT64_MAX;
+  static constexpr size_t kFirstSize = 16;
+
+  // The slot holding `key`, or the empty one where it goes.
+  size_t Slot(uint64_t key) const {
+    const size_t mask = slots_.size() - 1;
+    // Fibonacci hashing: the high bits of the product mix every bit of the key.
+    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+    while (slots_[i].first != kEmpty && slots_[i].first != key) i = (i + 1) & mask;
+    return i;
+  }
+  void Grow() {
+    std::vector<std::pair<uint64_t, int32_t>> old = std::move(slots_);
+    slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), {kEmpty, 0});
+    shift_ = 64 - std::countr_zero(slots_.size());
+    for (const auto& entry : old) {
+      if (entry.first != kEmpty) slots_[Slot(entry.first)] = entry;
+    }
+  }
+
   std::vector<std::pair<uint64_t, int32_t>> slots_;
-  int shift_;
+  size_t used_ = 0;
+  int shift_ = 0;
 };
 
 }  // namespace
@@ -437,7 +464,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   const IdSource lemmas(nlp_artifacts);
   const bool no_tokens = nlp_artifacts.tokens.empty();
   const auto& s = settings();
-  Memo memo(results.size() * 2);
+  Memo memo;
   constexpr uint64_t kGathered = (uint64_t{1} << 24) - 1;  // marks a token already gathered
   // Findings of several recognizers share tokens in no useful order: taken
   // by start, each token's items are gathered once and only one token's are
@@ -474,6 +501,10 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   if (logs) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   }
+  // Taken by start with token ends rising, the findings of one token come
+  // together: what the memo knows of a token is dropped once past it.
+  const bool one_token_at_a_time = ends_rise && !logs;
+  int64_t memo_token = -2;
   std::vector<Item> items;
   int64_t items_token = -2;  // the token `items` holds
   std::map<RaiseKey, std::shared_ptr<AnalysisExplanation>> raised;
@@ -499,10 +530,15 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
       continue;
     }
     const int64_t token = token_of[index];
+    if (one_token_at_a_time && token != memo_token) {
+      memo.Clear();
+      memo_token = token;
+    }
     const uint64_t token_key = static_cast<uint64_t>(token + 1) << 24;
-    bool inserted = false;
-    int32_t& answer = memo.At(token_key | which, -1, inserted);
-    if (inserted) {
+    int32_t answer = -1;
+    if (const int32_t* known = memo.Find(token_key | which)) {
+      answer = *known;
+    } else {
       if (items_token != token) {
         items.clear();
         if (token >= 0) {
@@ -511,9 +547,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
         }
         items_token = token;
       }
-      bool first_time = false;
-      memo.At(token_key | kGathered, 0, first_time);
-      if (first_time) {
+      if (memo.Insert(token_key | kGathered, 0)) {
         if (no_tokens) {
           Log(log_, LogSink::Level::kInfo,
               "Skipping context extraction due to lack of NLP artifacts");
@@ -536,6 +570,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
       }
       answer = FindSupported(lemmas, items, no_tokens, words,
                              caller_answers[which] ? &*caller_answers[which] : nullptr, log_);
+      memo.Insert(token_key | which, answer);
     }
     // An empty context word is found everywhere and supports nothing.
     if (answer < 0 || recognizer->prepared_context().words[answer].empty()) continue;

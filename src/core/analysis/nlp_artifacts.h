@@ -53,6 +53,14 @@ class NlpArtifacts {
   void AddKeyword(std::u32string_view keyword);
   void AddKeywordId(uint32_t id);
 
+  // Gives back the room the lists grew beyond their size: the artifacts of a
+  // long text stay alive through the whole analysis.
+  void ShrinkToFit() {
+    tokens.shrink_to_fit();
+    lemmas_.shrink_to_fit();
+    keywords_.shrink_to_fit();
+  }
+
   size_t lemma_count() const { return lemmas_.size(); }
   // The lemma of position `i`, as written.
   std::u32string_view Lemma(size_t i) const { return strings_.View(lemmas_[i]); }

@@ -8,6 +8,14 @@
 namespace zp::anonymization {
 
 std::u32string Placeholder(std::string_view entity_type) {
+  // Entity types are ASCII names nearly always; one is made per finding.
+  if (std::all_of(entity_type.begin(), entity_type.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::u32string out(entity_type.size() + 2, U'<');
+    std::copy(entity_type.begin(), entity_type.end(), out.begin() + 1);
+    out.back() = U'>';
+    return out;
+  }
   std::u32string out;
   out.push_back(U'<');
   // The type comes back to the caller in the text: exactly as given.

@@ -71,6 +71,7 @@ analysis::NlpArtifacts Pipeline::Process(std::u32string_view text, std::string l
     }
     artifacts.tokens.push_back(token);
   }
+  artifacts.ShrinkToFit();
   return artifacts;
 }
 

@@ -57,25 +57,32 @@ std::u32string FromUtf8(std::string_view utf8, EncodedSurrogate surrogate) {
 }
 
 std::string ToUtf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  // Sized first, so that the loop writes through a pointer: pushing each
+  // byte was most of the cost on texts that are mostly ASCII.
+  size_t size = 0;
   for (char32_t c : text) {
-    if (IsSurrogate(c) || c > 0x10FFFF) c = kReplacementCharacter;
+    const bool invalid = (c - 0xD800u) < 0x800u || c > 0x10FFFFu;
+    size += invalid ? 3 : 1 + (c >= 0x80) + (c >= 0x800) + (c >= 0x10000);
+  }
+  std::string out(size, '\0');
+  char* p = out.data();
+  for (char32_t c : text) {
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      *p++ = static_cast<char>(c);
+      continue;
     }
+    if (IsSurrogate(c) || c > 0x10FFFF) c = kReplacementCharacter;
+    if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xF0 | (c >> 18));
+      *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   }
   return out;
 }

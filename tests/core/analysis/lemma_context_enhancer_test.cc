@@ -631,6 +631,15 @@ TEST(LemmaContextEnhancerTest, AgreesWithTheStepsOnStringsOnAGeneratedCorpus) {
   StubRecognizer lots("ManyWordsRecognizer", many);
   const std::vector<const EntityRecognizer*> recognizers = {&account, &phrase, &partial,
                                                             &accented, &none, &lots};
+  // With messages on, findings are taken in their own order rather than by
+  // start, so what is learnt of each token is kept for the whole call.
+  struct QuietSink : LogSink {
+    bool Enabled(Level) const override { return true; }
+    void Write(Level, const std::string&) const override {}
+  };
+  static const QuietSink sink;
+  LemmaContextEnhancer logged = Enhancer(0.45, 0.46);
+  logged.set_log_sink(&sink);
   const struct {
     const char* name;
     LemmaContextEnhancer enhancer;
@@ -638,6 +647,7 @@ TEST(LemmaContextEnhancerTest, AgreesWithTheStepsOnStringsOnAGeneratedCorpus) {
       {"text analyzer", Enhancer(0.45, 0.46)},
       {"wide reach both ways, long phrases", Enhancer(0.35, 0.4, 8, 3, 4)},
       {"no reach", Enhancer(0.35, 0.4, 0, 0, 1)},
+      {"text analyzer, messages on", logged},
   };
   const nlp::Pipeline& pipeline = nlp::Pipeline::Builtin("en_core_web_sm");
   const double scores[] = {0.01, 0.3, 0.5, 0.9};

@@ -329,6 +329,23 @@ TEST(AnonymizeTest, Operators) {
   }
 }
 
+TEST(AnonymizeTest, PlaceholderHoldsTheTypeAsGiven) {
+  const struct {
+    const char* name;
+    std::string entity_type;
+    std::u32string placeholder;
+  } cases[] = {
+      {"ascii", "ID_KTP", U"<ID_KTP>"},
+      {"empty", "", U"<>"},
+      {"beyond_ascii", "NAMA_\xC3\x89", U"<NAMA_\u00C9>"},
+      {"encoded_surrogate_kept", "T\xED\xA0\x80", std::u32string{U'<', U'T', 0xD800, U'>'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Placeholder(c.entity_type), c.placeholder);
+  }
+}
+
 TEST(AnonymizeTest, ItemsPerFindingInOrderAndOverlapTail) {
   // Different types overlapping stay two findings; the second replaces only
   // its part after the first.

@@ -16,10 +16,37 @@ TEST(CodePointsTest, RoundTripsUtf8) {
       {"three_byte", "Rp\xE2\x82\xAC", U"Rp\u20AC"},
       {"four_byte", "\xF0\x9D\x9F\x8E", U"\U0001D7CE"},
       {"empty", "", U""},
+      {"length_bounds",
+       "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+       U"\u007F\u0080\u07FF\u0800\uFFFF\U00010000\U0010FFFF"},
+      {"ascii_after_wide",
+       "\xE2\x82\xAC"
+       "12\xC4\xB0"
+       "a",
+       U"\u20AC12\u0130a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FromUtf8(c.utf8), c.code_points);
+    EXPECT_EQ(ToUtf8(c.code_points), c.utf8);
+  }
+}
+
+TEST(CodePointsTest, ToUtf8ReplacesWhatUtf8CannotHold) {
+  const struct {
+    const char* name;
+    std::u32string code_points;
+    std::string utf8;
+  } cases[] = {
+      {"lone_surrogates", std::u32string{U'a', 0xD800, 0xDFFF, U'b'},
+       "a\xEF\xBF\xBD\xEF\xBF\xBD"
+       "b"},
+      {"beyond_the_last_code_point", std::u32string{0x110000, U'x', 0xFFFFFFFF},
+       "\xEF\xBF\xBD"
+       "x\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     EXPECT_EQ(ToUtf8(c.code_points), c.utf8);
   }
 }
