@@ -327,32 +327,40 @@ int FindSupported(const IdSource& lemmas, const std::vector<Item>& items, bool e
 
 // An open-addressing map from 64-bit keys to answers that grows with what it
 // holds, so that a walk which forgets each token once past it stays small.
+// Forgetting is a new epoch: slots of an earlier one count as empty.
 class Memo {
  public:
   // Returns the answer of `key`, or null when it has none.
   const int32_t* Find(uint64_t key) const {
     if (slots_.empty()) return nullptr;
-    const size_t i = Slot(key);
-    return slots_[i].first == key ? &slots_[i].second : nullptr;
+    const Entry& e = slots_[Slot(key)];
+    return e.epoch == epoch_ ? &e.value : nullptr;
   }
   // Gives `key` the answer `value`; returns false when it had one already,
   // which is kept.
   bool Insert(uint64_t key, int32_t value) {
     if (2 * (used_ + 1) > slots_.size()) Grow();
-    const size_t i = Slot(key);
-    if (slots_[i].first == key) return false;
-    slots_[i] = {key, value};
+    Entry& e = slots_[Slot(key)];
+    if (e.epoch == epoch_) return false;
+    e = {key, value, epoch_};
     ++used_;
     return true;
   }
   void Clear() {
     if (used_ == 0) return;
-    std::fill(slots_.begin(), slots_.end(), std::pair<uint64_t, int32_t>{kEmpty, 0});
     used_ = 0;
+    if (++epoch_ == 0) {  // wrapped: no slot may keep a stale epoch
+      for (Entry& e : slots_) e.epoch = 0;
+      epoch_ = 1;
+    }
   }
 
  private:
-  static constexpr uint64_t kEmpty = UINT64_MAX;
+  struct Entry {
+    uint64_t key = 0;
+    int32_t value = 0;
+    uint32_t epoch = 0;  // held in what would be padding
+  };
   static constexpr size_t kFirstSize = 16;
 
   // The slot holding `key`, or the empty one where it goes.
@@ -360,20 +368,23 @@ class Memo {
     const size_t mask = slots_.size() - 1;
     // Fibonacci hashing: the high bits of the product mix every bit of the key.
     size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-    while (slots_[i].first != kEmpty && slots_[i].first != key) i = (i + 1) & mask;
+    while (slots_[i].epoch == epoch_ && slots_[i].key != key) i = (i + 1) & mask;
     return i;
   }
   void Grow() {
-    std::vector<std::pair<uint64_t, int32_t>> old = std::move(slots_);
-    slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), {kEmpty, 0});
+    std::vector<Entry> old = std::move(slots_);
+    slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), Entry{});
     shift_ = 64 - std::countr_zero(slots_.size());
-    for (const auto& entry : old) {
-      if (entry.first != kEmpty) slots_[Slot(entry.first)] = entry;
+    const uint32_t live = epoch_;
+    epoch_ = 1;
+    for (const Entry& e : old) {
+      if (e.epoch == live) slots_[Slot(e.key)] = {e.key, e.value, epoch_};
     }
   }
 
-  std::vector<std::pair<uint64_t, int32_t>> slots_;
+  std::vector<Entry> slots_;
   size_t used_ = 0;
+  uint32_t epoch_ = 1;
   int shift_ = 0;
 };
 

@@ -16,7 +16,8 @@ uint32_t NlpArtifacts::InternLemma(std::u32string_view lemma) {
   if (facts_[id].lower == UINT32_MAX) {
     scratch_.clear();
     nlp::AppendLower(strings_.View(id), scratch_);
-    const uint32_t lower = Intern(scratch_);
+    // Most lemmas are lower case already: no second lookup for them.
+    const uint32_t lower = scratch_ == strings_.View(id) ? id : Intern(scratch_);
     facts_[id].lower = lower;
     Facts& facts = facts_[lower];
     if (!facts.has_masks) {
