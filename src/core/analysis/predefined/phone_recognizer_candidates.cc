@@ -20,6 +20,49 @@ constexpr std::u32string_view kClosing = U")\\]\uFF09\uFF3D";
 // A candidate holds at most this many digits in a block, and blocks.
 constexpr std::u32string_view kDigitBlock = U"\\p{Nd}{1,20}";
 
+// What a run holds of the characters the expressions below need, read in one
+// pass so that an expression none of whose matches could fit is not tried.
+struct RunChars {
+  bool slash = false;
+  bool open_paren = false;
+  bool hyphen = false;
+  bool dot = false;
+  bool ascii_space = false;
+  // A separator (\p{Z}): the space, or anything beyond ASCII, which the
+  // expression judges.
+  bool space = false;
+  bool wide_dash = false;  // U+2012 to U+2015 or U+FF0D
+
+  static RunChars Of(std::u32string_view run) {
+    RunChars c;
+    for (const char32_t ch : run) {
+      switch (ch) {
+        case U'/':
+          c.slash = true;
+          break;
+        case U'(':
+          c.open_paren = true;
+          break;
+        case U'-':
+          c.hyphen = true;
+          break;
+        case U'.':
+          c.dot = true;
+          break;
+        case U' ':
+          c.ascii_space = c.space = true;
+          break;
+        default:
+          if (ch >= 0x80) {
+            c.space = true;
+            c.wide_dash = c.wide_dash || (ch >= 0x2012 && ch <= 0x2015) || ch == 0xFF0D;
+          }
+      }
+    }
+    return c;
+  }
+};
+
 // The expressions that shape and refuse candidates, built once.
 struct Expressions {
   Expressions() = default;
@@ -34,14 +77,21 @@ struct Expressions {
   // Page ranges of a citation.
   Expression pages{U"\\d{1,5}-+\\d{1,5}\\s{0,4}\\(\\d{1,4}"};
   // Where a candidate that is not one number may hold one, in the order tried;
-  // group 1 is the part worth reading and ends each match.
-  std::array<Expression, 6> inner{{
-      {U"/+(.*)"},
-      {U"(\\([^(]*)"},
-      {U"(?:\\p{Z}-|-\\p{Z})\\p{Z}*(.+)"},
-      {U"[\u2012-\u2015\uFF0D]\\p{Z}*(.+)"},
-      {U"\\.+\\p{Z}*([^.]+)"},
-      {U"\\p{Z}+(\\P{Z}+)"},
+  // group 1 is the part worth reading and ends each match. Each is tried only
+  // on a run that holds what every match of it holds.
+  struct Inner {
+    Expression expression;
+    bool (*may_match)(const RunChars&);
+  };
+  std::array<Inner, 6> inner{{
+      {Expression{U"/+(.*)"}, [](const RunChars& c) { return c.slash; }},
+      {Expression{U"(\\([^(]*)"}, [](const RunChars& c) { return c.open_paren; }},
+      {Expression{U"(?:\\p{Z}-|-\\p{Z})\\p{Z}*(.+)"},
+       [](const RunChars& c) { return c.hyphen && c.space; }},
+      {Expression{U"[\u2012-\u2015\uFF0D]\\p{Z}*(.+)"},
+       [](const RunChars& c) { return c.wide_dash; }},
+      {Expression{U"\\.+\\p{Z}*([^.]+)"}, [](const RunChars& c) { return c.dot; }},
+      {Expression{U"\\p{Z}+(\\P{Z}+)"}, [](const RunChars& c) { return c.space; }},
   }};
 
   // Concatenation by appending: GCC 12 misreads `literal + string&&` at -O3.
@@ -171,8 +221,11 @@ Candidate CandidateFinder::Build(int64_t start, int64_t end) const {
   Candidate candidate{start, end, {}};
   const std::u32string_view run =
       text_.substr(start, UpToSecondNumber(text_.substr(start, end - start)));
-  if (ex.slash_date.Contains(run)) return candidate;
-  if (ex.time_stamp.Contains(run)) {
+  const RunChars chars = RunChars::Of(run);
+  // Every date of that form holds a slash, every time stamp a space and every
+  // page range a hyphen and an opening bracket.
+  if (chars.slash && ex.slash_date.Contains(run)) return candidate;
+  if (chars.ascii_space && ex.time_stamp.Contains(run)) {
     int64_t s = 0, e = 0;
     if (ex.time_stamp_minutes.Find(text_, start + run.size(), &s, &e)) return candidate;
   }
@@ -183,7 +236,8 @@ Candidate CandidateFinder::Build(int64_t start, int64_t end) const {
     if (length == 0) return;
     const std::u32string_view stretch = text_.substr(offset, length);
     int64_t s = 0, e = 0;
-    if (!ex.balanced.Find(stretch, 0, &s, &e) || ex.pages.Contains(stretch)) return;
+    if (!ex.balanced.Find(stretch, 0, &s, &e)) return;
+    if (chars.hyphen && chars.open_paren && ex.pages.Contains(stretch)) return;
     if (offset > 0 && !IsLead(stretch.front()) && IsInvalidNeighbour(text_[offset - 1])) return;
     const size_t after = static_cast<size_t>(offset) + length;
     if (after < text_.size() && IsInvalidNeighbour(text_[after])) return;
@@ -195,7 +249,8 @@ Candidate CandidateFinder::Build(int64_t start, int64_t end) const {
   };
 
   consider(start, run.size());
-  for (const Expression& inner : ex.inner) {
+  for (const auto& [inner, may_match] : ex.inner) {
+    if (!may_match(chars)) continue;
     size_t from = 0;
     bool first = true;
     int64_t s = 0, e = 0, group = 0;
