@@ -59,10 +59,11 @@ std::u32string FromUtf8(std::string_view utf8, EncodedSurrogate surrogate) {
 std::string ToUtf8(std::u32string_view text) {
   // Sized first, so that the loop writes through a pointer: pushing each
   // byte was most of the cost on texts that are mostly ASCII.
+  const auto invalid = [](char32_t c) { return IsSurrogate(c) || c > 0x10FFFF; };
   size_t size = 0;
   for (char32_t c : text) {
-    const bool invalid = (c - 0xD800u) < 0x800u || c > 0x10FFFFu;
-    size += invalid ? 3 : 1 + (c >= 0x80) + (c >= 0x800) + (c >= 0x10000);
+    // The replacement character takes three bytes.
+    size += invalid(c) ? 3 : 1 + (c >= 0x80) + (c >= 0x800) + (c >= 0x10000);
   }
   std::string out(size, '\0');
   char* p = out.data();
@@ -71,7 +72,7 @@ std::string ToUtf8(std::u32string_view text) {
       *p++ = static_cast<char>(c);
       continue;
     }
-    if (IsSurrogate(c) || c > 0x10FFFF) c = kReplacementCharacter;
+    if (invalid(c)) c = kReplacementCharacter;
     if (c < 0x800) {
       *p++ = static_cast<char>(0xC0 | (c >> 6));
     } else if (c < 0x10000) {

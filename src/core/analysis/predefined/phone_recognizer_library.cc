@@ -11,6 +11,7 @@
 #include <list>
 
 #include "analysis/predefined/phone_recognizer_expression.h"
+#include "nlp/char_class.h"
 #include "text/code_points.h"
 
 namespace zp::analysis::predefined::phone {
@@ -332,9 +333,9 @@ CandidateDigits DigitsOf(std::u32string_view candidate) {
   for (const char32_t c : candidate) {
     // ASCII, most of every candidate, without the Unicode tables.
     if (c < 0x80) {
-      if (c >= U'0' && c <= U'9') {
+      if (nlp::IsAsciiDigit(c)) {
         facts.digits.push_back(c);
-      } else if ((c | 0x20) >= U'a' && (c | 0x20) <= U'z') {
+      } else if (nlp::IsAsciiAlpha(c)) {
         facts.letters = true;
       } else if (IsExtensionMark(c)) {
         facts.extension_mark = true;
