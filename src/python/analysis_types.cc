@@ -192,6 +192,9 @@ std::shared_ptr<PipelineNlpEngine> EngineFromConfiguration(py::handle config) {
         {e.attr("get")("lang_code", analysis::kDefaultModelLanguage).cast<std::string>(),
          e.attr("get")("model_name", nlp::kDefaultModelName).cast<std::string>()});
   }
+  // Every name is checked before any model loads.
+  analysis::CheckModelNames(models);
+  for (auto& m : models) m.entity_model = SpacyEntityModel(LoadedSpacyModel(m.model_name));
   return analysis::EngineForModels(std::move(models));
 }
 
@@ -238,6 +241,39 @@ py::list ArtifactTokens(const PyNlpArtifacts& a) {
   return out;
 }
 
+// One named entity of a text, read the way a spaCy span is.
+struct PyEntitySpan {
+  py::object text;
+  std::string label;
+  int64_t start_char, end_char;
+};
+
+py::list ArtifactEntities(const PyNlpArtifacts& a) {
+  py::list out;
+  std::u32string code_points;
+  if (!a.text.is_none()) code_points = ToCodePoints(a.text);
+  for (const auto& e : a.core->entities) {
+    py::object text =
+        a.text.is_none()
+            ? py::object(py::none())
+            : py::object(ToPyStr(std::u32string_view(code_points).substr(e.start, e.end - e.start)));
+    out.append(PyEntitySpan{text, e.label, e.start, e.end});
+  }
+  return out;
+}
+
+void BindEntitySpan(py::module_& scope) {
+  py::class_<PyEntitySpan>(scope, "EntitySpan", "One named entity of a text.")
+      .def_readonly("text", &PyEntitySpan::text)
+      .def_readonly("label_", &PyEntitySpan::label)
+      .def_readonly("start_char", &PyEntitySpan::start_char)
+      .def_readonly("end_char", &PyEntitySpan::end_char)
+      .def("__repr__", [](const PyEntitySpan& e) {
+        return "<EntitySpan " + e.label + " " + std::to_string(e.start_char) + ":" +
+               std::to_string(e.end_char) + ">";
+      });
+}
+
 void BindToken(py::module_& scope) {
   py::class_<PyToken>(scope, "Token", "One token of a text.")
       .def_readonly("text", &PyToken::text)
@@ -253,6 +289,7 @@ void BindToken(py::module_& scope) {
 
 void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
   BindToken(scope);
+  BindEntitySpan(scope);
   py::class_<PyNlpArtifacts> artifacts(scope, "NlpArtifacts",
                                        "What the language pipeline learnt about a text.");
   artifacts
@@ -271,7 +308,7 @@ void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
                              [](const PyNlpArtifacts& a) {
                                return ToStrList(a.core->KeywordStrings());
                              })
-      .def_property_readonly("entities", [](const PyNlpArtifacts&) { return py::list(); })
+      .def_property_readonly("entities", &ArtifactEntities)
       .def_property_readonly("language", [](const PyNlpArtifacts& a) { return a.core->language; })
       .def_property_readonly("nlp_engine", [](const PyNlpArtifacts&) { return py::none(); });
   t.nlp_artifacts = artifacts;
@@ -286,7 +323,7 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
             auto core = std::make_shared<NlpArtifacts>();
             {
               py::gil_scoped_release release;
-              *core = e.Process(subject->text(), language);
+              *core = e.Process(subject->text(), language, true);
             }
             return PyNlpArtifacts{std::move(core), text};
           },
@@ -319,40 +356,6 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
         return std::static_pointer_cast<NlpEngine>(EngineFromConfiguration(p.nlp_configuration));
       });
   t.nlp_engine_provider = provider;
-}
-
-// A loaded built-in pipeline: calling it on a text gives the text's artifacts.
-struct PyLanguage {
-  const nlp::Pipeline* pipeline;
-};
-
-void BindLanguage(py::module_& scope, AnalysisTypes& t) {
-  py::class_<PyLanguage> language(scope, "Language", "A loaded language pipeline.");
-  language
-      .def_property_readonly("model_name",
-                             [](const PyLanguage& l) { return l.pipeline->model_name(); })
-      .def_property_readonly("meta",
-                             [](const PyLanguage& l) {
-                               py::dict meta;
-                               meta["name"] = l.pipeline->model_name();
-                               meta["lang"] = "en";
-                               return meta;
-                             })
-      .def(
-          "__call__",
-          [](const PyLanguage& l, py::object text) {
-            auto subject = std::make_shared<Subject>(ToCodePoints(text), text.ptr());
-            auto core = std::make_shared<NlpArtifacts>();
-            {
-              py::gil_scoped_release release;
-              *core = l.pipeline->Process(subject->text(), "en");
-            }
-            return PyNlpArtifacts{std::move(core), text};
-          },
-          "text"_a)
-      .def("__repr__",
-           [](const PyLanguage& l) { return "<Language " + l.pipeline->model_name() + ">"; });
-  t.language = language;
 }
 
 void BindRegistry(py::module_& scope, AnalysisTypes& t) {
@@ -648,7 +651,6 @@ AnalysisTypes Create() {
   AnalysisTypes t;
   BindArtifacts(scope, t);
   BindNlpEngine(scope, t);
-  BindLanguage(scope, t);
   BindRegistry(scope, t);
   BindEnhancers(scope, t);
   BindAnalyzerEngine(scope, t);
@@ -663,12 +665,6 @@ const AnalysisTypes& Analysis() {
 }
 
 void SetEnhancerLogger(py::object logger) { EnhancerSink().SetLogger(std::move(logger)); }
-
-py::object LoadBuiltinPipeline(const std::string& model_name) {
-  if (!nlp::Pipeline::IsBuiltin(model_name)) return py::none();
-  Analysis();
-  return py::cast(PyLanguage{&nlp::Pipeline::Builtin(model_name)});
-}
 
 py::object SubjectText(const Subject& subject) {
   if (subject.origin()) {

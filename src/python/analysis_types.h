@@ -29,7 +29,6 @@ struct AnalysisTypes {
   py::object lemma_context_enhancer;
   py::object analyzer_engine;
   py::object analyzer_engine_analyze;  // AnalyzerEngine.__dict__["analyze"] as bound
-  py::object language;
 };
 
 // Returns the types, creating them on first use. Needs the GIL.

@@ -33,6 +33,7 @@ constexpr std::string_view kModuleDoc =
     "Loads a language pipeline by model name and, when it is missing, installs its\n"
     "package into the running interpreter's environment with uv or pip.\n";
 constexpr char kInstallLockAttr[] = "_install_lock";
+constexpr char kLoadedModelsAttr[] = "_loaded_models";
 
 py::object Import(const char* name) { return py::module_::import(name); }
 
@@ -184,12 +185,9 @@ bool RunStep(LoadStep step, Step run, py::object& pipeline, py::object& last_err
   }
 }
 
-// Our own pipeline load by name: built-in pipelines only.
-py::object LoadByName(const std::string& name) {
-  py::object pipeline = LoadBuiltinPipeline(name);
-  if (pipeline.is_none()) Raise(PyExc_OSError, models::NotBuiltInMessage(name));
-  return pipeline;
-}
+// spaCy is imported here, when a model is first needed, not with the module:
+// the import alone takes longer than everything else the package loads.
+py::object LoadByName(const std::string& name) { return Import("spacy").attr("load")(name); }
 
 py::object LoadModelPackage(const std::string& name) {
   py::object importlib = Import("importlib");
@@ -197,7 +195,14 @@ py::object LoadModelPackage(const std::string& name) {
   return importlib.attr("import_module")(name).attr("load")();
 }
 
+// The models this process has loaded, by name: a model loads in seconds, and
+// the provisioning check and every NLP engine share the one pipeline.
+py::dict LoadedModels() { return Import(kModuleName).attr(kLoadedModelsAttr); }
+
 py::object LoadWithFallback(const std::string& name, int attempts) {
+  py::dict loaded_models = LoadedModels();
+  const py::str key = ToPyStr(name);
+  if (loaded_models.contains(key)) return loaded_models[key];
   py::object pipeline;
   py::object last_err = py::none();
   const bool loaded = models::RetryLoad(
@@ -208,7 +213,10 @@ py::object LoadWithFallback(const std::string& name, int attempts) {
                        last_err);
       },
       [] { Import("time").attr("sleep")(models::kRetryDelaySeconds); });
-  if (loaded) return pipeline;
+  if (loaded) {
+    loaded_models[key] = pipeline;
+    return pipeline;
+  }
   RaiseFrom(PyExc_OSError, models::CouldNotLoadMessage(name, Utf8(py::str(last_err))), py::none());
 }
 
@@ -279,6 +287,10 @@ py::object LoadSpacyModel(py::object model_name, py::object model_version, bool 
 
 }  // namespace
 
+py::object LoadedSpacyModel(const std::string& model_name) {
+  return LoadWithFallback(models::CheckedModelName(model_name), models::kMaxLoadAttempts);
+}
+
 void SpacyModelLoaderBody(py::module_& m) {
   const std::string default_model(nlp::kDefaultModelName);
   const std::string default_version(models::kDefaultModelVersion);
@@ -290,6 +302,7 @@ void SpacyModelLoaderBody(py::module_& m) {
   m.attr("MAX_LOAD_ATTEMPTS") = models::kMaxLoadAttempts;
   m.attr("RETRY_DELAY_SECONDS") = models::kRetryDelaySeconds;
   m.attr(kInstallLockAttr) = Import("threading").attr("Lock")();
+  m.attr(kLoadedModelsAttr) = py::dict();
 
   m.def("_is_uv_environment", &IsUvEnvironment,
         "Return whether the interpreter runs in an environment managed by uv.");

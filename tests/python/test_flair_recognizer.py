@@ -232,10 +232,13 @@ def test_text_analyzer_runs_it_as_an_additional_recognizer(tagger, entry):
         results = analyzer.analyze(text, language="id")
     else:
         results = asyncio.run(analyzer.execute(text=text, language="id"))
+    # The language pipeline's entities find the same person and place, and of two
+    # equal findings one stays: the organisation is Flair's alone.
+    found_all = {(r.entity_type, text[r.start:r.end]) for r in results}
     flair_results = {(r.entity_type, text[r.start:r.end]) for r in results
                      if r.analysis_explanation.recognizer == "FlairRecognizer"}
-    assert flair_results >= {("PERSON", "Budi Santoso"), ("LOCATION", "Bandung"),
-                             ("ORGANIZATION", "Orvane")}
+    assert found_all >= {("PERSON", "Budi Santoso"), ("LOCATION", "Bandung")}
+    assert ("ORGANIZATION", "Orvane") in flair_results
     assert "PHONE_NUMBER" in {r.entity_type for r in results}
 
 

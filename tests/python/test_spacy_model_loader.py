@@ -57,6 +57,8 @@ class Sandbox:
         monkeypatch.setattr(sys, "prefix", PLAIN_PREFIX)
         monkeypatch.setattr(sys, "executable", self.python)
         monkeypatch.syspath_prepend(str(self.site))
+        # Each test starts with no model loaded in the process.
+        monkeypatch.setattr(loader, "_loaded_models", {})
 
         real_sleep = time.sleep
 

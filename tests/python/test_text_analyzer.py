@@ -505,13 +505,11 @@ def test_proxy_load_and_enhance():
 
 
 def test_every_context_word_standing_alone_is_keywords(analyzer):
-    from zuvo_privacy.pii_detector.utils.spacy_model_loader import load_spacy_model
-
-    nlp = load_spacy_model()
+    engine = analyzer.analyzer.nlp_engine
     missing = []
     for recognizer in analyzer._registry.recognizers:
         for word in recognizer.context:
-            artifacts = nlp(word)
+            artifacts = engine.process_text(word, "en")
             lemmas = [lemma.lower() for lemma in artifacts.lemmas]
             if not lemmas or any(lemma not in artifacts.keywords for lemma in lemmas):
                 missing.append((recognizer.name, word))

@@ -121,11 +121,12 @@ def test_own_path_fails_as_general_path(analyzer, name, init, call):
 
 
 def _peak_python_bytes(anonymizer, text):
-    """Python memory at the peak of one anonymization, beyond what was held."""
+    """Python memory at the peak of one anonymization, beyond what was held. Only e-mail
+    addresses are asked for: the entity model's own Python objects would hide ours."""
     tracemalloc.start()
     try:
         before = tracemalloc.get_traced_memory()[0]
-        anonymizer.anonymize(text)
+        anonymizer.anonymize(text, entities=["EMAIL_ADDRESS"])
         return tracemalloc.get_traced_memory()[1] - before
     finally:
         tracemalloc.stop()
@@ -140,7 +141,7 @@ def test_own_analyzer_and_engine_keep_findings_out_of_python(analyzer):
     for name, t in [("own", TextAnonymizer(analyzer)),
                     ("analyzer", TextAnonymizer(Delegate(analyzer))),
                     ("engine", TextAnonymizer(analyzer, anonymizer_engine=Subclassed()))]:
-        t.anonymize(text)
+        t.anonymize(text, entities=["EMAIL_ADDRESS"])
         peaks[name] = _peak_python_bytes(t, text)
     assert peaks["own"] * 10 < min(peaks["analyzer"], peaks["engine"]), peaks
 

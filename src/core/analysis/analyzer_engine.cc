@@ -63,13 +63,14 @@ AnalyzerEngine::AnalyzerEngine(std::shared_ptr<RecognizerRegistry> registry,
       enhancer_(std::move(enhancer)),
       default_score_threshold_(default_score_threshold) {}
 
-NlpArtifacts AnalyzerEngine::Process(const Subject& subject, const std::string& language) const {
+NlpArtifacts AnalyzerEngine::Process(const Subject& subject, const std::string& language,
+                                     bool named_entities) const {
   if (!nlp_engine_) {
     NlpArtifacts empty;
     empty.language = language;
     return empty;
   }
-  return nlp_engine_->Process(subject.text(), language);
+  return nlp_engine_->Process(subject.text(), language, named_entities);
 }
 
 std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
@@ -84,7 +85,9 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
   }
   NlpArtifacts own;
   if (!artifacts) {
-    own = Process(subject, request.language);
+    // The entity model costs more than the rest of an analysis together: it
+    // runs only when a type it can give is asked for.
+    own = Process(subject, request.language, AsksForNamedEntities(request.entities));
     artifacts = &own;
   }
   // An empty list asks for nothing in particular, so for everything.

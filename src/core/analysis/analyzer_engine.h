@@ -55,8 +55,9 @@ class AnalyzerEngine {
   std::vector<RecognizerResult> Analyze(const Subject& subject, const AnalyzeRequest& request,
                                         const NlpArtifacts* artifacts = nullptr) const;
 
-  // The pipeline step alone.
-  NlpArtifacts Process(const Subject& subject, const std::string& language) const;
+  // The pipeline step alone; the named entities only when `named_entities`.
+  NlpArtifacts Process(const Subject& subject, const std::string& language,
+                       bool named_entities) const;
 
   const std::shared_ptr<RecognizerRegistry>& registry() const { return registry_; }
   const std::shared_ptr<const NlpEngine>& nlp_engine() const { return nlp_engine_; }

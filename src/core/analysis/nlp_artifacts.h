@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/context_words.h"
+#include "analysis/named_entities.h"
 #include "nlp/interner.h"
 
 namespace zp::analysis {
@@ -38,6 +39,10 @@ class NlpArtifacts {
 
   std::string language;
   std::vector<Token> tokens;
+  // The named entities of the text, sorted by start, when the analysis asked
+  // for them; `entity_model` names the model that found them.
+  std::vector<NamedEntity> entities;
+  std::string entity_model;
 
   // Appends a lemma (in token order) and returns its id.
   uint32_t AddLemma(std::u32string_view lemma) {

@@ -16,10 +16,14 @@ void CheckNlpEngineName(const std::optional<std::string>& engine_name) {
   }
 }
 
-std::shared_ptr<PipelineNlpEngine> EngineForModels(std::vector<PipelineNlpEngine::Model> models) {
+void CheckModelNames(const std::vector<PipelineNlpEngine::Model>& models) {
   for (const auto& m : models) {
     if (!nlp::Pipeline::IsBuiltin(m.model_name)) throw ModelNotLoadableError(m.model_name);
   }
+}
+
+std::shared_ptr<PipelineNlpEngine> EngineForModels(std::vector<PipelineNlpEngine::Model> models) {
+  CheckModelNames(models);
   return std::make_shared<PipelineNlpEngine>(std::move(models));
 }
 

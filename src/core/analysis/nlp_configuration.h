@@ -38,8 +38,11 @@ std::vector<PipelineNlpEngine::Model> DefaultNlpModels();
 // is kNlpEngineName; nullopt stands for a configured value that is not text.
 void CheckNlpEngineName(const std::optional<std::string>& engine_name);
 
-// Returns the engine that serves `models`. Throws ModelNotLoadableError for
-// the first model that is not built in.
+// Throws ModelNotLoadableError for the first model of `models` that is not
+// built in.
+void CheckModelNames(const std::vector<PipelineNlpEngine::Model>& models);
+
+// Returns the engine that serves `models`, checked as CheckModelNames does.
 std::shared_ptr<PipelineNlpEngine> EngineForModels(std::vector<PipelineNlpEngine::Model> models);
 
 }  // namespace zp::analysis

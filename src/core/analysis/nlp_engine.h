@@ -12,8 +12,11 @@ namespace zp::analysis {
 class NlpEngine {
  public:
   virtual ~NlpEngine() = default;
-  // Returns the artifacts of `text` in `language`. Must be thread-safe.
-  virtual NlpArtifacts Process(std::u32string_view text, const std::string& language) const = 0;
+  // Returns the artifacts of `text` in `language`, with the named entities
+  // when `named_entities` is set and the language has an entity model. Must be
+  // thread-safe.
+  virtual NlpArtifacts Process(std::u32string_view text, const std::string& language,
+                               bool named_entities) const = 0;
   // Returns whether the engine serves `language`.
   virtual bool ServesLanguage(const std::string& language) const = 0;
 };

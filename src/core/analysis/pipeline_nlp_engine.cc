@@ -8,21 +8,28 @@ namespace zp::analysis {
 
 PipelineNlpEngine::PipelineNlpEngine(std::vector<Model> models) : models_(std::move(models)) {
   for (const auto& m : models_) {
-    pipelines_.emplace_back(m.language, &nlp::Pipeline::Builtin(m.model_name));
+    pipelines_.push_back(&nlp::Pipeline::Builtin(m.model_name));
   }
 }
 
-NlpArtifacts PipelineNlpEngine::Process(std::u32string_view text,
-                                        const std::string& language) const {
-  for (const auto& [lang, pipeline] : pipelines_) {
-    if (lang == language) return pipeline->Process(text, language);
+NlpArtifacts PipelineNlpEngine::Process(std::u32string_view text, const std::string& language,
+                                        bool named_entities) const {
+  for (size_t i = 0; i < models_.size(); ++i) {
+    const Model& model = models_[i];
+    if (model.language != language) continue;
+    NlpArtifacts artifacts = pipelines_[i]->Process(text, language);
+    if (named_entities && model.entity_model) {
+      artifacts.entities = FindEntitiesInChunks(*model.entity_model, text);
+      artifacts.entity_model = model.model_name;
+    }
+    return artifacts;
   }
   throw std::invalid_argument("no language pipeline for language: " + text::ToValidUtf8(language));
 }
 
 bool PipelineNlpEngine::ServesLanguage(const std::string& language) const {
-  for (const auto& entry : pipelines_) {
-    if (entry.first == language) return true;
+  for (const auto& m : models_) {
+    if (m.language == language) return true;
   }
   return false;
 }

@@ -2,10 +2,12 @@
 #ifndef ZP_CORE_ANALYSIS_PIPELINE_NLP_ENGINE_H_
 #define ZP_CORE_ANALYSIS_PIPELINE_NLP_ENGINE_H_
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/named_entities.h"
 #include "analysis/nlp_engine.h"
 #include "nlp/pipeline.h"
 
@@ -16,20 +18,23 @@ class PipelineNlpEngine : public NlpEngine {
   struct Model {
     std::string language;
     std::string model_name;
+    // Finds the named entities; none means the language gets none.
+    std::shared_ptr<const EntityModel> entity_model = nullptr;
   };
 
   // Throws std::invalid_argument for a model name that is no built-in
   // pipeline.
   explicit PipelineNlpEngine(std::vector<Model> models);
 
-  NlpArtifacts Process(std::u32string_view text, const std::string& language) const override;
+  NlpArtifacts Process(std::u32string_view text, const std::string& language,
+                       bool named_entities) const override;
   bool ServesLanguage(const std::string& language) const override;
 
   const std::vector<Model>& models() const { return models_; }
 
  private:
   std::vector<Model> models_;
-  std::vector<std::pair<std::string, const nlp::Pipeline*>> pipelines_;
+  std::vector<const nlp::Pipeline*> pipelines_;  // by model
 };
 
 }  // namespace zp::analysis

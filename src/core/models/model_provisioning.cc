@@ -23,7 +23,6 @@ constexpr std::string_view kInstallTimedOut =
     "Timeout while installing spaCy model {model_name}. Please install manually:\n"
     "  pip install {model_url}\n"
     "  or: uv pip install {model_url}";
-constexpr std::string_view kNotBuiltIn = "No built-in spaCy pipeline named '{model_name}'.";
 constexpr std::string_view kCouldNotLoad = "Could not load spaCy model '{model_name}': {last_err}";
 constexpr std::string_view kNotFoundInstalling =
     "spaCy model '{model_name}' not found. Installing...";
@@ -151,10 +150,6 @@ std::string InstallFailedMessage(std::string_view name, std::string_view version
 std::string InstallTimedOutMessage(std::string_view name, std::string_view version) {
   const std::string url = ModelUrl(name, version);
   return Fill(kInstallTimedOut, {{"model_name", name}, {"model_url", url}});
-}
-
-std::string NotBuiltInMessage(std::string_view name) {
-  return Fill(kNotBuiltIn, {{"model_name", name}});
 }
 
 std::string CouldNotLoadMessage(std::string_view name, std::string_view last_error) {

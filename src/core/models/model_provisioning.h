@@ -108,7 +108,6 @@ std::string InstalledMessage(std::string_view name, std::string_view version);
 std::string InstallFailedMessage(std::string_view name, std::string_view version,
                                  std::string_view error_output);
 std::string InstallTimedOutMessage(std::string_view name, std::string_view version);
-std::string NotBuiltInMessage(std::string_view name);
 // `last_error` is the text of the last curable failure.
 std::string CouldNotLoadMessage(std::string_view name, std::string_view last_error);
 std::string NotFoundMessage(MissingModelCaller caller, std::string_view name);

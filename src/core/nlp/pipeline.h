@@ -2,7 +2,8 @@
 // pass over a text, giving the NLP artifacts that recognizers and the context
 // enhancer read. It stands in for the English small model and is known by that
 // model's name, "en_core_web_sm"; the same pipeline serves English and
-// Indonesian text. It finds no named entities.
+// Indonesian text. Named entities come from an entity model beside it
+// (analysis/named_entities.h).
 //
 // Pipelines are immutable: one instance may process texts from many threads at
 // once.

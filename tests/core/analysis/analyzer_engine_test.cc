@@ -26,8 +26,10 @@ namespace {
 // of them are keywords. Counts its runs so tests can see when it was skipped.
 class BlankNlpEngine : public NlpEngine {
  public:
-  NlpArtifacts Process(std::u32string_view text, const std::string& language) const override {
+  NlpArtifacts Process(std::u32string_view text, const std::string& language,
+                       bool named_entities) const override {
     ++calls;
+    if (named_entities) ++entity_calls;
     std::vector<std::u32string> lemmas = test_support::BlankTokens(text).LemmaStrings();
     for (auto& l : lemmas) l = nlp::ToLower(l);
     NlpArtifacts a = test_support::BlankTokens(text, lemmas, lemmas);
@@ -36,6 +38,7 @@ class BlankNlpEngine : public NlpEngine {
   }
   bool ServesLanguage(const std::string&) const override { return true; }
   mutable std::atomic<int> calls{0};
+  mutable std::atomic<int> entity_calls{0};
 };
 
 struct Span {
@@ -391,6 +394,30 @@ TEST_F(AnalyzerEngineTest, GivenArtifactsReplaceThePipeline) {
   EXPECT_EQ(Describe(engine.Analyze(subject, request), kText),
             (std::vector<Found>{{"ACCOUNT", "1234567890", 0.75}}));
   EXPECT_EQ(nlp_->calls, 1);
+}
+
+TEST_F(AnalyzerEngineTest, NamedEntitiesAreAskedForOnlyWhenATypeTheyGiveIsRequested) {
+  struct Case {
+    std::string name;
+    std::optional<std::vector<std::string>> entities;
+    bool named_entities;
+  };
+  const std::vector<Case> cases = {
+      {"every type", std::nullopt, true},
+      {"empty list", std::vector<std::string>{}, true},
+      {"account only", std::vector<std::string>{"ACCOUNT"}, false},
+      {"a person among others", std::vector<std::string>{"ACCOUNT", "PERSON"}, true},
+      {"dates", std::vector<std::string>{"DATE_TIME"}, true},
+  };
+  const auto engine = Engine();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnalyzeRequest request = Request();
+    request.entities = c.entities;
+    nlp_->entity_calls = 0;
+    engine.Analyze(Subject{std::u32string(kText)}, request);
+    EXPECT_EQ(nlp_->entity_calls, c.named_entities ? 1 : 0);
+  }
 }
 
 TEST_F(AnalyzerEngineTest, FindingsWithoutIdentifierGetTheirRecognizers) {

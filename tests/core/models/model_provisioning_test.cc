@@ -175,7 +175,6 @@ TEST(ProvisioningMessagesTest, FieldsFilledOnce) {
        "m-1-py3-none-any.whl\n"
        "  or: uv pip install https://github.com/explosion/spacy-models/releases/download/m-1/"
        "m-1-py3-none-any.whl"},
-      {"not built in", NotBuiltInMessage("m"), "No built-in spaCy pipeline named 'm'."},
       {"could not load", CouldNotLoadMessage("m", "No module named 'm'"),
        "Could not load spaCy model 'm': No module named 'm'"},
       {"missing, ensure", NotFoundMessage(MissingModelCaller::kEnsure, "m"),

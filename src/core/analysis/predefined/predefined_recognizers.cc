@@ -7,6 +7,7 @@
 #include "analysis/predefined/iban_recognizer.h"
 #include "analysis/predefined/pattern_only_recognizers.h"
 #include "analysis/predefined/phone_recognizer.h"
+#include "analysis/predefined/spacy_recognizer.h"
 
 namespace zp::analysis::predefined {
 
@@ -26,6 +27,9 @@ std::vector<std::unique_ptr<EntityRecognizer>> MakePredefinedRecognizers() {
   add_rows(rows.subspan(2, 2));
   out.push_back(std::make_unique<PhoneRecognizer>());
   add_rows(rows.subspan(4));
+  // Named entities serve both languages: the one model reads both.
+  out.push_back(std::make_unique<SpacyRecognizer>("en"));
+  out.push_back(std::make_unique<SpacyRecognizer>("id"));
   return out;
 }
 

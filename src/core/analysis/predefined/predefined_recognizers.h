@@ -13,7 +13,8 @@ namespace zp::analysis::predefined {
 // recognizer, always in the same order: credit card, crypto, date, e-mail,
 // IBAN, IP, medical licence, phone, URL, the US ones (bank, driver's licence,
 // ITIN, passport, SSN), then UK NHS, ES NIF, IT fiscal code, IT VAT code,
-// SG NRIC/FIN and the Australian ones (ABN, ACN, TFN, Medicare).
+// SG NRIC/FIN and the Australian ones (ABN, ACN, TFN, Medicare), then the
+// named-entity recognizer for "en" and for "id".
 std::vector<std::unique_ptr<EntityRecognizer>> MakePredefinedRecognizers();
 
 }  // namespace zp::analysis::predefined

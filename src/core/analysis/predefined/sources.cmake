@@ -8,6 +8,7 @@ set(ZP_PREDEFINED_SOURCES
   src/core/analysis/predefined/crypto_recognizer.cc
   src/core/analysis/predefined/date_recognizer.cc
   src/core/analysis/predefined/email_recognizer.cc
+  src/core/analysis/predefined/entity_rules.cc
   src/core/analysis/predefined/es_nif_recognizer.cc
   src/core/analysis/predefined/iban_recognizer.cc
   src/core/analysis/predefined/ip_recognizer.cc
@@ -22,6 +23,7 @@ set(ZP_PREDEFINED_SOURCES
   src/core/analysis/predefined/predefined_recognizers.cc
   src/core/analysis/predefined/recognizer_support.cc
   src/core/analysis/predefined/sg_fin_recognizer.cc
+  src/core/analysis/predefined/spacy_recognizer.cc
   src/core/analysis/predefined/uk_nhs_recognizer.cc
   src/core/analysis/predefined/us_ssn_recognizer.cc
 )

@@ -53,9 +53,17 @@ TEST(PredefinedRecognizersTest, OneOfEachInFixedOrderEachFindingAfterNonAsciiTex
   const int64_t prefix_code_points = 13;
 
   auto recognizers = MakePredefinedRecognizers();
-  ASSERT_EQ(recognizers.size(), std::size(expected));
+  // The named-entity recognizer, for "en" and "id", comes last.
+  ASSERT_EQ(recognizers.size(), std::size(expected) + 2);
   std::set<std::string> ids;
-  for (size_t i = 0; i < recognizers.size(); ++i) {
+  for (size_t i = std::size(expected); i < recognizers.size(); ++i) {
+    EXPECT_EQ(recognizers[i]->name(), "SpacyRecognizer");
+    EXPECT_EQ(recognizers[i]->supported_language(), i == std::size(expected) ? "en" : "id");
+    EXPECT_EQ(recognizers[i]->supported_entities(),
+              (std::vector<std::string>{"PERSON", "LOCATION", "NRP", "DATE_TIME", "ORGANIZATION"}));
+    ids.insert(recognizers[i]->id());
+  }
+  for (size_t i = 0; i < std::size(expected); ++i) {
     EntityRecognizer& r = *recognizers[i];
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(r.name(), expected[i].name);

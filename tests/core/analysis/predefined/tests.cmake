@@ -14,3 +14,4 @@ zp_add_test(predefined_numbers_test
   tests/core/analysis/predefined/us_recognizers_test.cc
 )
 zp_add_test(predefined_set_test tests/core/analysis/predefined/predefined_recognizers_test.cc)
+zp_add_test(predefined_entity_test tests/core/analysis/predefined/entity_rules_test.cc)
