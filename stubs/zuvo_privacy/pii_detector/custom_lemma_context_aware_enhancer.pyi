@@ -1,5 +1,5 @@
 import logging
-from typing import Any
+from typing import Any, type_check_only
 
 from zuvo_privacy.pii_detector.recognizer.orvane_ner_api_remote_recognizer import AnalysisExplanation
 
@@ -32,6 +32,19 @@ class ContextAwareEnhancer(metaclass=_Pybind11Type):
     def context_suffix_count(self, value: int) -> None: ...
 
 
+@type_check_only
+class EntitySpan:
+    """One named entity of a text, read the way a spaCy span is."""
+    @property
+    def label_(self) -> str: ...
+    @property
+    def start_char(self) -> int: ...
+    @property
+    def end_char(self) -> int: ...
+    @property
+    def text(self) -> str | None: ...
+
+
 class NlpArtifacts(metaclass=_Pybind11Type):
     def __init__(self, entities: list[str] | None = None, tokens: list[str] | None = None, tokens_indices: list[int] | None = None, lemmas: list[str] | None = None, nlp_engine: Any = None, language: str | None = None, keywords: list[str] | None = None) -> None: ...
     @property
@@ -43,7 +56,7 @@ class NlpArtifacts(metaclass=_Pybind11Type):
     @property
     def keywords(self) -> list[str]: ...
     @property
-    def entities(self) -> list[str]: ...
+    def entities(self) -> list[EntitySpan]: ...
     @property
     def language(self) -> str: ...
     @property

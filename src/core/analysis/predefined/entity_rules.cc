@@ -31,7 +31,9 @@ constexpr std::string_view kPlaces =
     "purwokerto tegal pekalongan kudus magelang klaten sleman bantul kediri madiun jember "
     "banyuwangi sidoarjo gresik mojokerto lampung jambi bengkulu aceh riau palu kendari "
     "gorontalo ternate sorong papua jawa sumatra sumatera kalimantan sulawesi maluku lombok "
-    "ubud kuta singapura malaysia selatan utara barat timur tengah";
+    "ubud kuta singapura malaysia";
+// The compass words that may follow a place's name ("Jakarta Selatan").
+constexpr std::string_view kCompassWords = "selatan utara barat timur tengah raya";
 constexpr std::string_view kWeekdays =
     "senin selasa rabu kamis jumat jum'at sabtu minggu ahad "
     "monday tuesday wednesday thursday friday saturday sunday "
@@ -57,7 +59,8 @@ constexpr std::string_view kFieldLabels =
     "usia age customer pelanggan nasabah tiket ticket order pesanan invoice faktur total "
     "jumlah amount gaji salary bank cabang branch kartu card data form formulir "
     "guru dokter bidan lurah camat satpam direktur manajer manager kepala ketua presiden "
-    "menteri gubernur bupati walikota admin sir staf staff tim team cs support km";
+    "menteri gubernur bupati walikota admin sir staf staff tim team cs support km rp idr usd "
+    "project proyek hubungi kirim cek transfer bayar";
 constexpr std::string_view kFunctionWords =
     "saya aku kami kita anda kamu engkau dia ia beliau mereka ini itu dan atau yang di ke dari "
     "untuk dengan pada dalam oleh ada tidak bukan ya iya juga sudah belum akan bisa mohon "
@@ -210,17 +213,11 @@ bool IsSeparator(char32_t c, bool is_date) {
   return !is_date && (c == U',' || c == U'\u2013' || c == U'\u2014');
 }
 
-// Returns whether `chunk` is a conjunction, which joins two names into one
-// entity more often than it stands inside a name.
-bool IsConjunction(std::u32string_view chunk) {
-  static constexpr std::array<std::u32string_view, 8> kConjunctions = {
-      U"dan", U"and", U"atau", U"or", U"serta", U"dengan", U"with", U"&"};
-  char buffer[8];
-  const std::optional<std::string_view> lower = nlp::LowerAsciiWord(chunk, buffer, sizeof buffer);
-  if (!lower) return false;
-  return std::any_of(kConjunctions.begin(), kConjunctions.end(), [&](std::u32string_view c) {
-    return c.size() == lower->size() && std::equal(c.begin(), c.end(), lower->begin());
-  });
+// Returns whether `chunk` is a function word ("dan", "dari", "and", "of"),
+// which joins two names into one entity far more often than it stands inside
+// a name.
+bool IsFunctionWord(std::u32string_view chunk) {
+  return chunk == U"&" || ClassifyWord(chunk) == WordKind::kFunction;
 }
 
 // Returns whether the blank-free run `chunk` is an e-mail address or a phone
@@ -259,7 +256,7 @@ std::vector<std::pair<size_t, size_t>> Pieces(std::u32string_view text, size_t b
     size_t j = i;
     while (j < end && !nlp::IsSpace(text[j]) && !IsSeparator(text[j], is_date)) ++j;
     const std::u32string_view chunk = text.substr(i, j - i);
-    if (CutsEntity(chunk, is_date) || (!is_date && IsConjunction(chunk))) {
+    if (CutsEntity(chunk, is_date) || (!is_date && IsFunctionWord(chunk))) {
       close(i);
       piece = j;
     }
@@ -344,6 +341,14 @@ bool Overlaps(const std::vector<EntityFinding>& findings, int64_t start, int64_t
   return it != findings.end() && it->start < end;
 }
 
+// Adds `added`, sorted by start, to `findings`, keeping them sorted.
+void MergeByStart(std::vector<EntityFinding>& findings, std::vector<EntityFinding> added) {
+  const auto middle = static_cast<std::ptrdiff_t>(findings.size());
+  findings.insert(findings.end(), added.begin(), added.end());
+  std::inplace_merge(findings.begin(), findings.begin() + middle, findings.end(),
+                     [](const EntityFinding& a, const EntityFinding& b) { return a.start < b.start; });
+}
+
 // Adds a person for one or two capitalised words after each honorific that no
 // finding covers yet.
 void AddNamesAfterHonorifics(std::u32string_view text, std::vector<EntityFinding>& findings) {
@@ -390,10 +395,47 @@ void AddNamesAfterHonorifics(std::u32string_view text, std::vector<EntityFinding
     added.push_back({"PERSON", start, end, ""});
     i = static_cast<size_t>(end);
   }
-  const auto middle = static_cast<std::ptrdiff_t>(findings.size());
-  findings.insert(findings.end(), added.begin(), added.end());
-  std::inplace_merge(findings.begin(), findings.begin() + middle, findings.end(),
-                     [](const EntityFinding& a, const EntityFinding& b) { return a.start < b.start; });
+  MergeByStart(findings, std::move(added));
+}
+
+// Returns whether `word` is a compass word of a place's name.
+bool IsCompassWord(std::u32string_view word) {
+  static const auto* words = new nlp::WordSet(nlp::MakeWordSet(kCompassWords));
+  char buffer[16];
+  const std::optional<std::string_view> lower = nlp::LowerAsciiWord(word, buffer, sizeof buffer);
+  return lower && words->count(*lower);
+}
+
+// Adds a place for each capitalised known place name that no finding covers,
+// with a compass word after it ("Jakarta Selatan").
+void AddKnownPlaces(std::u32string_view text, std::vector<EntityFinding>& findings) {
+  std::vector<EntityFinding> added;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!nlp::IsWordChar(text[i])) {
+      ++i;
+      continue;
+    }
+    const size_t j = WordEnd(text, i, text.size());
+    const bool candidate = j - i <= 16 && IsCapitalised(text[i]) &&
+                           ClassifyWord(text.substr(i, j - i)) == WordKind::kPlace;
+    const size_t start = i;
+    i = j;
+    if (!candidate) continue;
+    size_t end = j;
+    size_t next = j;
+    while (next < text.size() && text[next] == U' ') ++next;
+    if (next > j && next < text.size() && IsCapitalised(text[next])) {
+      const size_t compass_end = WordEnd(text, next, text.size());
+      if (IsCompassWord(text.substr(next, compass_end - next))) end = compass_end;
+    }
+    const auto s = static_cast<int64_t>(start);
+    const auto e = static_cast<int64_t>(end);
+    if (Overlaps(findings, s, e)) continue;
+    added.push_back({"LOCATION", s, e, ""});
+    i = end;
+  }
+  MergeByStart(findings, std::move(added));
 }
 
 }  // namespace
@@ -443,6 +485,7 @@ std::vector<EntityFinding> RefineEntities(std::u32string_view text,
     }
   }
   AddNamesAfterHonorifics(text, findings);
+  AddKnownPlaces(text, findings);
   return findings;
 }
 

@@ -21,7 +21,8 @@
 //     is a place;
 //   - one or two capitalised words right after an honorific that no entity
 //     covers are a person too, unless a street word stands before the
-//     honorific ("Jl. Dr. Sutomo" is a street).
+//     honorific ("Jl. Dr. Sutomo" is a street), and a capitalised known place
+//     name that no entity covers is a place.
 #ifndef ZP_CORE_ANALYSIS_PREDEFINED_ENTITY_RULES_H_
 #define ZP_CORE_ANALYSIS_PREDEFINED_ENTITY_RULES_H_
 
@@ -63,7 +64,7 @@ struct EntityFinding {
   std::string entity_type;
   int64_t start = 0;
   int64_t end = 0;
-  std::string label;  // the model's label; empty for a name found after an honorific
+  std::string label;  // the model's label; empty for a finding of the rules alone
 
   bool operator==(const EntityFinding&) const = default;
 };

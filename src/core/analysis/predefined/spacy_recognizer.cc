@@ -14,7 +14,10 @@ std::vector<std::string> NamedEntityTypes() {
 }
 
 std::string Explanation(const EntityFinding& f, const std::string& model) {
-  if (f.label.empty()) return "Identified as PERSON: a capitalised name after an honorific";
+  if (f.label.empty()) {
+    return f.entity_type == "PERSON" ? "Identified as PERSON: a capitalised name after an honorific"
+                                     : "Identified as " + f.entity_type + ": a known place name";
+  }
   return "Identified as " + f.entity_type + " by the entity recognizer of " +
          (model.empty() ? std::string("the language pipeline") : model) + " (label " + f.label +
          ")";
@@ -40,7 +43,9 @@ std::vector<RecognizerResult> SpacyRecognizer::Analyze(const Subject& subject,
                              : kNamedEntityScore;
     internal::FindingSource source;
     source.original_score = score;
-    source.pattern_name = f.label.empty() ? "honorific" : f.label;
+    source.pattern_name = !f.label.empty()             ? f.label
+                          : f.entity_type == "PERSON" ? "honorific"
+                                                      : "place name";
     source.textual_explanation = Explanation(f, nlp_artifacts->entity_model);
     out.push_back(internal::MakeFinding(*this, f.entity_type, f.start, f.end, score,
                                         std::move(source)));
