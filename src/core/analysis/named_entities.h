@@ -26,8 +26,8 @@ struct NamedEntity {
 };
 
 // The entity types that findings of named entities can have.
-inline constexpr std::array<std::string_view, 5> kNamedEntityTypes = {
-    "PERSON", "LOCATION", "NRP", "DATE_TIME", "ORGANIZATION"};
+inline constexpr std::array<std::string_view, 5> kNamedEntityTypes = {"PERSON", "LOCATION", "NRP",
+                                                                      "DATE_TIME", "ORGANIZATION"};
 
 // Returns whether an analysis that asks for `requested` (unset or empty: every
 // type) may need named entities, so that the entity model must run.

@@ -167,8 +167,9 @@ std::optional<Word> WordBefore(std::u32string_view text, size_t pos) {
   if (i > 0 && text[i - 1] == U'.') --i;
   if (i == 0 || !nlp::IsWordChar(text[i - 1])) return std::nullopt;
   size_t start = i;
-  while (start > 0 && (nlp::IsWordChar(text[start - 1]) ||
-                       (IsJoiner(text[start - 1]) && start > 1 && nlp::IsWordChar(text[start - 2])))) {
+  while (start > 0 &&
+         (nlp::IsWordChar(text[start - 1]) ||
+          (IsJoiner(text[start - 1]) && start > 1 && nlp::IsWordChar(text[start - 2])))) {
     --start;
   }
   return MakeWord(text, start, i);
@@ -318,8 +319,8 @@ std::optional<EntityFinding> RefinePiece(std::u32string_view text, size_t begin,
       if (words[i].kind == WordKind::kFieldLabel || words[i].kind == WordKind::kStreet) last = i;
     }
   }
-  while (last > first && (IsFiller(words[last - 1].kind) ||
-                          words[last - 1].kind == WordKind::kHonorific)) {
+  while (last > first &&
+         (IsFiller(words[last - 1].kind) || words[last - 1].kind == WordKind::kHonorific)) {
     --last;
   }
   // A street word alone names no place, and a name is written with a capital.
@@ -345,8 +346,9 @@ bool Overlaps(const std::vector<EntityFinding>& findings, int64_t start, int64_t
 void MergeByStart(std::vector<EntityFinding>& findings, std::vector<EntityFinding> added) {
   const auto middle = static_cast<std::ptrdiff_t>(findings.size());
   findings.insert(findings.end(), added.begin(), added.end());
-  std::inplace_merge(findings.begin(), findings.begin() + middle, findings.end(),
-                     [](const EntityFinding& a, const EntityFinding& b) { return a.start < b.start; });
+  std::inplace_merge(
+      findings.begin(), findings.begin() + middle, findings.end(),
+      [](const EntityFinding& a, const EntityFinding& b) { return a.start < b.start; });
 }
 
 // Adds a person for one or two capitalised words after each honorific that no

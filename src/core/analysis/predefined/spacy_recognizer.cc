@@ -43,12 +43,12 @@ std::vector<RecognizerResult> SpacyRecognizer::Analyze(const Subject& subject,
                              : kNamedEntityScore;
     internal::FindingSource source;
     source.original_score = score;
-    source.pattern_name = !f.label.empty()             ? f.label
+    source.pattern_name = !f.label.empty()            ? f.label
                           : f.entity_type == "PERSON" ? "honorific"
                                                       : "place name";
     source.textual_explanation = Explanation(f, nlp_artifacts->entity_model);
-    out.push_back(internal::MakeFinding(*this, f.entity_type, f.start, f.end, score,
-                                        std::move(source)));
+    out.push_back(
+        internal::MakeFinding(*this, f.entity_type, f.start, f.end, score, std::move(source)));
   }
   return out;
 }

@@ -1,11 +1,11 @@
 #include "analysis/predefined/entity_rules.h"
-#include "analysis/predefined/spacy_recognizer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "analysis/predefined/spacy_recognizer.h"
 #include "text/code_points.h"
 
 namespace zp::analysis::predefined {
@@ -19,16 +19,16 @@ TEST(EntityRulesTest, WordKindsIgnoreCase) {
     WordKind kind;
   };
   const std::vector<Case> cases = {
-      {"Pak", WordKind::kHonorific},      {"IBU", WordKind::kHonorific},
-      {"mr", WordKind::kHonorific},       {"Jl", WordKind::kStreet},
-      {"Jalan", WordKind::kStreet},       {"Senin", WordKind::kWeekday},
+      {"Pak", WordKind::kHonorific},       {"IBU", WordKind::kHonorific},
+      {"mr", WordKind::kHonorific},        {"Jl", WordKind::kStreet},
+      {"Jalan", WordKind::kStreet},        {"Senin", WordKind::kWeekday},
       {"Jum\u2019at", WordKind::kWeekday}, {"Desember", WordKind::kMonth},
-      {"besok", WordKind::kTime},         {"Halo", WordKind::kGreeting},
-      {"Terima", WordKind::kGreeting},    {"Username", WordKind::kFieldLabel},
-      {"NIK", WordKind::kFieldLabel},     {"Anda", WordKind::kFunction},
-      {"the", WordKind::kFunction},       {"Budi", WordKind::kNone},
-      {"London", WordKind::kNone},        {"Bandung", WordKind::kPlace},        {"Jos\u00e9", WordKind::kNone},
-      {"", WordKind::kNone},
+      {"besok", WordKind::kTime},          {"Halo", WordKind::kGreeting},
+      {"Terima", WordKind::kGreeting},     {"Username", WordKind::kFieldLabel},
+      {"NIK", WordKind::kFieldLabel},      {"Anda", WordKind::kFunction},
+      {"the", WordKind::kFunction},        {"Budi", WordKind::kNone},
+      {"London", WordKind::kNone},         {"Bandung", WordKind::kPlace},
+      {"Jos\u00e9", WordKind::kNone},      {"", WordKind::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
@@ -38,8 +38,8 @@ TEST(EntityRulesTest, WordKindsIgnoreCase) {
 
 TEST(EntityRulesTest, LabelsMapToEntityTypes) {
   const std::vector<std::pair<std::string, std::string>> mapped = {
-      {"PERSON", "PERSON"}, {"PER", "PERSON"},  {"GPE", "LOCATION"},
-      {"LOC", "LOCATION"},  {"FAC", "LOCATION"}, {"NORP", "NRP"},
+      {"PERSON", "PERSON"},  {"PER", "PERSON"},     {"GPE", "LOCATION"},
+      {"LOC", "LOCATION"},   {"FAC", "LOCATION"},   {"NORP", "NRP"},
       {"DATE", "DATE_TIME"}, {"TIME", "DATE_TIME"}, {"ORG", "ORGANIZATION"},
   };
   for (const auto& [label, type] : mapped) EXPECT_EQ(EntityTypeOfLabel(label), type) << label;
@@ -97,10 +97,12 @@ TEST(EntityRulesTest, RefineEntities) {
        "Senin depan atau 12 Desember 2024",
        {{"DATE", "Senin depan"}, {"DATE", "12 Desember 2024"}},
        {{"DATE_TIME", "12 Desember 2024"}}},
-      {"digits that are no date", "NIK 3201014101900001 lahir 12.12.1990",
+      {"digits that are no date",
+       "NIK 3201014101900001 lahir 12.12.1990",
        {{"DATE", "3201014101900001"}, {"DATE", "12.12.1990"}},
        {{"DATE_TIME", "12.12.1990"}}},
-      {"filler words at the edges are trimmed", "Nama Budi Santoso dan Pak Joko dan",
+      {"filler words at the edges are trimmed",
+       "Nama Budi Santoso dan Pak Joko dan",
        {{"PERSON", "Nama Budi Santoso dan"}, {"ORG", "Pak Joko dan"}},
        {{"PERSON", "Budi Santoso"}, {"PERSON", "Joko"}}},
       {"an honorific makes a person and stays outside the finding",
@@ -109,25 +111,34 @@ TEST(EntityRulesTest, RefineEntities) {
         {"PERSON", "Ibu Hj. Siti Aminah"},
         {"GPE", "Dr. Sarah Lee"}},
        {{"PERSON", "Rahmat Hidayat"}, {"PERSON", "Siti Aminah"}, {"PERSON", "Sarah Lee"}}},
-      {"a name right after an honorific is a person", "Pak Joko dan Mbak Dewi",
+      {"a name right after an honorific is a person",
+       "Pak Joko dan Mbak Dewi",
        {{"GPE", "Joko"}, {"ORG", "Dewi"}},
        {{"PERSON", "Joko"}, {"PERSON", "Dewi"}}},
-      {"honorifics with no name after them are dropped", "Ibu Hj dan Bapak Anda",
+      {"honorifics with no name after them are dropped",
+       "Ibu Hj dan Bapak Anda",
        {{"PERSON", "Ibu Hj"}, {"ORG", "Bapak Anda"}},
        {}},
-      {"a street word makes a place, up to its number", "ke Jalan Kaliurang Km 5 atau Jl. sana",
+      {"a street word makes a place, up to its number",
+       "ke Jalan Kaliurang Km 5 atau Jl. sana",
        {{"PERSON", "Jalan Kaliurang Km 5"}, {"GPE", "Jl."}},
        {{"LOCATION", "Jalan Kaliurang"}}},
-      {"a name after a street word is a street", "Jl. Ahmad Yani No. 3, Jl. Dr. Sutomo 5",
+      {"a name after a street word is a street",
+       "Jl. Ahmad Yani No. 3, Jl. Dr. Sutomo 5",
        {{"PERSON", "Ahmad Yani"}, {"PERSON", "Sutomo"}},
        {{"LOCATION", "Jl. Ahmad Yani"}, {"LOCATION", "Jl. Dr. Sutomo"}}},
       {"known places and places after \"di\"",
        "Medan, tinggal di Kelapa Gading, Jawa Barat, kerja di Maju Jaya",
-       {{"PERSON", "Medan"}, {"PERSON", "Kelapa Gading"}, {"ORG", "Jawa Barat"},
+       {{"PERSON", "Medan"},
+        {"PERSON", "Kelapa Gading"},
+        {"ORG", "Jawa Barat"},
         {"ORG", "Maju Jaya"}},
-       {{"LOCATION", "Medan"}, {"LOCATION", "Kelapa Gading"}, {"LOCATION", "Jawa Barat"},
+       {{"LOCATION", "Medan"},
+        {"LOCATION", "Kelapa Gading"},
+        {"LOCATION", "Jawa Barat"},
         {"ORGANIZATION", "Maju Jaya"}}},
-      {"no name without a capital", "sudah menghubungi kami, Budi",
+      {"no name without a capital",
+       "sudah menghubungi kami, Budi",
        {{"PERSON", "menghubungi kami"}, {"PERSON", "Budi"}},
        {{"PERSON", "Budi"}}},
       {"cut at a line break, a separator, a phone number and an e-mail address",
@@ -147,8 +158,12 @@ TEST(EntityRulesTest, RefineEntities) {
       {"commas and conjunctions cut names but not dates",
        "Andi, Budi dan SITI lahir 5 dan 6 Juni, 1990",
        {{"PERSON", "Andi, Budi dan SITI"}, {"DATE", "5 dan 6 Juni, 1990"}},
-       {{"PERSON", "Andi"}, {"PERSON", "Budi"}, {"PERSON", "SITI"}, {"DATE_TIME", "5 dan 6 Juni, 1990"}}},
-      {"a first piece of filler words gives way to the next", "Nama\nBudi Santoso",
+       {{"PERSON", "Andi"},
+        {"PERSON", "Budi"},
+        {"PERSON", "SITI"},
+        {"DATE_TIME", "5 dan 6 Juni, 1990"}}},
+      {"a first piece of filler words gives way to the next",
+       "Nama\nBudi Santoso",
        {{"PERSON", "Nama\nBudi Santoso"}},
        {{"PERSON", "Budi Santoso"}}},
       {"names after honorifics that the model missed",
@@ -159,15 +174,20 @@ TEST(EntityRulesTest, RefineEntities) {
        "Halo kak, pak budi. Ibu Kota Jakarta. Jl. Dr. Sutomo No. 5. Pak\nBudi",
        {},
        {{"LOCATION", "Jakarta"}}},
-      {"known places that the model missed", "dari Bandung ke Jakarta Selatan, bukan solo",
+      {"known places that the model missed",
+       "dari Bandung ke Jakarta Selatan, bukan solo",
        {},
        {{"LOCATION", "Bandung"}, {"LOCATION", "Jakarta Selatan"}}},
-      {"prepositions cut an entity", "Budi Santoso dari Bandung",
+      {"prepositions cut an entity",
+       "Budi Santoso dari Bandung",
        {{"PERSON", "Budi Santoso dari Bandung"}},
        {{"PERSON", "Budi Santoso"}, {"LOCATION", "Bandung"}}},
-      {"a found name is not found twice", "Pak Joko datang", {{"PERSON", "Pak Joko"}},
+      {"a found name is not found twice",
+       "Pak Joko datang",
+       {{"PERSON", "Pak Joko"}},
        {{"PERSON", "Joko"}}},
-      {"overlapping entities: the first stays", "Budi Santoso Wijaya",
+      {"overlapping entities: the first stays",
+       "Budi Santoso Wijaya",
        {{"PERSON", "Budi Santoso"}, {"GPE", "Santoso Wijaya"}},
        {{"PERSON", "Budi Santoso"}}},
   };
@@ -200,7 +220,8 @@ TEST(EntityRulesTest, FindingsKeepTheModelsLabelOrNone) {
 
 TEST(EntityRulesTest, EntitiesOutsideTheTextAreIgnored) {
   const std::u32string text = U("Budi");
-  EXPECT_TRUE(RefineEntities(text, {{"PERSON", -1, 2}, {"PERSON", 2, 9}, {"PERSON", 3, 3}}).empty());
+  EXPECT_TRUE(
+      RefineEntities(text, {{"PERSON", -1, 2}, {"PERSON", 2, 9}, {"PERSON", 3, 3}}).empty());
 }
 
 TEST(SpacyRecognizerTest, FindingsScoreAndExplainThemselves) {
