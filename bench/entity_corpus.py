@@ -508,10 +508,12 @@ def gold_spans(item: tuple) -> list[tuple[str, int, int]]:
     return spans
 
 
-def check() -> list[str]:
-    """Problems of the annotations, by item and annotation index (no text)."""
+def check(data: list[tuple] | None = None) -> list[str]:
+    """Problems of the annotations of `data` (default: this corpus), by item and
+    annotation index (no text)."""
+    data = _ITEMS if data is None else data
     problems = []
-    for i, item in enumerate(_ITEMS):
+    for i, item in enumerate(data):
         language, text, annotations = item
         if language not in LANGUAGES:
             problems.append(f"item {i}: language {language!r}")
@@ -529,21 +531,23 @@ def check() -> list[str]:
         if text != text.strip() or not text:
             problems.append(f"item {i}: empty text or surrounding white space")
     seen = {}
-    for i, (_, text, _) in enumerate(_ITEMS):
+    for i, (_, text, _) in enumerate(data):
         if text in seen:
             problems.append(f"item {i}: same text as item {seen[text]}")
         seen.setdefault(text, i)
     return problems
 
 
-def main() -> int:
-    problems = check()
+def main(data: list[tuple] | None = None) -> int:
+    """Checks `data` (default: this corpus) and prints its counts."""
+    data = _ITEMS if data is None else data
+    problems = check(data)
     for p in problems:
         print(p)
     counts = {lang: {t: 0 for t in REPORTED_TYPES} for lang in LANGUAGES}
     texts = {lang: 0 for lang in LANGUAGES}
     empty = {lang: 0 for lang in LANGUAGES}
-    for language, _, annotations in _ITEMS:
+    for language, _, annotations in data:
         texts[language] += 1
         empty[language] += not annotations
         for annotation in annotations:
@@ -551,7 +555,7 @@ def main() -> int:
     for lang in LANGUAGES:
         per_type = ", ".join(f"{t} {n}" for t, n in counts[lang].items())
         print(f"{lang}: {texts[lang]} texts ({empty[lang]} without entities); {per_type}")
-    print(f"all: {len(_ITEMS)} texts; {'problems: ' + str(len(problems)) if problems else 'ok'}")
+    print(f"all: {len(data)} texts; {'problems: ' + str(len(problems)) if problems else 'ok'}")
     return 1 if problems else 0
 
 

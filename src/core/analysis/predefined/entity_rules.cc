@@ -351,53 +351,37 @@ void MergeByStart(std::vector<EntityFinding>& findings, std::vector<EntityFindin
       [](const EntityFinding& a, const EntityFinding& b) { return a.start < b.start; });
 }
 
-// Adds a person for one or two capitalised words after each honorific that no
-// finding covers yet.
-void AddNamesAfterHonorifics(std::u32string_view text, std::vector<EntityFinding>& findings) {
-  std::vector<EntityFinding> added;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!nlp::IsWordChar(text[i])) {
-      ++i;
-      continue;
-    }
-    const size_t j = WordEnd(text, i, text.size());
-    // Honorifics are short: skip the look-up for every longer word.
-    if (j - i > 8) {
-      i = j;
-      continue;
-    }
-    const Word honorific = MakeWord(text, i, j);
-    i = j;
-    if (honorific.kind != WordKind::kHonorific || AfterStreetWord(text, honorific)) continue;
-    std::vector<Word> names;
-    size_t k = j;
-    while (names.size() < 2) {
-      size_t next = k;
-      if (names.empty() && next < text.size() && text[next] == U'.') ++next;
-      const size_t blanks = next;
-      while (next < text.size() && nlp::IsSpace(text[next]) && !nlp::IsLineBreak(text[next])) {
-        ++next;
-      }
-      if (next == blanks || next >= text.size() || !nlp::IsWordChar(text[next])) break;
-      const size_t word_end = WordEnd(text, next, text.size());
-      const Word w = MakeWord(text, next, word_end);
-      if (w.kind == WordKind::kHonorific && names.empty()) {
-        k = word_end;  // "Ibu Hj. Siti"
-        continue;
-      }
-      if (!w.capitalised || !MayName(w) || w.has_digit) break;
-      names.push_back(w);
-      k = word_end;
-    }
-    if (names.empty()) continue;
-    const int64_t start = names.front().start;
-    const int64_t end = names.back().end;
-    if (Overlaps(findings, start, end)) continue;
-    added.push_back({"PERSON", start, end, ""});
-    i = static_cast<size_t>(end);
+// Returns a person for one or two capitalised words right after the word
+// [i, j) when it is an honorific, or nullopt.
+std::optional<EntityFinding> NameAfterHonorific(std::u32string_view text, size_t i, size_t j) {
+  // Honorifics are short: skip the look-up for every longer word.
+  if (j - i > 8) return std::nullopt;
+  const Word honorific = MakeWord(text, i, j);
+  if (honorific.kind != WordKind::kHonorific || AfterStreetWord(text, honorific)) {
+    return std::nullopt;
   }
-  MergeByStart(findings, std::move(added));
+  std::vector<Word> names;
+  size_t k = j;
+  while (names.size() < 2) {
+    size_t next = k;
+    if (names.empty() && next < text.size() && text[next] == U'.') ++next;
+    const size_t blanks = next;
+    while (next < text.size() && nlp::IsSpace(text[next]) && !nlp::IsLineBreak(text[next])) {
+      ++next;
+    }
+    if (next == blanks || next >= text.size() || !nlp::IsWordChar(text[next])) break;
+    const size_t word_end = WordEnd(text, next, text.size());
+    const Word w = MakeWord(text, next, word_end);
+    if (w.kind == WordKind::kHonorific && names.empty()) {
+      k = word_end;  // "Ibu Hj. Siti"
+      continue;
+    }
+    if (!w.capitalised || !MayName(w) || w.has_digit) break;
+    names.push_back(w);
+    k = word_end;
+  }
+  if (names.empty()) return std::nullopt;
+  return EntityFinding{"PERSON", names.front().start, names.back().end, ""};
 }
 
 // Returns whether `word` is a compass word of a place's name.
@@ -408,9 +392,26 @@ bool IsCompassWord(std::u32string_view word) {
   return lower && words->count(*lower);
 }
 
-// Adds a place for each capitalised known place name that no finding covers,
-// with a compass word after it ("Jakarta Selatan").
-void AddKnownPlaces(std::u32string_view text, std::vector<EntityFinding>& findings) {
+// Returns a place for the word [i, j) when it is a capitalised known place
+// name, with a compass word after it ("Jakarta Selatan"), or nullopt.
+std::optional<EntityFinding> KnownPlace(std::u32string_view text, size_t i, size_t j) {
+  if (j - i > 16 || !IsCapitalised(text[i]) ||
+      ClassifyWord(text.substr(i, j - i)) != WordKind::kPlace) {
+    return std::nullopt;
+  }
+  size_t end = j;
+  size_t next = j;
+  while (next < text.size() && text[next] == U' ') ++next;
+  if (next > j && next < text.size() && IsCapitalised(text[next])) {
+    const size_t compass_end = WordEnd(text, next, text.size());
+    if (IsCompassWord(text.substr(next, compass_end - next))) end = compass_end;
+  }
+  return EntityFinding{"LOCATION", static_cast<int64_t>(i), static_cast<int64_t>(end), ""};
+}
+
+// Adds, in one pass over the words of `text`, the names after honorifics and
+// the known places that no finding covers yet.
+void AddRuleFindings(std::u32string_view text, std::vector<EntityFinding>& findings) {
   std::vector<EntityFinding> added;
   size_t i = 0;
   while (i < text.size()) {
@@ -419,23 +420,12 @@ void AddKnownPlaces(std::u32string_view text, std::vector<EntityFinding>& findin
       continue;
     }
     const size_t j = WordEnd(text, i, text.size());
-    const bool candidate = j - i <= 16 && IsCapitalised(text[i]) &&
-                           ClassifyWord(text.substr(i, j - i)) == WordKind::kPlace;
-    const size_t start = i;
+    std::optional<EntityFinding> f = NameAfterHonorific(text, i, j);
+    if (!f) f = KnownPlace(text, i, j);
     i = j;
-    if (!candidate) continue;
-    size_t end = j;
-    size_t next = j;
-    while (next < text.size() && text[next] == U' ') ++next;
-    if (next > j && next < text.size() && IsCapitalised(text[next])) {
-      const size_t compass_end = WordEnd(text, next, text.size());
-      if (IsCompassWord(text.substr(next, compass_end - next))) end = compass_end;
-    }
-    const auto s = static_cast<int64_t>(start);
-    const auto e = static_cast<int64_t>(end);
-    if (Overlaps(findings, s, e)) continue;
-    added.push_back({"LOCATION", s, e, ""});
-    i = end;
+    if (!f || Overlaps(findings, f->start, f->end)) continue;
+    i = static_cast<size_t>(f->end);
+    added.push_back(std::move(*f));
   }
   MergeByStart(findings, std::move(added));
 }
@@ -486,8 +476,7 @@ std::vector<EntityFinding> RefineEntities(std::u32string_view text,
       }
     }
   }
-  AddNamesAfterHonorifics(text, findings);
-  AddKnownPlaces(text, findings);
+  AddRuleFindings(text, findings);
   return findings;
 }
 
