@@ -172,7 +172,7 @@ def test_module_values():
     assert loader.RETRY_DELAY_SECONDS == 0.5
 
 
-# --- A built-in pipeline ---
+# --- The installed model ---
 
 
 @pytest.mark.parametrize(
@@ -186,7 +186,7 @@ def test_module_values():
     ],
     ids=["ensure-default", "ensure-keyword", "load-default", "load-no-install", "fallback"],
 )
-def test_builtin_pipeline_loads_at_once_without_child_or_log(sandbox, records, call):
+def test_installed_model_loads_at_once_without_child_or_log(sandbox, records, call):
     sandbox.put_uv_on_path()
     sandbox.setenv(UV_VIRTUAL_ENV="/srv/env")
     call()
@@ -195,9 +195,15 @@ def test_builtin_pipeline_loads_at_once_without_child_or_log(sandbox, records, c
     assert records() == []
 
 
-def test_load_returns_the_builtin_pipeline(sandbox):
-    assert loader.load_spacy_model() is not None
-    assert loader._load_model_with_fallback("en_core_web_sm") is not None
+def test_load_returns_the_installed_pipeline_once_per_process(sandbox):
+    import spacy.language
+
+    nlp = loader.load_spacy_model()
+    assert isinstance(nlp, spacy.language.Language)
+    assert "ner" in nlp.pipe_names
+    # Loaded once: every later call answers from the process's record.
+    assert loader._load_model_with_fallback("en_core_web_sm") is nlp
+    assert loader._loaded_models == {"en_core_web_sm": nlp}
 
 
 # --- Detection of a uv environment ---
