@@ -2,7 +2,12 @@
 precision, recall and F1 of spaCy's English small model alone (its labels
 mapped to ours) and of `TextAnalyzer.analyze`, per language and overall.
 
-    .venv/bin/python bench/bench_entities.py [--language id|en|all] [--show-errors]
+    .venv/bin/python bench/bench_entities.py [--corpus main|heldout|both]
+        [--language id|en|all] [--show-errors]
+
+`--corpus heldout` scores entity_corpus_heldout.py instead, texts written
+after the analyzer's rules and never used to tune them (the figures to quote);
+`both` scores the two together.
 
 The model runs on the Indonesian texts too, as the analyzer does. Its labels
 map as PERSON, PER -> PERSON; GPE, LOC, FAC -> LOCATION; NORP -> NRP; DATE,
@@ -29,9 +34,13 @@ import sys
 sys.dont_write_bytecode = True  # keep bench/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import entity_corpus  # noqa: E402
+import entity_corpus_heldout  # noqa: E402
 from entity_corpus import (  # noqa: E402
-    EVALUATED_TYPES, LANGUAGES, PERSON_LOCATION, REPORTED_TYPES, check, gold_spans, items,
+    EVALUATED_TYPES, LANGUAGES, PERSON_LOCATION, REPORTED_TYPES, gold_spans,
 )
+
+CORPORA = {"main": entity_corpus, "heldout": entity_corpus_heldout}
 
 MODEL = "en_core_web_sm"
 LABEL_MAP = {
@@ -150,11 +159,11 @@ def describe(text: str, span: Span) -> str:
     return f"{SHORT[span[0]]} {text[span[1]:span[2]]!r}"
 
 
-def print_errors(data: list[tuple], indices: list[int], golds: list[set[Span]],
+def print_errors(data: list[tuple], labels: list[str], golds: list[set[Span]],
                  systems: dict[str, list[set[Span]]]) -> None:
     print("\nErrors (exact matching; in brackets what the other side has over the span)")
     width = max(len(name) for name in systems)
-    for k, (i, (language, text, _), gold) in enumerate(zip(indices, data, golds)):
+    for k, (label, (language, text, _), gold) in enumerate(zip(labels, data, golds)):
         lines = []
         for name, preds in systems.items():
             pred = preds[k]
@@ -167,23 +176,34 @@ def print_errors(data: list[tuple], indices: list[int], golds: list[set[Span]],
                 note = f"  [found {', '.join(other)}]" if other else ""
                 lines.append(f"  {name:<{width}}  FN {describe(text, g)}{note}")
         if lines:
-            print(f"\n#{i} {language}: {text!r}")
+            print(f"\n{label} {language}: {text!r}")
             print("\n".join(lines))
 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--corpus", choices=["main", "heldout", "both"], default="main")
     parser.add_argument("--language", choices=["id", "en", "all"], default="all")
     parser.add_argument("--show-errors", action="store_true")
     args = parser.parse_args()
 
-    problems = check()
-    if problems:
-        print("the corpus annotations are inconsistent:", *problems, sep="\n  ", file=sys.stderr)
-        return 1
-    every = items()
-    indices = [i for i, item in enumerate(every) if args.language in ("all", item[0])]
-    data = [every[i] for i in indices]
+    names = list(CORPORA) if args.corpus == "both" else [args.corpus]
+    every: list[tuple] = []
+    every_labels: list[str] = []
+    for name in names:
+        corpus = CORPORA[name]
+        problems = corpus.check()
+        if problems:
+            print(f"the {name} corpus annotations are inconsistent:", *problems,
+                  sep="\n  ", file=sys.stderr)
+            return 1
+        every += corpus.items()
+        prefix = name if len(names) > 1 else ""
+        every_labels += [f"{prefix}#{i}" for i in range(len(corpus.items()))]
+    print(f"corpus: {' + '.join(names)} ({len(every)} texts)")
+    keep_all = [i for i, item in enumerate(every) if args.language in ("all", item[0])]
+    data = [every[i] for i in keep_all]
+    labels = [every_labels[i] for i in keep_all]
     golds = [set(gold_spans(item)) for item in data]
 
     systems: dict[str, list[set[Span]]] = {}
@@ -211,7 +231,7 @@ def main() -> int:
         print_table(f"{LANGUAGE_NAMES[language]}: {len(keep)} texts", [golds[k] for k in keep],
                     {name: [preds[k] for k in keep] for name, preds in systems.items()})
     if args.show_errors:
-        print_errors(data, indices, golds, systems)
+        print_errors(data, labels, golds, systems)
     return 0
 
 
