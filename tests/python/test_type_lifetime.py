@@ -109,14 +109,17 @@ CASES = [
         """,
     ),
     (
-        "pipeline-from-model-loader",
+        "artifacts-from-the-nlp-engine",
         """
-        from zuvo_privacy.pii_detector.utils.spacy_model_loader import load_spacy_model
+        from zuvo_privacy.pii_detector.text_analyzer import NlpEngineProvider
         gc.collect()
         for _ in range(2):
-            nlp = load_spacy_model()
+            engine = NlpEngineProvider().create_engine()
             gc.collect()
-            assert [t.text for t in nlp("satu dua").tokens] == ["satu", "dua"]
+            artifacts = engine.process_text("My name is John Smith", "en")
+            gc.collect()
+            assert [t.text for t in artifacts.tokens][-2:] == ["John", "Smith"]
+            assert [(e.label_, e.text) for e in artifacts.entities] == [("PERSON", "John Smith")]
         """,
     ),
     (

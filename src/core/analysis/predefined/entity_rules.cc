@@ -32,6 +32,14 @@ constexpr std::string_view kPlaces =
     "banyuwangi sidoarjo gresik mojokerto lampung jambi bengkulu aceh riau palu kendari "
     "gorontalo ternate sorong papua jawa sumatra sumatera kalimantan sulawesi maluku lombok "
     "ubud kuta singapura malaysia";
+// Words of administrative areas, written before the area's name.
+constexpr std::string_view kAdminAreas =
+    "kota kabupaten kab kecamatan kec kelurahan kel desa provinsi prov nagari dusun kampung";
+// Religions and ethnic groups whose names are no places as well.
+constexpr std::string_view kGroups =
+    "islam muslim muslimah kristen katolik katholik protestan hindu buddha budha buddhis "
+    "konghucu khonghucu tionghoa bugis dayak toraja minang minangkabau batak sunda betawi "
+    "melayu christian catholic protestant buddhist jewish";
 // The compass words that may follow a place's name ("Jakarta Selatan").
 constexpr std::string_view kCompassWords = "selatan utara barat timur tengah raya";
 constexpr std::string_view kWeekdays =
@@ -54,8 +62,8 @@ constexpr std::string_view kFieldLabels =
     "nama name nomor nomer no nik npwp ktp kk bpjs email e-mail surel telp telpon telepon tel "
     "phone hp wa whatsapp alamat address username user password pin id tanggal tgl date lahir "
     "birth rekening rek account kode code pos jabatan divisi departemen department status "
-    "catatan note notes keterangan subjek subject perihal cc kota city provinsi province "
-    "negara country kecamatan kelurahan desa rt rw jenis kelamin gender agama pekerjaan umur "
+    "catatan note notes keterangan subjek subject perihal cc city province "
+    "negara country rt rw jenis kelamin gender agama pekerjaan umur "
     "usia age customer pelanggan nasabah tiket ticket order pesanan invoice faktur total "
     "jumlah amount gaji salary bank cabang branch kartu card data form formulir "
     "guru dokter bidan lurah camat satpam direktur manajer manager kepala ketua presiden "
@@ -70,10 +78,12 @@ constexpr std::string_view kFunctionWords =
     "the a an and or of to in on at for with from by as is are was were be been this that "
     "these those please yes no not also but if so";
 
-constexpr std::array<std::pair<std::string_view, WordKind>, 9> kLists = {{
+constexpr std::array<std::pair<std::string_view, WordKind>, 11> kLists = {{
     {kHonorifics, WordKind::kHonorific},
     {kStreets, WordKind::kStreet},
     {kPlaces, WordKind::kPlace},
+    {kAdminAreas, WordKind::kAdminArea},
+    {kGroups, WordKind::kGroup},
     {kWeekdays, WordKind::kWeekday},
     {kMonths, WordKind::kMonth},
     {kTimes, WordKind::kTime},
@@ -95,8 +105,17 @@ const nlp::WordTable<WordKind>& Words() {
 
 // A kind that says nothing about the words beside it: trimmed at the edges.
 bool IsFiller(WordKind kind) {
-  return kind != WordKind::kNone && kind != WordKind::kHonorific && kind != WordKind::kStreet &&
-         kind != WordKind::kPlace;
+  switch (kind) {
+    case WordKind::kNone:
+    case WordKind::kHonorific:
+    case WordKind::kStreet:
+    case WordKind::kPlace:
+    case WordKind::kAdminArea:
+    case WordKind::kGroup:
+      return false;
+    default:
+      return true;
+  }
 }
 
 bool IsCapitalised(char32_t c) {
@@ -267,6 +286,42 @@ std::vector<std::pair<size_t, size_t>> Pieces(std::u32string_view text, size_t b
   return out;
 }
 
+// Returns whether `w` is trimmed from a piece's edges: a filler word, or a
+// word in lower case that is no listed word (names are capitalised).
+bool TrimmedAtEdge(const Word& w) {
+  return IsFiller(w.kind) || (MayName(w) && !w.capitalised && !w.has_digit);
+}
+
+// Returns whether [start, end) of `text` is a number of one or two digits.
+bool IsDayNumber(std::u32string_view text, size_t start, size_t end) {
+  return end - start <= 2 &&
+         std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
+                     text.begin() + static_cast<std::ptrdiff_t>(end), nlp::IsAsciiDigit);
+}
+
+// Returns where a date that the model found from `start` begins: it often
+// keeps only the year of "1 Agustus 2024", so up to three day numbers, month
+// and weekday names right before it (across blanks and one comma) join it.
+int64_t DateStart(std::u32string_view text, int64_t start) {
+  for (int taken = 0; taken < 3; ++taken) {
+    auto i = static_cast<size_t>(start);
+    while (i > 0 && text[i - 1] == U' ') --i;
+    if (i > 0 && text[i - 1] == U',') {
+      --i;
+      while (i > 0 && text[i - 1] == U' ') --i;
+    }
+    if (i == static_cast<size_t>(start) || i == 0 || !nlp::IsWordChar(text[i - 1])) break;
+    size_t word = i;
+    while (word > 0 && nlp::IsWordChar(text[word - 1])) --word;
+    const WordKind kind = ClassifyWord(text.substr(word, i - word));
+    if (kind != WordKind::kMonth && kind != WordKind::kWeekday && !IsDayNumber(text, word, i)) {
+      break;
+    }
+    start = static_cast<int64_t>(word);
+  }
+  return start;
+}
+
 // Returns the finding of one piece of an entity of `type`, or nullopt.
 std::optional<EntityFinding> RefinePiece(std::u32string_view text, size_t begin, size_t end,
                                          std::string_view type, const std::string& label) {
@@ -278,32 +333,38 @@ std::optional<EntityFinding> RefinePiece(std::u32string_view text, size_t begin,
       return !w.has_digit && w.kind != WordKind::kNone;
     });
     if (empty) return std::nullopt;
-    f.start = words.front().start;
+    f.start = DateStart(text, words.front().start);
     f.end = words.back().end;
     return f;
   }
   size_t first = 0;
-  while (first < words.size() && IsFiller(words[first].kind)) ++first;
+  while (first < words.size() && TrimmedAtEdge(words[first])) ++first;
   if (first == words.size()) return std::nullopt;
   size_t last = words.size();
   bool street = false;
   std::optional<int64_t> street_start;  // a street word before the entity
   const auto first_start = static_cast<size_t>(words[first].start);
+  const auto name_at = [&](size_t i) {
+    return i < words.size() && words[i].capitalised && MayName(words[i]);
+  };
   if (words[first].kind == WordKind::kHonorific) {
     size_t name = first;
     while (name < words.size() && words[name].kind == WordKind::kHonorific) ++name;
-    if (name == words.size() || !words[name].capitalised || !MayName(words[name]) ||
-        StreetBefore(text, first_start)) {
-      return std::nullopt;
-    }
+    if (!name_at(name) || StreetBefore(text, first_start)) return std::nullopt;
     f.entity_type = "PERSON";
     first = name;
+  } else if (words[first].kind == WordKind::kAdminArea) {
+    // "Kabupaten Buleleng": the area's name is the place.
+    if (!name_at(first + 1)) return std::nullopt;
+    f.entity_type = "LOCATION";
+    ++first;
   } else if (words[first].kind == WordKind::kStreet) {
     street = true;
   } else if ((street_start = StreetBefore(text, first_start))) {
     street = true;
-  } else if (words[first].capitalised && MayName(words[first]) &&
-             AfterHonorific(text, first_start)) {
+  } else if (words[first].kind == WordKind::kGroup) {
+    f.entity_type = "NRP";
+  } else if (name_at(first) && AfterHonorific(text, first_start)) {
     f.entity_type = "PERSON";
   } else if ((f.entity_type == "PERSON" || f.entity_type == "ORGANIZATION") &&
              words[first].kind == WordKind::kPlace) {
@@ -320,7 +381,8 @@ std::optional<EntityFinding> RefinePiece(std::u32string_view text, size_t begin,
     }
   }
   while (last > first &&
-         (IsFiller(words[last - 1].kind) || words[last - 1].kind == WordKind::kHonorific)) {
+         (TrimmedAtEdge(words[last - 1]) || words[last - 1].kind == WordKind::kHonorific ||
+          words[last - 1].kind == WordKind::kAdminArea)) {
     --last;
   }
   // A street word alone names no place, and a name is written with a capital.
@@ -336,6 +398,8 @@ std::optional<EntityFinding> RefinePiece(std::u32string_view text, size_t begin,
   return f;
 }
 
+// Returns whether [start, end) overlaps one of `findings`, which are sorted by
+// start and do not overlap, so that their ends are sorted too.
 bool Overlaps(const std::vector<EntityFinding>& findings, int64_t start, int64_t end) {
   auto it = std::upper_bound(findings.begin(), findings.end(), start,
                              [](int64_t at, const EntityFinding& f) { return at < f.end; });
@@ -351,17 +415,12 @@ void MergeByStart(std::vector<EntityFinding>& findings, std::vector<EntityFindin
       [](const EntityFinding& a, const EntityFinding& b) { return a.start < b.start; });
 }
 
-// Returns a person for one or two capitalised words right after the word
-// [i, j) when it is an honorific, or nullopt.
-std::optional<EntityFinding> NameAfterHonorific(std::u32string_view text, size_t i, size_t j) {
-  // Honorifics are short: skip the look-up for every longer word.
-  if (j - i > 8) return std::nullopt;
-  const Word honorific = MakeWord(text, i, j);
-  if (honorific.kind != WordKind::kHonorific || AfterStreetWord(text, honorific)) {
-    return std::nullopt;
-  }
+// Returns the one or two capitalised words that may be names right after
+// `k` on its line ([start, end)), across one dot and, with
+// `skip_honorifics`, further honorifics ("Ibu Hj. Siti"); nullopt when none.
+std::optional<std::pair<int64_t, int64_t>> NamesAfter(std::u32string_view text, size_t k,
+                                                      bool skip_honorifics) {
   std::vector<Word> names;
-  size_t k = j;
   while (names.size() < 2) {
     size_t next = k;
     if (names.empty() && next < text.size() && text[next] == U'.') ++next;
@@ -372,8 +431,8 @@ std::optional<EntityFinding> NameAfterHonorific(std::u32string_view text, size_t
     if (next == blanks || next >= text.size() || !nlp::IsWordChar(text[next])) break;
     const size_t word_end = WordEnd(text, next, text.size());
     const Word w = MakeWord(text, next, word_end);
-    if (w.kind == WordKind::kHonorific && names.empty()) {
-      k = word_end;  // "Ibu Hj. Siti"
+    if (skip_honorifics && w.kind == WordKind::kHonorific && names.empty()) {
+      k = word_end;
       continue;
     }
     if (!w.capitalised || !MayName(w) || w.has_digit) break;
@@ -381,7 +440,23 @@ std::optional<EntityFinding> NameAfterHonorific(std::u32string_view text, size_t
     k = word_end;
   }
   if (names.empty()) return std::nullopt;
-  return EntityFinding{"PERSON", names.front().start, names.back().end, ""};
+  return std::make_pair(names.front().start, names.back().end);
+}
+
+// Returns a person for the names right after the word [i, j) when it is an
+// honorific, or a place for those after a capitalised area word ("Kabupaten
+// Buleleng"); nullopt otherwise.
+std::optional<EntityFinding> NameAfterTitle(std::u32string_view text, size_t i, size_t j) {
+  // Titles are short: skip the look-up for every longer word.
+  if (j - i > 9) return std::nullopt;
+  const Word title = MakeWord(text, i, j);
+  const bool honorific = title.kind == WordKind::kHonorific && !AfterStreetWord(text, title);
+  if (!honorific && !(title.kind == WordKind::kAdminArea && title.capitalised)) {
+    return std::nullopt;
+  }
+  const auto names = NamesAfter(text, j, honorific);
+  if (!names) return std::nullopt;
+  return EntityFinding{honorific ? "PERSON" : "LOCATION", names->first, names->second, ""};
 }
 
 // Returns whether `word` is a compass word of a place's name.
@@ -393,12 +468,15 @@ bool IsCompassWord(std::u32string_view word) {
 }
 
 // Returns a place for the word [i, j) when it is a capitalised known place
-// name, with a compass word after it ("Jakarta Selatan"), or nullopt.
-std::optional<EntityFinding> KnownPlace(std::u32string_view text, size_t i, size_t j) {
-  if (j - i > 16 || !IsCapitalised(text[i]) ||
-      ClassifyWord(text.substr(i, j - i)) != WordKind::kPlace) {
-    return std::nullopt;
+// name, with a compass word after it ("Jakarta Selatan"), a group for a known
+// religion or ethnic group, or nullopt.
+std::optional<EntityFinding> KnownName(std::u32string_view text, size_t i, size_t j) {
+  if (j - i > 16 || !IsCapitalised(text[i])) return std::nullopt;
+  const WordKind kind = ClassifyWord(text.substr(i, j - i));
+  if (kind == WordKind::kGroup) {
+    return EntityFinding{"NRP", static_cast<int64_t>(i), static_cast<int64_t>(j), ""};
   }
+  if (kind != WordKind::kPlace) return std::nullopt;
   size_t end = j;
   size_t next = j;
   while (next < text.size() && text[next] == U' ') ++next;
@@ -410,7 +488,7 @@ std::optional<EntityFinding> KnownPlace(std::u32string_view text, size_t i, size
 }
 
 // Adds, in one pass over the words of `text`, the names after honorifics and
-// the known places that no finding covers yet.
+// area words and the known places and groups that no finding covers yet.
 void AddRuleFindings(std::u32string_view text, std::vector<EntityFinding>& findings) {
   std::vector<EntityFinding> added;
   size_t i = 0;
@@ -420,8 +498,8 @@ void AddRuleFindings(std::u32string_view text, std::vector<EntityFinding>& findi
       continue;
     }
     const size_t j = WordEnd(text, i, text.size());
-    std::optional<EntityFinding> f = NameAfterHonorific(text, i, j);
-    if (!f) f = KnownPlace(text, i, j);
+    std::optional<EntityFinding> f = NameAfterTitle(text, i, j);
+    if (!f) f = KnownName(text, i, j);
     i = j;
     if (!f || Overlaps(findings, f->start, f->end)) continue;
     i = static_cast<size_t>(f->end);

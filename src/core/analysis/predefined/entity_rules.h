@@ -6,23 +6,28 @@
 //     conjunctions ("dan", "and") unless it is a date; each piece is refined
 //     on its own;
 //   - words that are no names at a piece's edges (function words, greetings,
-//     field labels, weekday, month and time words) are trimmed, and a piece of
-//     nothing else, or with no capitalised word, is dropped; a date keeps its
-//     weekday and month names and is dropped only when it holds nothing but
-//     such words;
+//     field labels, weekday, month and time words, and any word in lower
+//     case) are trimmed, and a piece of nothing else, or with no capitalised
+//     word, is dropped; a date keeps its weekday and month names, is dropped
+//     only when it holds nothing but such words, and takes in the day, month
+//     and weekday right before it that the model left out;
 //   - a piece that begins with an honorific ("Pak", "Ibu", "Sdr.", "Mr.",
 //     "Dr.", ...) followed by a capitalised word, or that follows one, is a
 //     person whatever the label, and the finding starts at the name; an
 //     honorific with no name after it is dropped;
+//   - a piece that begins with an area word ("Kabupaten", "Kota", "Desa")
+//     followed by a capitalised word is a place, from that word on;
 //   - a piece that begins with a street word ("Jl.", "Jalan", "Gang"), or
 //     follows one, is a place, from the street word to before its number;
+//   - a piece that begins with a known religion or ethnic group is a group;
 //   - a person or organisation that begins with a known Indonesian place
 //     ("Bandung", "Jawa Barat"), and a person that follows the locative "di",
 //     is a place;
 //   - one or two capitalised words right after an honorific that no entity
 //     covers are a person too, unless a street word stands before the
-//     honorific ("Jl. Dr. Sutomo" is a street), and a capitalised known place
-//     name that no entity covers is a place.
+//     honorific ("Jl. Dr. Sutomo" is a street); after an area word they are
+//     a place; and a capitalised known place or group that no entity covers
+//     is a place or a group.
 #ifndef ZP_CORE_ANALYSIS_PREDEFINED_ENTITY_RULES_H_
 #define ZP_CORE_ANALYSIS_PREDEFINED_ENTITY_RULES_H_
 
@@ -36,8 +41,8 @@
 
 namespace zp::analysis::predefined {
 
-// What a word is to the rules. Every kind but kNone and kPlace marks a word
-// that is no name on its own.
+// What a word is to the rules. kNone and kPlace words may be names; the
+// other kinds mark words that name no one.
 enum class WordKind : uint8_t {
   kNone,
   kFunction,    // pronouns, articles, prepositions, conjunctions, particles
@@ -48,7 +53,9 @@ enum class WordKind : uint8_t {
   kMonth,       // "desember", "december", "des"
   kTime,        // "besok", "today", "pagi"
   kStreet,      // "jl", "jalan", "gang", "blok"
-  kPlace,       // "bandung", "jawa", "selatan": places an English model misses
+  kPlace,       // "bandung", "jawa": places an English model misses
+  kAdminArea,   // "kabupaten", "kota", "desa": written before an area's name
+  kGroup,       // "islam", "tionghoa", "bugis": religions and ethnic groups
 };
 
 // Returns the kind of `word`, a run of letters (apostrophes and hyphens
