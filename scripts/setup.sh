@@ -39,7 +39,8 @@ if ! stamp_ok requirements "$h"; then
   echo "$h" > .venv/.stamp-requirements
 fi
 
-h=$(tree_hash scripts/requirements-spacy-model.txt scripts/install_pinned.sh stand_ins/en_core_web_sm)
+h=$(tree_hash scripts/requirements-spacy-model.txt scripts/install_pinned.sh \
+  stand_ins/en_core_web_sm/pyproject.toml stand_ins/en_core_web_sm/en_core_web_sm)
 if ! stamp_ok spacy_model "$h"; then
   echo "setup: installing the English small pipeline"
   bash scripts/install_pinned.sh .venv/bin/python scripts/requirements-spacy-model.txt
