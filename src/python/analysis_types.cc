@@ -223,20 +223,32 @@ PyNlpArtifacts NewArtifacts(py::handle, py::handle tokens, py::handle tokens_ind
   return PyNlpArtifacts{std::move(core), py::none()};
 }
 
+// Gives the parts of an artifacts' text, converted once, or None for
+// artifacts made by hand.
+class ArtifactText {
+ public:
+  explicit ArtifactText(const PyNlpArtifacts& a) : known_(!a.text.is_none()) {
+    if (known_) code_points_ = ToCodePoints(a.text);
+  }
+  py::object Part(int64_t start, int64_t length) const {
+    if (!known_) return py::none();
+    return ToPyStr(std::u32string_view(code_points_).substr(start, length));
+  }
+
+ private:
+  bool known_;
+  std::u32string code_points_;
+};
+
 // The tokens of `a`, each with its text when the text is known.
 py::list ArtifactTokens(const PyNlpArtifacts& a) {
   py::list out;
-  std::u32string code_points;
-  if (!a.text.is_none()) code_points = ToCodePoints(a.text);
+  const ArtifactText text(a);
   for (size_t i = 0; i < a.core->tokens.size(); ++i) {
     const auto& t = a.core->tokens[i];
     std::u32string lemma(i < a.core->lemma_count() ? a.core->Lemma(i) : U"");
-    py::object token_text =
-        a.text.is_none()
-            ? py::object(py::none())
-            : py::object(ToPyStr(std::u32string_view(code_points).substr(t.idx, t.length)));
-    out.append(PyToken{token_text, t.idx, t.length, std::move(lemma), t.is_stop, t.is_punct,
-                       t.is_space});
+    out.append(PyToken{text.Part(t.idx, t.length), t.idx, t.length, std::move(lemma), t.is_stop,
+                       t.is_punct, t.is_space});
   }
   return out;
 }
@@ -250,14 +262,9 @@ struct PyEntitySpan {
 
 py::list ArtifactEntities(const PyNlpArtifacts& a) {
   py::list out;
-  std::u32string code_points;
-  if (!a.text.is_none()) code_points = ToCodePoints(a.text);
+  const ArtifactText text(a);
   for (const auto& e : a.core->entities) {
-    py::object text =
-        a.text.is_none()
-            ? py::object(py::none())
-            : py::object(ToPyStr(std::u32string_view(code_points).substr(e.start, e.end - e.start)));
-    out.append(PyEntitySpan{text, e.label, e.start, e.end});
+    out.append(PyEntitySpan{text.Part(e.start, e.end - e.start), e.label, e.start, e.end});
   }
   return out;
 }
