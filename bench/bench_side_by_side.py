@@ -73,32 +73,32 @@ SIZES = {
 }
 INCREMENT, FLOOR = 0.45, 0.46
 
-# Runs inside the library's environment: builds the analyzer from the spec,
+# Runs inside the library's environment: builds the analyzer from the setup,
 # answers "ready", then for each line "LANGUAGE LABEL INDEX" analyses that
 # text once and answers its CPU seconds.
 WORKER = r'''
 import json, os, sys, time
-spec = json.load(open(sys.argv[1], encoding="utf-8"))
+setup = json.load(open(sys.argv[1], encoding="utf-8"))
 import spacy
 from presidio_analyzer import AnalyzerEngine, Pattern, PatternRecognizer, RecognizerRegistry
 from presidio_analyzer.context_aware_enhancers import LemmaContextAwareEnhancer
 from presidio_analyzer.nlp_engine import NlpEngineProvider
 
-languages = spec["languages"]
-model_dir = spec.get("blank_model_dir")
+languages = setup["languages"]
+model_dir = setup.get("blank_model_dir")
 if model_dir and not os.path.isdir(model_dir):
     nlp = spacy.blank("en")
     nlp.add_pipe("lemmatizer", config={"mode": "lookup"})
     nlp.initialize()
     nlp.to_disk(model_dir)
-for m in spec["nlp_configuration"]["models"]:
+for m in setup["nlp_configuration"]["models"]:
     # A missing package would make the library fetch it; nothing here downloads.
     if not os.path.isdir(m["model_name"]) and not spacy.util.is_package(m["model_name"]):
         sys.exit("side by side: a pipeline package is missing from the library's environment")
-provider = NlpEngineProvider(nlp_configuration=spec["nlp_configuration"])
+provider = NlpEngineProvider(nlp_configuration=setup["nlp_configuration"])
 registry = RecognizerRegistry(supported_languages=languages)
 for language in languages:
-    for r in spec["recognizers"]:
+    for r in setup["recognizers"]:
         registry.add_recognizer(PatternRecognizer(
             supported_entity=r["entity"],
             name=r["name"],
@@ -107,7 +107,7 @@ for language in languages:
             context=r["context"],
             supported_language=language,
         ))
-    if spec.get("spacy_recognizer"):
+    if setup.get("spacy_recognizer"):
         from presidio_analyzer.predefined_recognizers import SpacyRecognizer
         registry.add_recognizer(SpacyRecognizer(supported_language=language))
 analyzer = AnalyzerEngine(
@@ -115,14 +115,14 @@ analyzer = AnalyzerEngine(
     nlp_engine=provider.create_engine(),
     supported_languages=languages,
     context_aware_enhancer=LemmaContextAwareEnhancer(
-        context_similarity_factor=spec["increment"],
-        min_score_with_context_similarity=spec["floor"],
+        context_similarity_factor=setup["increment"],
+        min_score_with_context_similarity=setup["floor"],
     ),
 )
 print("ready " + json.dumps({l: len(analyzer.get_recognizers(l)) for l in languages}), flush=True)
 for line in sys.stdin:
     language, label, index = line.split()
-    text = spec["texts"][language][label][int(index)]
+    text = setup["texts"][language][label][int(index)]
     t0 = time.thread_time()
     analyzer.analyze(text=text, language=language)
     print(time.thread_time() - t0, flush=True)
@@ -199,16 +199,16 @@ def pattern_recognizers(analyzer) -> list[dict]:
     return out
 
 
-def start_worker(cache: str, python: str, spec: dict) -> tuple[subprocess.Popen, str]:
+def start_worker(cache: str, python: str, setup: dict) -> tuple[subprocess.Popen, str]:
     """Starts the library's analyzer in its environment; returns it and its
     "ready" answer."""
-    spec_path = os.path.join(cache, "spec.json")
+    setup_path = os.path.join(cache, "setup.json")
     worker_path = os.path.join(cache, "worker.py")
-    with open(spec_path, "w", encoding="utf-8") as f:
-        json.dump(spec, f)
+    with open(setup_path, "w", encoding="utf-8") as f:
+        json.dump(setup, f)
     with open(worker_path, "w", encoding="utf-8") as f:
         f.write(WORKER)
-    worker = subprocess.Popen([python, worker_path, spec_path], stdin=subprocess.PIPE,
+    worker = subprocess.Popen([python, worker_path, setup_path], stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, text=True)
     ready = worker.stdout.readline().split(maxsplit=1)
     if not ready or ready[0] != "ready":
@@ -231,7 +231,7 @@ def run_blank(args, labels: list[str]) -> None:
     analyzer = TextAnalyzer()
     texts = {label: make_texts(SIZES[label][1], SIZES[label][0], "en") for label in labels}
     model_dir = os.path.join(CACHE, "blank_en_lookup")
-    spec = {
+    setup = {
         "languages": ["en"],
         "blank_model_dir": model_dir,
         "nlp_configuration": {
@@ -243,9 +243,9 @@ def run_blank(args, labels: list[str]) -> None:
         "increment": INCREMENT,
         "floor": FLOOR,
     }
-    worker, _ = start_worker(CACHE, PYTHON, spec)
+    worker, _ = start_worker(CACHE, PYTHON, setup)
     try:
-        print(f"{len(spec['recognizers'])} pattern recognizers, {args.reps} repetitions, "
+        print(f"{len(setup['recognizers'])} pattern recognizers, {args.reps} repetitions, "
               "min CPU time per text")
         print(f"{'size':>6} {'texts':>5} {'ours texts/s':>13} {'library texts/s':>16} {'ratio':>8}")
         for label in labels:
@@ -288,7 +288,7 @@ def run_model(args, labels: list[str]) -> None:
 
     texts = {language: {label: make_texts(SIZES[label][1], SIZES[label][0], language)
                         for label in labels} for language in languages}
-    spec = {
+    setup = {
         "languages": languages,
         "nlp_configuration": {
             "nlp_engine_name": "spacy",
@@ -300,7 +300,7 @@ def run_model(args, labels: list[str]) -> None:
         "increment": INCREMENT,
         "floor": FLOOR,
     }
-    worker, counts = start_worker(MODEL_CACHE, MODEL_PYTHON, spec)
+    worker, counts = start_worker(MODEL_CACHE, MODEL_PYTHON, setup)
     try:
         def side(name, language):
             if name == "with":
@@ -325,7 +325,7 @@ def run_model(args, labels: list[str]) -> None:
                 else:
                     run(text)
 
-        print(f"{len(spec['recognizers'])} pattern recognizers (library, per language: "
+        print(f"{len(setup['recognizers'])} pattern recognizers (library, per language: "
               f"{counts.strip()} recognizers), {args.reps} repetitions, min CPU time per text")
         print("texts/s of: with = ours, every type; without = ours, no named-entity type; "
               "model = tok2vec+ner; ner = ner on make_doc; lib = the library")
@@ -355,9 +355,10 @@ def run_model(args, labels: list[str]) -> None:
                             best[name][i] = min(best[name][i], spent)
                 total = {name: sum(best[name]) for name in names}
                 rate = {name: len(items) / total[name] for name in names}
-                print(f"{language:>4} {label:>6} {len(items):>5} {rate['with']:>8.1f} "
-                      f"{rate['without']:>8.1f} {rate['model']:>8.1f} {rate['ner']:>8.1f} "
-                      f"{rate['library']:>8.1f} | {total['with'] / total['model']:>10.2f} "
+                shown = {name: f"{r:.1f}" if r >= 10 else f"{r:.3g}" for name, r in rate.items()}
+                print(f"{language:>4} {label:>6} {len(items):>5} {shown['with']:>8} "
+                      f"{shown['without']:>8} {shown['model']:>8} {shown['ner']:>8} "
+                      f"{shown['library']:>8} | {total['with'] / total['model']:>10.2f} "
                       f"{total['with'] / total['ner']:>8.2f} "
                       f"{total['library'] / total['with']:>7.1f}x "
                       f"{total['with'] / total['without']:>12.1f}", flush=True)
