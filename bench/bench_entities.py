@@ -6,7 +6,7 @@ mapped to ours) and of `TextAnalyzer.analyze`, per language and overall.
         [--language id|en|all] [--show-errors]
 
 `--corpus heldout` scores entity_corpus_heldout.py instead, texts written
-after the analyzer's rules and never used to tune them (the figures to quote);
+after the analyzer's word lists (read once before its last general rules);
 `both` scores the two together.
 
 The model runs on the Indonesian texts too, as the analyzer does. Its labels

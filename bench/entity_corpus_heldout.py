@@ -1,6 +1,6 @@
 """A second set of hand-written Indonesian and English texts with their named
-entities, written after the analyzer's word lists and rules and never used to
-tune them: figures on it are the ones to quote. Other names (Batak, Balinese,
+entities, written after the analyzer's word lists; its errors were read once, before
+the last general rules, so its figures are a little optimistic too. Other names (Batak, Balinese,
 Minang, Sundanese, Chinese- and Arab-Indonesian, Western, Indian), mostly
 small towns and regencies, and other kinds of text (delivery notes, HR mail,
 hospital appointments, marketplace disputes, JSON-like records, lower-case
