@@ -118,9 +118,8 @@ std::optional<py::object> TaggedSentence(py::module_ m, py::handle self, py::han
   });
   if (!failed) return sentence;
   if (!failed->matches(PyExc_Exception)) throw *failed;
-  const std::string error = ErrorText(*failed).cast<std::string>();
-  const std::string analysed = PyUnicode_Check(text.ptr()) ? text.cast<std::string>() : "";
-  m.attr("logger").attr("error")(flair::PredictionFailedMessage(error, analysed));
+  const std::string type = failed->type().attr("__name__").cast<std::string>();
+  m.attr("logger").attr("error")(flair::PredictionFailedMessage(type));
   return std::nullopt;
 }
 

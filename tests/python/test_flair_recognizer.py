@@ -329,22 +329,27 @@ class Unpredictable:
     pass
 
 
+NIK_TEXT = "Budi Santoso tinggal di Jakarta, NIK 3171014101900001"
+
+
 @pytest.mark.parametrize(
-    "model, text, logged",
+    "model, logged",
     [
-        (FixedTagger(error=RuntimeError("tagger broke")), TEXT, FAILED + "tagger broke"),
-        (FixedTagger(error=KeyError(f"unknown text {TEXT}")), TEXT,
-         FAILED + "'unknown text [REDACTED]'"),
-        (FixedTagger(error=ValueError("no Santoso here")), TEXT, FAILED + "no [REDACTED] here"),
-        (Unpredictable(), TEXT,
-         FAILED + "'Unpredictable' object has no attribute 'predict'"),
+        (FixedTagger(error=RuntimeError("tagger broke")), FAILED + "RuntimeError"),
+        (FixedTagger(error=KeyError(f"unknown text {NIK_TEXT}")), FAILED + "KeyError"),
+        (FixedTagger(error=ValueError("bad token Budi")), FAILED + "ValueError"),
+        (FixedTagger(error=ValueError(NIK_TEXT.upper())), FAILED + "ValueError"),
+        (FixedTagger(error=ValueError("piece 0141019 too long")), FAILED + "ValueError"),
+        (FixedTagger(error=UnicodeEncodeError("utf-8", "Budi", 0, 1, "Budi")),
+         FAILED + "UnicodeEncodeError"),
+        (Unpredictable(), FAILED + "AttributeError"),
     ],
-    ids=["error", "text_in_error", "word_in_error", "no_predict"],
+    ids=["error", "whole_text", "short_word", "upper_case", "fragment", "encoding", "no_predict"],
 )
-def test_prediction_failure_is_logged_without_the_text(model, text, logged, caplog):
+def test_prediction_failure_is_logged_without_the_text(model, logged, caplog):
     r = FlairRecognizer(model=model)
-    with caplog.at_level(logging.ERROR, logger=LOGGER):
-        assert r.analyze(text, None) == []
+    with caplog.at_level(logging.DEBUG, logger=LOGGER):
+        assert r.analyze(NIK_TEXT, None) == []
     assert [(rec.name, rec.levelno, rec.getMessage()) for rec in caplog.records] == [
         (LOGGER, logging.ERROR, logged)]
 

@@ -1,7 +1,5 @@
 #include "models/flair_settings.h"
 
-#include "remote/redaction.h"
-
 namespace zp::models::flair {
 namespace {
 
@@ -22,9 +20,9 @@ constexpr std::array<LabelGroup, 3> kDefaultGroups = {{
 
 std::span<const LabelGroup> DefaultLabelGroups() { return kDefaultGroups; }
 
-std::string PredictionFailedMessage(std::string_view error_text, std::string_view analysed_text) {
+std::string PredictionFailedMessage(std::string_view error_type) {
   std::string message(kPredictionFailed);
-  message += remote::Redact(error_text, {std::string(analysed_text)});
+  message += error_type;
   return message;
 }
 

@@ -60,9 +60,10 @@ inline constexpr std::array<TagEquivalence, 3> kTagEquivalences = {{
 }};
 
 // Returns the log line of a failed prediction: the fixed prefix and the
-// error's text, with every form of the analysed text that could appear in it
-// (the whole text, its longer words) redacted.
-std::string PredictionFailedMessage(std::string_view error_text, std::string_view analysed_text);
+// error's type. The error's own text is left out: a library's message can
+// quote the analysed text in any form (a word, a case variant, a fragment),
+// which no redaction can know.
+std::string PredictionFailedMessage(std::string_view error_type);
 
 }  // namespace zp::models::flair
 

@@ -82,25 +82,9 @@ TEST(FlairSettingsTest, DefaultGroupsPairTypesWithLabels) {
   }
 }
 
-TEST(FlairSettingsTest, FailureMessageCarriesNoAnalysedText) {
-  const struct {
-    const char* name;
-    std::string error;
-    std::string text;
-    std::string message;
-  } cases[] = {
-      {"plain error", "CUDA out of memory", "Budi Santoso tinggal di Bandung",
-       "Error during Flair model prediction: CUDA out of memory"},
-      {"the whole text quoted", "cannot tokenize 'Budi Santoso'", "Budi Santoso",
-       "Error during Flair model prediction: cannot tokenize '[REDACTED]'"},
-      {"a longer word of the text", "unknown token Santoso", "Budi Santoso di Bandung",
-       "Error during Flair model prediction: unknown token [REDACTED]"},
-      {"empty text", "empty sentence", "", "Error during Flair model prediction: empty sentence"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(PredictionFailedMessage(c.error, c.text), c.message);
-  }
+TEST(FlairSettingsTest, FailureMessageNamesOnlyTheErrorType) {
+  EXPECT_EQ(PredictionFailedMessage("RuntimeError"),
+            "Error during Flair model prediction: RuntimeError");
 }
 
 }  // namespace
