@@ -21,8 +21,8 @@
 #include "anonymization/operator_config.h"
 #include "anonymization/operators.h"
 #include "convert.h"
-#include "text/code_points.h"
 #include "routines.h"
+#include "text/code_points.h"
 #include "type_scope.h"
 
 namespace zp::python {
@@ -114,9 +114,16 @@ an::Operator ToOperator(const PyOperatorConfig& config) {
 an::OperatorTable ToOperatorTable(py::handle operators) {
   an::OperatorTable table;
   if (operators.is_none()) return table;
+  if (!PyDict_Check(operators.ptr())) {
+    throw py::type_error("operators must be a dict of entity type to OperatorConfig or None");
+  }
   for (auto item : py::reinterpret_borrow<py::dict>(operators)) {
-    table.emplace(py::str(item.first).cast<std::string>(),
-                  ToOperator(item.second.cast<const PyOperatorConfig&>()));
+    const std::string entity_type = py::str(item.first).cast<std::string>();
+    if (!py::isinstance<PyOperatorConfig>(item.second)) {
+      RaiseWithText(PyExc_TypeError,
+                    "the operator for '" + entity_type + "' must be an OperatorConfig");
+    }
+    table.emplace(entity_type, ToOperator(item.second.cast<const PyOperatorConfig&>()));
   }
   return table;
 }

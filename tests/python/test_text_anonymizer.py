@@ -257,6 +257,22 @@ def test_engine_operators_and_strategies():
     assert [(r.start, r.end, r.score) for r in merged] == [(0, 13, 0.8)]
 
 
+
+@pytest.mark.parametrize("operators, message", [
+    ({"NUM": 5}, "the operator for 'NUM' must be an OperatorConfig"),
+    ({"NUM": "replace"}, "the operator for 'NUM' must be an OperatorConfig"),
+    ({"NUM": OperatorConfig("redact"), "ID_KTP": {"operator_name": "replace"}},
+     "the operator for 'ID_KTP' must be an OperatorConfig"),
+    ([("NUM", OperatorConfig("redact"))],
+     "operators must be a dict of entity type to OperatorConfig or None"),
+], ids=["int", "str", "dict_value", "list"])
+def test_operators_of_the_wrong_type_raise_type_error(operators, message):
+    results = [RecognizerResult("NUM", 3, 11, 0.9)]
+    with pytest.raises(TypeError, match=f"^{re.escape(message)}$"):
+        AnonymizerEngine().anonymize("id 12345678 ok", results, operators=operators)
+    with pytest.raises(TypeError, match=f"^{re.escape(message)}$"):
+        TextAnonymizer(SpanAnalyzer([("NUM", 3, 11)]), operators=operators).anonymize("id 12345678 ok")
+
 SAMPLES = {
     "id": ("Nama saya Budi Santoso, NIK 3201014101900001, NPWP 01.234.567.8-901.000. "
            "Rekan saya Siti Rahmawati (NIK 3174055505850002) dan Agus. Hubungi 0812-3456-7890 atau "
