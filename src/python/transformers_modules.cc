@@ -35,6 +35,7 @@ namespace models = zp::models;
 constexpr const char* kConfigModule = "zuvo_privacy.pii_detector.recognizer.config";
 constexpr const char* kBackendsModule = "zuvo_privacy.pii_detector.recognizer.pipeline_backends";
 constexpr const char* kChunkerModule = "zuvo_privacy.pii_detector.utils.text_chunker";
+constexpr const char* kNotLoaded = "the recognizer is not loaded: call load_transformer first";
 constexpr const char* kDefaultModelPath = "cahya/bert-base-indonesian-NER";
 // The explanation findings carry when the settings give no template.
 constexpr const char* kPlainExplanation = "Identified as {} by TransformersRecognizer";
@@ -533,6 +534,8 @@ py::list BatchPredictions(py::object self, py::list texts, py::object batch_size
 
 py::list NerResultsForText(py::object self, py::object text) {
   py::object chunker = self.attr("text_chunker");
+  // The chunker is made by load_transformer; without it nothing is loaded.
+  if (chunker.is_none()) throw py::value_error(kNotLoaded);
   if (!Truthy(chunker.attr("should_chunk")(text))) {
     return self.attr("_predicts_with_pipeline")(text);
   }

@@ -96,6 +96,12 @@ def test_batch_size_is_checked_before_loading_even_without_batching():
     assert r.chunk_length == 77 and r.optimum_manager is None and not r.is_loaded
 
 
+def test_analysis_before_loading_says_so():
+    r = TransformersRecognizer(model_path="never/loaded")
+    with pytest.raises(ValueError, match="^the recognizer is not loaded: call load_transformer first$"):
+        r.analyze("Budi Santoso tinggal di Bandung", ["PERSON"])
+
+
 # --- chunker ------------------------------------------------------------------
 
 
