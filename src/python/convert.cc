@@ -1,7 +1,10 @@
 #include "convert.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
+
+#include "text/code_points.h"
 
 namespace zp::python {
 
@@ -56,6 +59,16 @@ py::str ToPyStr(std::u32string_view text) {
   }
   if (!s) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(s);
+}
+
+py::object WithoutSurrogates(py::handle text) {
+  const auto same = py::reinterpret_borrow<py::object>(text);
+  // Only strings of two- or four-byte kind can hold a surrogate.
+  if (!PyUnicode_Check(text.ptr()) || PyUnicode_MAX_CHAR_VALUE(text.ptr()) < 0xD800) return same;
+  std::u32string t = ToCodePoints(text);
+  if (std::none_of(t.begin(), t.end(), zp::text::IsSurrogate)) return same;
+  zp::text::ReplaceInvalidCodePoints(t);
+  return ToPyStr(t);
 }
 
 std::string Utf8(py::handle text) {

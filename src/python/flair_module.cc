@@ -113,7 +113,7 @@ std::optional<std::vector<std::string>> Requested(py::handle entities) {
 std::optional<py::object> TaggedSentence(py::module_ m, py::handle self, py::handle text) {
   py::object sentence;
   const auto failed = PythonErrorOf([&] {
-    sentence = m.attr("Sentence")(text);
+    sentence = m.attr("Sentence")(WithoutSurrogates(text));
     self.attr("model").attr("predict")(sentence);
   });
   if (!failed) return sentence;

@@ -628,6 +628,7 @@ py::object ToRecognizerResult(py::handle record, py::object explanation) {
 }
 
 py::list Analyze(py::module_ m, py::object self, py::object text, py::object entities) {
+  text = WithoutSurrogates(text);
   py::list records = self.attr("_get_ner_results_for_text")(text);
   const models::LabelRules rules = RulesOf(self);
   py::object id_entity = self.attr("id_entity_name");

@@ -223,6 +223,20 @@ def test_trained_tagger_finds_its_words(tagger, text, entities, expected):
         assert 0 < r.score <= 1
 
 
+def test_a_lone_surrogate_is_read_as_a_replacement_character(tagger, caplog):
+    text = "\ud800 " + TRAINING_TEXT + " \udfff"
+    replaced = text.replace("\ud800", "\ufffd").replace("\udfff", "\ufffd")
+    r = FlairRecognizer(model=tagger)
+    with caplog.at_level(logging.DEBUG, logger=LOGGER):
+        results = r.analyze(text, None)
+    assert caplog.records == []
+    # The tagger sees U+FFFD: what it makes of that character is its own affair.
+    assert [(f.entity_type, f.start, f.end) for f in results] == [
+        (f.entity_type, f.start, f.end) for f in r.analyze(replaced, None)]
+    assert {("LOCATION", "Bandung"), ("PERSON", "Budi Santoso"),
+            ("ORGANIZATION", "Orvane")} <= set(found(results, text))
+
+
 @pytest.mark.parametrize("entry", ["analyze", "execute"])
 def test_text_analyzer_runs_it_as_an_additional_recognizer(tagger, entry):
     text = "Budi Santoso tinggal di Bandung bersama Orvane, 0812-3456-7890"

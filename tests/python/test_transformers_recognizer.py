@@ -346,6 +346,19 @@ def test_each_backend_runs_the_tiny_model(models, backend):
     assert person.score == round(person.score, 2) > 0.5
 
 
+@pytest.mark.parametrize("backend", ["transformers", "onnx", "openvino"])
+def test_a_lone_surrogate_is_read_as_a_replacement_character(models, backend):
+    r = load(models[backend], backend)
+    text = "\ud800 " + SENTENCE.replace("dan", "d\udc00n")
+    found = r.analyze(text, ENTITIES)
+    replaced = text.replace("\ud800", "\ufffd").replace("\udc00", "\ufffd")
+    # The model sees U+FFFD: what it makes of that character is its own affair.
+    assert [(f.entity_type, f.start, f.end) for f in found] == [
+        (f.entity_type, f.start, f.end) for f in r.analyze(replaced, ENTITIES)]
+    assert {("LOCATION", "jakartaku"), ("ORGANIZATION", "maju"),
+            ("PERSON", "budi")} <= set(spans(text, found))
+
+
 @pytest.mark.parametrize("backend,broken,final", [
     ("onnx", ["ort"], "transformers"),
     ("openvino", ["ov"], "onnx"),
