@@ -20,6 +20,7 @@
 #include "models/flair_selection.h"
 #include "models/flair_settings.h"
 #include "modules.h"
+#include "python_lock.h"
 #include "shells.h"
 
 namespace zp::python {
@@ -184,6 +185,7 @@ py::object LoadModel(py::module_ m, py::object self, py::object language) {
                           py::str(language).cast<std::string>());
   }
   py::object cache = self.attr("MODEL_CACHE");
+  const PythonLock loading(ModelLoadLock());
   if (Contains(cache, model_id)) return cache[model_id];
   py::object tagger = m.attr("SequenceTagger").attr("load")(model_id);
   cache[model_id] = tagger;

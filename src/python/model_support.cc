@@ -1,5 +1,7 @@
 #include "model_support.h"
 
+#include <pybind11/gil_safe_call_once.h>
+
 #include "analysis_types.h"
 #include "core_library.h"
 #include "engine_types.h"
@@ -29,6 +31,13 @@ py::dict OptimizationDict(const models::OptimizationFlags& flags) {
   out["onnx_optimization"] = flags.onnx_optimization;
   out["mps_acceleration"] = flags.mps_acceleration;
   return out;
+}
+
+py::object ModelLoadLock() {
+  PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<py::object> storage;
+  return storage
+      .call_once_and_store_result([] { return py::module_::import("threading").attr("RLock")(); })
+      .get_stored();
 }
 
 py::list OutsideOnly() {

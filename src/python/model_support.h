@@ -62,6 +62,11 @@ std::optional<py::error_already_set> ImportErrorOf(Import&& import) {
   return error;
 }
 
+// The one lock (an RLock) under which the process loads models: the model
+// libraries' loaders are not safe on two threads at once, and a load beside
+// another can leave a model with placeholder weights.
+py::object ModelLoadLock();
+
 // The text of a caught Python exception, str(error). Log lines get only this,
 // so that no record keeps the failed call's frames alive.
 inline py::str ErrorText(const py::error_already_set& error) { return py::str(error.value()); }

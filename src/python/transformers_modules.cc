@@ -425,6 +425,9 @@ void LoadPipeline(py::module_ m, py::object self) {
       py::str("Initializing NER pipeline using {} path").format(path_text));
   py::object cls = py::type::of(self);
   py::object key = cls.attr("_generate_cache_key")(path) + py::str("|") + PipelineShape(self);
+  // Held from the look-up to the store, so that a second thread waits and
+  // then takes the first one's entry.
+  const PythonLock loading(ModelLoadLock());
   py::dict cache = cls.attr("_MODEL_CACHE");
   if (cache.contains(key)) return UseCachedPipeline(m, self, py::dict(cache[key]), path_text);
   LoadTokenizer(m, self, path, path_text);

@@ -8,6 +8,7 @@ trained words keep their labels in any text made of them: "Budi Santoso" is PER,
 
 import asyncio
 import logging
+import threading
 
 import pytest
 import torch
@@ -163,6 +164,24 @@ def test_one_load_per_model_identifier(local_models, tagger_path):
     assert indonesian.model is english.model is Local.MODEL_CACHE[str(tagger_path)]
     assert found(indonesian.analyze("Budi Santoso di Bandung", None), "Budi Santoso di Bandung"
                  ) == [("LOCATION", "Bandung"), ("PERSON", "Budi Santoso")]
+
+
+def test_threads_building_recognizers_at_once_load_the_model_once(local_models, tagger_path):
+    Local, loads = local_models
+    start = threading.Barrier(8)
+    built = []
+
+    def work():
+        start.wait()
+        built.append(Local())
+
+    threads = [threading.Thread(target=work) for _ in range(8)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert loads == [str(tagger_path)]
+    assert len(built) == 8 and len({id(r.model) for r in built}) == 1
 
 
 @pytest.mark.parametrize("language", ["fr", "xx", None])

@@ -359,6 +359,30 @@ def test_a_lone_surrogate_is_read_as_a_replacement_character(models, backend):
             ("PERSON", "budi")} <= set(spans(text, found))
 
 
+@pytest.mark.parametrize("backend", ["transformers", "onnx", "openvino"])
+def test_threads_loading_one_model_at_once_all_get_a_working_one(models, backend):
+    recognizers, errors = [], []
+    start = threading.Barrier(8)
+
+    def work():
+        start.wait()
+        try:
+            recognizers.append(load(models[backend], backend))
+        except Exception as error:  # noqa: BLE001 - reported below
+            errors.append(repr(error))
+
+    threads = [threading.Thread(target=work) for _ in range(8)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert errors == [] and len(recognizers) == 8
+    for r in recognizers:
+        assert spans(SENTENCE, r.analyze(SENTENCE, ENTITIES)) == [
+            ("LOCATION", "jakartaku"), ("ORGANIZATION", "maju"), ("PERSON", "budi")]
+    assert len({id(r.pipeline) for r in recognizers}) == 1
+
+
 @pytest.mark.parametrize("backend,broken,final", [
     ("onnx", ["ort"], "transformers"),
     ("openvino", ["ov"], "onnx"),
