@@ -417,6 +417,12 @@ py::dict CacheEntry(py::object self) {
   return entry;
 }
 
+// The cache key of `self`'s model path and pipeline settings.
+py::object CacheKey(py::handle self) {
+  return py::type::of(self).attr("_generate_cache_key")(self.attr("model_path")) + py::str("|") +
+         PipelineShape(self);
+}
+
 void LoadPipeline(py::module_ m, py::object self) {
   py::object logger = m.attr("logger");
   py::object path = self.attr("model_path");
@@ -424,7 +430,7 @@ void LoadPipeline(py::module_ m, py::object self) {
   py::module_::import("logging").attr("debug")(
       py::str("Initializing NER pipeline using {} path").format(path_text));
   py::object cls = py::type::of(self);
-  py::object key = cls.attr("_generate_cache_key")(path) + py::str("|") + PipelineShape(self);
+  py::object key = CacheKey(self);
   // Held from the look-up to the store, so that a second thread waits and
   // then takes the first one's entry.
   const PythonLock loading(ModelLoadLock());
@@ -630,9 +636,32 @@ py::object ToRecognizerResult(py::handle record, py::object explanation) {
                                     "analysis_explanation"_a = explanation);
 }
 
+// The model's records for `text`. A cached pipeline whose first prediction
+// fails leaves the cache, so that a recognizer loaded later (on a repaired
+// folder, say) builds its own instead of inheriting the failure.
+py::list NerRecords(py::object self, py::object text) {
+  py::list records;
+  const auto failed =
+      PythonErrorOf([&] { records = self.attr("_get_ner_results_for_text")(text); });
+  py::dict cache = py::type::of(self).attr("_MODEL_CACHE");
+  py::object key = CacheKey(self);
+  py::object entry = cache.attr("get")(key);
+  if (!PyDict_Check(entry.ptr()) || !entry.attr("get")("pipeline").is(self.attr("pipeline"))) {
+    if (failed) throw *failed;
+    return records;
+  }
+  const bool proven = Truthy(entry.attr("get")("proven", false));
+  if (!failed) {
+    if (!proven) entry["proven"] = true;
+    return records;
+  }
+  if (!proven) cache.attr("pop")(key);
+  throw *failed;
+}
+
 py::list Analyze(py::module_ m, py::object self, py::object text, py::object entities) {
   text = WithoutSurrogates(text);
-  py::list records = self.attr("_get_ner_results_for_text")(text);
+  py::list records = NerRecords(self, text);
   const models::LabelRules rules = RulesOf(self);
   py::object id_entity = self.attr("id_entity_name");
   py::object reduction = self.attr("id_score_reduction");

@@ -501,6 +501,29 @@ def test_recognizer_in_the_text_analyzer(models):
     assert ("PERSON", "budi") in spans(text, executed)
 
 
+@pytest.mark.parametrize("backend", ["transformers", "onnx", "openvino"])
+def test_a_pipeline_whose_first_prediction_fails_is_not_kept(models, backend):
+    broken = load(models[backend], backend)
+    # Labels that do not match the model's outputs: what a broken folder gives.
+    broken.pipeline.model.config.id2label = {}
+    with pytest.raises(KeyError):
+        broken.analyze(SENTENCE, ENTITIES)
+    assert TransformersRecognizer._MODEL_CACHE == {}
+    repaired = load(models[backend], backend)
+    assert repaired.pipeline is not broken.pipeline
+    assert ("PERSON", "budi") in spans(SENTENCE, repaired.analyze(SENTENCE, ENTITIES))
+
+
+def test_a_pipeline_that_once_worked_stays_cached_after_a_failure(models):
+    first = load(models["transformers"])
+    assert first.analyze(SENTENCE, ENTITIES)
+    first.pipeline.model.config.id2label, labels = {}, first.pipeline.model.config.id2label
+    with pytest.raises(KeyError):
+        first.analyze(SENTENCE, ENTITIES)
+    first.pipeline.model.config.id2label = labels
+    assert load(models["transformers"]).pipeline is first.pipeline
+
+
 def test_cache_is_keyed_by_the_settings_that_shape_the_pipeline(models):
     first = load(models["transformers"])
     same = load(models["transformers"])
