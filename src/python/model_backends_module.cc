@@ -167,14 +167,33 @@ void FallBackToOnnx(py::handle self, const PipelineArgs& a) {
   self.attr("_create_onnx_pipeline")(a.path, a.tokenizer, a.aggregation, a.ignore);
 }
 
+// Puts `earlier` at the end of the context chain of `later`, as Python does for
+// an error raised while another is handled.
+void ChainAfter(const py::error_already_set& later, const py::error_already_set& earlier) {
+  PyObject* const first = earlier.value().ptr();
+  PyObject* e = later.value().ptr();
+  while (e != first) {
+    PyObject* context = PyException_GetContext(e);  // new reference; the chain keeps it alive
+    if (context == nullptr) break;
+    Py_DECREF(context);
+    e = context;
+  }
+  if (e != first) PyException_SetContext(e, Py_NewRef(first));
+}
+
 // Runs `build`; when it raises a Python exception, logs `warning` with the
 // exception's text and runs `fall_back` instead: any failure of a back-end
-// moves on to the next one of the chain.
+// moves on to the next one of the chain. When the fall-back fails too, the
+// first failure, often the real cause (a damaged model file), stays in its
+// error's chain.
 template <typename Build, typename FallBack>
 void BuildOrFallBack(py::module_ m, const char* warning, Build&& build, FallBack&& fall_back) {
   if (const std::optional<py::error_already_set> failed = PythonErrorOf(build)) {
     Logger(m).attr("warning")(warning, ErrorText(*failed));
-    fall_back();
+    if (const std::optional<py::error_already_set> later = PythonErrorOf(fall_back)) {
+      ChainAfter(*later, *failed);
+      throw *later;
+    }
   }
 }
 

@@ -409,6 +409,52 @@ def test_failed_builds_fall_back(models, monkeypatch, caplog, backend, broken, f
     assert spans(SENTENCE, r.analyze(SENTENCE, ENTITIES))
 
 
+def chain(error):
+    """The error and every error in its context or cause chain."""
+    seen = []
+    while error is not None and error not in seen:
+        seen.append(error)
+        error = error.__cause__ or error.__context__
+    return seen
+
+
+@pytest.mark.parametrize("backend,model_file,reason", [
+    ("onnx", "model.onnx", "Protobuf parsing failed"),
+    ("openvino", "openvino_model.xml", "Error parsing element"),
+])
+def test_a_damaged_model_file_stays_in_the_error_chain(models, tmp_path, backend, model_file,
+                                                      reason):
+    import shutil
+    folder = tmp_path / backend
+    shutil.copytree(models[backend], folder)
+    if backend == "openvino":
+        # A damaged ONNX file beside it, so that the ONNX fall-back fails to read
+        # it rather than exporting one into a temporary folder it leaves behind.
+        shutil.copy(models["onnx"] / "model.onnx", folder)
+        (folder / "model.onnx").write_bytes(b"damaged")
+    (folder / model_file).write_bytes((folder / model_file).read_bytes()[:200])
+    with pytest.raises(Exception) as raised:
+        load(folder, backend)
+    # Every back-end of the chain failed; the last one (no torch weights here)
+    # is what is raised, the damaged file's own error must travel with it.
+    assert reason not in str(raised.value)
+    assert any(reason in str(e) for e in chain(raised.value))
+
+
+def test_the_first_failure_of_the_chain_is_kept(models, monkeypatch):
+    from optimum.onnxruntime import ORTModelForTokenClassification
+
+    def refuse(*args, **kwargs):
+        raise RuntimeError("model.onnx is damaged")
+
+    monkeypatch.setattr(ORTModelForTokenClassification, "from_pretrained", refuse)
+    # The ONNX folder has no torch weights, so the standard fall-back fails too.
+    with pytest.raises(Exception) as raised:
+        load(models["onnx"], "onnx")
+    assert "model.onnx is damaged" not in str(raised.value)
+    assert [str(e) for e in chain(raised.value)].count("model.onnx is damaged") == 1
+
+
 def test_labels_ignore_list_and_id_scores(models, caplog):
     text = "halo nik zonk festival siti"
     r = load(models["transformers"])
