@@ -4,7 +4,7 @@
 //   ProsaRemoteRecognizer (requests).
 // Request bodies, answers, checks and redaction are the core's (src/core/remote);
 // the HTTP clients are the interpreter's, and their errors reach callers as
-// they are.
+// they are, but for status errors, whose message is ours.
 #include <pybind11/stl.h>
 
 #include <algorithm>
@@ -58,7 +58,11 @@ constexpr const char* kDroppedFindings =
 constexpr const char* kAsyncShell = R"(
 async def analyze(self, text, entities=None, nlp_artifacts=None):
     client = await self._get_client()
-    response = await client.send(_request(self, client, text), stream=True)
+    sending = _sending.set(True)
+    try:
+        response = await client.send(_request(self, client, text), stream=True)
+    finally:
+        _sending.reset(sending)
     body = bytearray()
     try:
         async for chunk in response.aiter_bytes():
@@ -109,17 +113,35 @@ std::vector<std::string> EntityList(py::handle entities) {
 
 py::bytes Bytes(const std::string& s) { return py::bytes(s.data(), s.size()); }
 
-// Raises the client's status error for an error status, and also for a
-// redirect: redirects are not followed, and a redirect is no answer. httpx
-// raises for every status outside 2xx itself; requests needs `http_error`.
-void CheckStatus(py::handle response, py::handle http_error) {
+// Returns the standard reason phrase of `status`, or "" when it has none.
+py::object StandardPhrase(int status) {
+  return py::module_::import("http.client").attr("responses").attr("get")(status, "");
+}
+
+// Raises the client's status error (`status_error`) for a status that is no
+// answer, redirects included: they are not followed. The message is our own,
+// with the standard phrase: the server's may echo the key or the text.
+void CheckStatus(py::handle response, remote::HttpClient client, py::handle status_error,
+                 const std::vector<std::string>& secrets) {
   const int status = response.attr("status_code").cast<int>();
-  if (!http_error.is_none() && remote::IsRedirect(status)) {
-    const std::string message = remote::RedirectErrorMessage(
-        status, Utf8(py::str(response.attr("reason"))), Utf8(py::str(response.attr("url"))));
-    Raise(http_error(ToPyStr(std::string_view(message)), "response"_a = response));
+  if (!remote::IsStatusError(client, status)) return;
+  const std::string message = remote::StatusErrorMessage(
+      client, status, Utf8(StandardPhrase(status)), Utf8(py::str(response.attr("url"))), secrets);
+  py::str text = ToPyStr(std::string_view(message));
+  if (client == remote::HttpClient::kRequests) {
+    Raise(status_error(text, "response"_a = response));
   }
-  response.attr("raise_for_status")();
+  Raise(status_error(text, "request"_a = response.attr("request"), "response"_a = response));
+}
+
+// The values of the caller's headers: the key of the service travels in one.
+std::vector<std::string> HeaderSecrets(py::handle api_headers) {
+  std::vector<std::string> out;
+  for (auto [key, value] : py::reinterpret_borrow<py::dict>(api_headers.attr("copy")())) {
+    (void)key;
+    if (PyUnicode_Check(value.ptr())) out.push_back(Utf8(value));
+  }
+  return out;
 }
 
 // --- reading answers -------------------------------------------------------
@@ -185,18 +207,44 @@ Body ReadStreamedBody(py::handle self, py::handle response) {
   return KeepBody(response, body, limit);
 }
 
+std::string_view View(const py::bytes& bytes) {
+  char* data = nullptr;
+  Py_ssize_t size = 0;
+  if (PyBytes_AsStringAndSize(bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
+  return std::string_view(data, static_cast<size_t>(size));
+}
+
+// Returns `body` as Python's "replace" decodes it, encoded again, or nothing
+// when it is valid UTF-8: each bad piece becomes one U+FFFD, as requests'
+// decoder has always read such an answer.
+std::optional<py::bytes> ReplacedUtf8(std::string_view body) {
+  const auto size = static_cast<Py_ssize_t>(body.size());
+  if (PyObject* valid = PyUnicode_DecodeUTF8(body.data(), size, "strict")) {
+    Py_DECREF(valid);
+    return std::nullopt;
+  }
+  if (!PyErr_ExceptionMatches(PyExc_UnicodeDecodeError)) throw py::error_already_set();
+  PyErr_Clear();
+  PyObject* text = PyUnicode_DecodeUTF8(body.data(), size, "replace");
+  if (!text) throw py::error_already_set();
+  PyObject* bytes = PyUnicode_AsUTF8String(text);
+  Py_DECREF(text);
+  if (!bytes) throw py::error_already_set();
+  return py::reinterpret_steal<py::bytes>(bytes);
+}
+
 // Returns the answer as JSON. The core reads the body; what it cannot read
 // is left to the client's own decoder, so a broken body raises the client's
 // decoding error, and so does one longer than the bound (`decode_error` is
-// that error's class).
+// that error's class). A body that is not UTF-8 is read with U+FFFD for its
+// bad pieces, by both clients alike.
 remote::Answer ReadAnswer(py::handle response, const Body& body, py::handle decode_error,
                           Py_ssize_t limit) {
   if (body.too_long) Raise(decode_error(remote::AnswerTooLongMessage(limit), "", 0));
-  char* data = nullptr;
-  Py_ssize_t size = 0;
-  if (PyBytes_AsStringAndSize(body.bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
-  if (auto parsed = remote::ParseAnswer(std::string_view(data, static_cast<size_t>(size)))) {
-    return *std::move(parsed);
+  if (auto parsed = remote::ParseAnswer(View(body.bytes))) return *std::move(parsed);
+  if (std::optional<py::bytes> replaced = ReplacedUtf8(View(body.bytes))) {
+    if (auto parsed = remote::ParseAnswer(View(*replaced))) return *std::move(parsed);
+    response.attr("_content") = *replaced;  // what the client's decoder reads
   }
   py::object decoded;
   try {
@@ -291,8 +339,8 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
       [remote_base, entities_default](py::object self, py::object api_url,
                                       py::object supported_entities, py::object api_headers,
                                       py::object supported_language) {
-        NerBaseInit(remote_base, entities_default, self, api_url, supported_entities,
-                    api_headers, supported_language);
+        NerBaseInit(remote_base, entities_default, self, api_url, supported_entities, api_headers,
+                    supported_language);
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
       "supported_language"_a = "en"));
@@ -333,13 +381,14 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
 py::list SyncAnalyze(py::handle base, py::handle requests, py::handle logger, py::handle self,
                      py::handle text, py::handle entities) {
   py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
-  py::object response = requests.attr("post")(
-      self.attr("api_endpoint"), "data"_a = body,
-      "headers"_a = NerHeaders(self.attr("api_headers")), "timeout"_a = self.attr("api_timeout"),
-      "allow_redirects"_a = false, "stream"_a = true);
+  py::object response = requests.attr("post")(self.attr("api_endpoint"), "data"_a = body,
+                                              "headers"_a = NerHeaders(self.attr("api_headers")),
+                                              "timeout"_a = self.attr("api_timeout"),
+                                              "allow_redirects"_a = false, "stream"_a = true);
   const Body read = ReadStreamedBody(self, response);
   py::object exceptions = requests.attr("exceptions");
-  CheckStatus(response, exceptions.attr("HTTPError"));
+  CheckStatus(response, remote::HttpClient::kRequests, exceptions.attr("HTTPError"),
+              HeaderSecrets(self.attr("api_headers")));
   return NerConvert(
       self, base, text, entities,
       ReadAnswer(response, read, exceptions.attr("JSONDecodeError"), AnswerLimit(self)), logger);
@@ -402,6 +451,7 @@ py::object NewAsyncClient(py::handle self, py::handle httpx, py::handle ssl) {
 // What the asynchronous recognizer's shims reach: its base class, the logger
 // and the modules of its module, as they were when the module ran.
 struct AsyncParts {
+  py::object sending;  // a context variable: true while one of our requests is sent
   py::object base;
   py::object logger;
   py::object httpx;
@@ -447,18 +497,20 @@ py::object AsyncRequest(py::handle self, py::handle client, py::handle text) {
                                       "headers"_a = NerHeaders(self.attr("api_headers")));
 }
 
-py::list ReadAsyncAnswer(const AsyncParts& p, py::handle self, py::handle response,
-                         py::handle body, py::handle text, py::handle entities) {
+py::list ReadAsyncAnswer(const AsyncParts& p, py::handle self, py::handle response, py::handle body,
+                         py::handle text, py::handle entities) {
   const Py_ssize_t limit = AnswerLimit(self);
   const Body read = KeepBody(response, body, limit);
-  CheckStatus(response, py::none());
-  return NerConvert(self, p.base, text, entities,
-                    ReadAnswer(response, read, p.decode_error, limit), p.logger);
+  CheckStatus(response, remote::HttpClient::kHttpx, p.httpx.attr("HTTPStatusError"),
+              HeaderSecrets(self.attr("api_headers")));
+  return NerConvert(self, p.base, text, entities, ReadAnswer(response, read, p.decode_error, limit),
+                    p.logger);
 }
 
 // The C++ callables the coroutine shells call.
 py::dict AsyncShellGlobals(const AsyncParts& p) {
   py::dict g;
+  g["_sending"] = p.sending;
   g["_take_stale_client"] =
       py::cpp_function([p](py::object self) { return TakeStaleClient(p, self); });
   g["_stale_close_failed"] = py::cpp_function([p](py::object error) {
@@ -520,11 +572,57 @@ py::cpp_function AsyncInit(py::object base) {
       "ca_cert_path"_a = py::none());
 }
 
+// The loggers of the asynchronous client that name an answer's status line:
+// httpx's line of each request, and httpcore's of the answer's headers.
+constexpr const char* kClientLoggers[] = {"httpx", "httpcore.http11"};
+constexpr std::string_view kHeadersTrace = "receive_response_headers.complete";
+
+// Rewrites a client's log record of one of our requests: the server's reason
+// phrase may echo the key or the text. httpx's line takes the standard phrase;
+// httpcore's line of the answer's headers keeps its name only. A line of
+// httpx's that is not of the known shape is left out.
+bool QuietOwnRecord(py::handle record) {
+  if (Utf8(py::str(record.attr("name"))) != "httpx") {
+    py::object msg = record.attr("msg");
+    if (PyUnicode_Check(msg.ptr()) && Utf8(msg).starts_with(kHeadersTrace)) {
+      record.attr("msg") = ToPyStr(kHeadersTrace);
+      record.attr("args") = py::tuple();
+    }
+    return true;
+  }
+  py::object args = record.attr("args");
+  if (!PyTuple_Check(args.ptr()) || PyTuple_GET_SIZE(args.ptr()) != 5) return false;
+  py::list quiet(args);
+  if (!PyLong_Check(quiet[3].ptr())) return false;
+  quiet[4] = StandardPhrase(quiet[3].cast<int>());
+  record.attr("args") = py::tuple(quiet);
+  return true;
+}
+
+// Returns the context variable that tells the filter on the client's loggers
+// that one of our requests is being sent, installing that filter. Lines of
+// other requests, and of other tasks, pass untouched.
+py::object QuietClientLogs() {
+  py::object sending = py::module_::import("contextvars")
+                           .attr("ContextVar")("zp_remote_sending", "default"_a = false);
+  py::cpp_function filter([sending](py::object record) {
+    return !py::bool_(sending.attr("get")()) || QuietOwnRecord(record);
+  });
+  py::object get_logger = py::module_::import("logging").attr("getLogger");
+  for (const char* name : kClientLoggers) get_logger(name).attr("addFilter")(filter);
+  return sending;
+}
+
 py::object AsyncClass(py::module_& m, py::object base) {
-  const AsyncParts parts{base,          m.attr("logger"), m.attr("httpx"), m.attr("ssl"),
-                         m.attr("asyncio"), py::module_::import("json").attr("JSONDecodeError")};
-  py::dict shell = CompileShell(kAsyncShell, AsyncShellGlobals(parts),
-                                m.attr("__name__").cast<std::string>());
+  const AsyncParts parts{QuietClientLogs(),
+                         base,
+                         m.attr("logger"),
+                         m.attr("httpx"),
+                         m.attr("ssl"),
+                         m.attr("asyncio"),
+                         py::module_::import("json").attr("JSONDecodeError")};
+  py::dict shell =
+      CompileShell(kAsyncShell, AsyncShellGlobals(parts), m.attr("__name__").cast<std::string>());
   py::dict ns;
   ns["__doc__"] =
       "Recognizer that asks the entity-recognition service through a pooled asynchronous "
@@ -581,12 +679,15 @@ std::optional<std::pair<py::object, Body>> ProsaSend(py::handle self, py::handle
   py::bytes body = Bytes(remote::ProsaRequestBody(ToCodePoints(text)));
   py::object exceptions = requests.attr("exceptions");
   try {
-    py::object response = requests.attr("post")(
-        self.attr("prosa_api_url"), "data"_a = body, "headers"_a = self.attr("headers"),
-        "timeout"_a = constant.attr("RESPONSE_TIMEOUT"), "allow_redirects"_a = false,
-        "stream"_a = true);
+    py::object response = requests.attr("post")(self.attr("prosa_api_url"), "data"_a = body,
+                                                "headers"_a = self.attr("headers"),
+                                                "timeout"_a = constant.attr("RESPONSE_TIMEOUT"),
+                                                "allow_redirects"_a = false, "stream"_a = true);
     Body read = ReadStreamedBody(self, response);
-    CheckStatus(response, exceptions.attr("HTTPError"));
+    py::object key = self.attr("prosa_api_key");
+    std::vector<std::string> secrets;
+    if (PyUnicode_Check(key.ptr())) secrets.push_back(Utf8(key));
+    CheckStatus(response, remote::HttpClient::kRequests, exceptions.attr("HTTPError"), secrets);
     return std::make_pair(response, std::move(read));
   } catch (py::error_already_set& e) {
     // The client's own errors are logged and give no findings; others pass.
@@ -602,7 +703,7 @@ struct ProsaParts {
   py::object remote_base;
   py::object requests;
   py::object logger;
-  py::object constant;            // ProsaNERConstant
+  py::object constant;           // ProsaNERConstant
   py::cpp_function own_convert;  // the class's own _convert_response_to_recognizer_result
 };
 
@@ -671,8 +772,7 @@ py::dict ProsaNamespace(const ProsaParts& p, py::handle default_entities) {
       },
       "self"_a, "prosa_api_url"_a, "prosa_api_key"_a,
       "supported_entities_list"_a = default_entities));
-  ns["_convert_response_to_recognizer_result"] =
-      StaticMethod(p.own_convert);
+  ns["_convert_response_to_recognizer_result"] = StaticMethod(p.own_convert);
   ns["get_supported_entities"] = Method(py::cpp_function(
       [](py::object self) -> py::object { return self.attr("supported_entities_list"); },
       "self"_a));

@@ -9,6 +9,7 @@ import json
 import logging
 import sys
 
+import httpx
 import pytest
 import requests
 
@@ -254,3 +255,110 @@ def test_an_error_status_wins_over_a_long_body(monkeypatch, caplog):
         caplog.set_level(logging.ERROR, logger=prosa.__name__)
         assert prosa_call(service.url()) == []
     assert caplog.messages == ["Prosa API returned 500"]
+
+
+# --- bodies that are not valid UTF-8 ---------------------------------------------------
+
+
+def ner_body(*types, tail=b"", score=b"0.9"):
+    findings = b", ".join(b'{"entity_type": "%s", "start": 0, "end": 12, "score": %s}'
+                          % (t, score) for t in types)
+    return b'{"entities": [' + findings + b"]" + tail + b"}"
+
+
+DECODE_ERROR = object()  # the road's own decoding error
+
+
+# Bad sequences read as U+FFFD, one for each piece that Python's "replace" cuts out.
+@pytest.mark.parametrize(
+    "body, expected",
+    [
+        pytest.param(ner_body(b"PER\xffSON"), ["PER\ufffdSON"], id="stray byte in a value"),
+        pytest.param(ner_body(b"A\xe2\x82"), ["A\ufffd"], id="cut sequence"),
+        pytest.param(ner_body(b"A\xed\xa0\x80"), ["A\ufffd\ufffd\ufffd"], id="encoded surrogate"),
+        pytest.param(ner_body(b"A\xc0\xaf"), ["A\ufffd\ufffd"], id="overlong form"),
+        pytest.param(ner_body(b"PERSON", tail=b', "note": "\xc3("'), ["PERSON"],
+                     id="in an ignored member"),
+        pytest.param(ner_body(b"A\xff", score=b"NaN") [:-2] + b', ' + ner_body(b"B\xfe")[14:],
+                     ["B\ufffd"], id="for the client's decoder"),
+        pytest.param(ner_body(b"PERSON") + b"\xff", DECODE_ERROR, id="after the document"),
+        pytest.param(b"\xff" + ner_body(b"PERSON"), DECODE_ERROR, id="before the document"),
+    ],
+)
+@pytest.mark.parametrize("road, error, answer", ROADS[:2])
+def test_a_body_that_is_not_utf8_is_read_alike_by_both_clients(road, error, answer, body,
+                                                                expected):
+    with Service(Reply(body=body)) as service:
+        if expected is DECODE_ERROR:
+            with pytest.raises(error):
+                road(service.url())
+        else:
+            assert [r.entity_type for r in road(service.url())] == expected
+
+
+# --- status lines that echo what they were sent ------------------------------------------
+
+
+KEY = "zk-live-7f3e91c2a4"
+ECHO = f"{KEY} {TEXT}"
+
+
+def messages(error):
+    """The messages of `error` and of every error it was raised from or during."""
+    seen, out = set(), []
+    while error is not None and id(error) not in seen:
+        seen.add(id(error))
+        out.append(str(error))
+        out.extend(repr(a) for a in error.args)
+        error = error.__cause__ or error.__context__
+    return out
+
+
+@pytest.mark.parametrize("status", [302, 401, 500, 503])
+@pytest.mark.parametrize(
+    "call, error",
+    [
+        pytest.param(lambda url: ner.OrvaneNerApiRemoteRecognizer(
+            url, api_headers={"x-api-key": KEY}).analyze(TEXT), requests.HTTPError, id="sync"),
+        pytest.param(lambda url: run_async(ner.OrvaneNerApiRemoteRecognizerAsync(
+            url, api_headers={"x-api-key": KEY})), httpx.HTTPStatusError, id="async"),
+    ],
+)
+def test_a_reason_phrase_that_echoes_the_key_and_text_goes_nowhere(caplog, call, error, status):
+    caplog.set_level(logging.DEBUG)
+    with Service(Reply(status=status, reason=ECHO)) as service:
+        with pytest.raises(error) as raised:
+            call(service.url())
+    assert raised.value.response.status_code == status
+    assert str(status) in str(raised.value)
+    for text in messages(raised.value) + [r.getMessage() for r in caplog.records]:
+        assert KEY not in text and TEXT not in text
+
+
+@pytest.mark.parametrize("status", [302, 500])
+def test_prosa_logs_nothing_of_an_echoing_reason_phrase(caplog, status):
+    caplog.set_level(logging.DEBUG)
+    with Service(Reply(status=status, reason=ECHO)) as service:
+        assert prosa.ProsaRemoteRecognizer(service.url(), KEY).analyze(TEXT) == []
+    assert f"Prosa API returned {status}" in caplog.messages
+    for record in caplog.records:
+        assert KEY not in record.getMessage() and TEXT not in record.getMessage()
+
+
+def test_the_async_clients_lines_keep_their_place_and_others_are_untouched(caplog):
+    caplog.set_level(logging.DEBUG)
+
+    async def own_request(url):
+        async with httpx.AsyncClient() as client:
+            return (await client.post(url)).status_code
+
+    with Service(Reply(status=500, reason=ECHO)) as service:
+        with pytest.raises(httpx.HTTPStatusError):
+            async_ner(service.url())
+        ours = [r.getMessage() for r in caplog.records if r.name == "httpx"]
+        assert ours == [f'HTTP Request: POST {service.url()} "HTTP/1.1 500 Internal Server Error"']
+        caplog.clear()
+        # A request of the caller's own client is logged as the client logs it.
+        assert asyncio.run(own_request(service.url())) == 500
+    assert f'"HTTP/1.1 500 {ECHO}"' in caplog.text
+    assert f"b'{ECHO}'" in caplog.text

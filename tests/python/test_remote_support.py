@@ -13,10 +13,13 @@ STALL_LIMIT = 10.0
 
 
 class Reply:
-    """What the server answers to a POST: status, body and headers."""
+    """What the server answers to a POST: status, body and headers, and the
+    reason phrase of the status line when it is not the standard one."""
 
-    def __init__(self, status=200, body=b"{}", headers=None, stall=False, endless=None):
+    def __init__(self, status=200, body=b"{}", headers=None, stall=False, endless=None,
+                 reason=None):
         self.status = status
+        self.reason = reason
         self.body = body if isinstance(body, bytes) else json.dumps(body).encode()
         self.headers = headers or {"Content-Type": "application/json"}
         self.stall = stall
@@ -45,7 +48,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if reply.stall:
             service.release.wait(STALL_LIMIT)
             return
-        self.send_response(reply.status)
+        self.send_response(reply.status, reply.reason)
         for key, value in reply.headers.items():
             self.send_header(key, value)
         if reply.endless is not None:

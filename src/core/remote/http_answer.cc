@@ -2,7 +2,27 @@
 
 #include <algorithm>
 
+#include "remote/redaction.h"
+
 namespace zp::remote {
+namespace {
+
+std::string_view HttpxKind(int status) {
+  switch (status / 100) {
+    case 1:
+      return "Informational response";
+    case 3:
+      return "Redirect response";
+    case 4:
+      return "Client error";
+    case 5:
+      return "Server error";
+    default:
+      return "Invalid status code";
+  }
+}
+
+}  // namespace
 
 bool IsRedirect(int status) { return 300 <= status && status < 400; }
 
@@ -12,6 +32,32 @@ std::string RedirectErrorMessage(int status, std::string_view reason, std::strin
   message += reason;
   message += " for url: ";
   message += url;
+  return message;
+}
+
+bool IsStatusError(HttpClient client, int status) {
+  if (client == HttpClient::kHttpx) return status < 200 || status >= 300;
+  return IsRedirect(status) || (400 <= status && status < 600);
+}
+
+std::string StatusErrorMessage(HttpClient client, int status, std::string_view phrase,
+                               std::string_view url, const std::vector<std::string>& secrets) {
+  // Only the address comes from outside: the fixed words and the status are
+  // not redacted, so a short key cannot cut into them.
+  std::vector<std::string> hidden = AddressSecrets(url);
+  hidden.insert(hidden.end(), secrets.begin(), secrets.end());
+  const std::string address = Redact(AddressForLog(url), hidden);
+  const std::string code = std::to_string(status);
+  std::string message;
+  if (client == HttpClient::kRequests) {
+    if (IsRedirect(status)) return RedirectErrorMessage(status, phrase, address);
+    message.append(code).append(" ").append(status < 500 ? "Client" : "Server").append(" Error: ");
+    message.append(phrase).append(" for url: ").append(address);
+    return message;
+  }
+  message.append(HttpxKind(status)).append(" '").append(code).append(" ").append(phrase);
+  message.append("' for url '").append(address).append("'\nFor more information check: ");
+  message.append("https://developer.mozilla.org/en-US/docs/Web/HTTP/Status/").append(code);
   return message;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zp::remote {
 
@@ -17,6 +18,22 @@ bool IsRedirect(int status);
 // Returns the message of the status error raised for a redirect, in the form
 // the HTTP client gives its own status errors.
 std::string RedirectErrorMessage(int status, std::string_view reason, std::string_view url);
+
+// The HTTP clients whose status errors the recognizers raise; each words the
+// message of its error its own way.
+enum class HttpClient { kRequests, kHttpx };
+
+// Returns whether `status` is no answer: a redirect, or any status the
+// client's own check refuses (requests: 4xx and 5xx; httpx: all but 2xx).
+bool IsStatusError(HttpClient client, int status);
+
+// Returns the message of the status error for `status`, in the form the
+// client gives its own. `phrase` is the standard reason phrase of the status,
+// never the server's: a server may echo the key or the text in its phrase.
+// The address is written as AddressForLog gives it, with `secrets` (the
+// recognizer's key) redacted.
+std::string StatusErrorMessage(HttpClient client, int status, std::string_view phrase,
+                               std::string_view url, const std::vector<std::string>& secrets);
 
 // Returns the bound in bytes that the setting `max_answer_bytes` gives; a
 // negative setting bounds the body to nothing.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace zp::remote {
 namespace {
@@ -14,7 +16,7 @@ TEST(IsRedirectTest, OnlyThreeHundreds) {
   const struct {
     int status;
     bool want;
-  } cases[] = {{200, false}, {299, false}, {300, true}, {302, true},
+  } cases[] = {{200, false}, {299, false}, {300, true},  {302, true},
                {399, true},  {400, false}, {404, false}, {503, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
@@ -26,6 +28,96 @@ TEST(RedirectErrorMessageTest, NamesStatusReasonAndAddress) {
   EXPECT_EQ(RedirectErrorMessage(302, "Found", "http://127.0.0.1:8/ner"),
             "302 Redirect Error: Found for url: http://127.0.0.1:8/ner");
   EXPECT_EQ(RedirectErrorMessage(399, "", ""), "399 Redirect Error:  for url: ");
+}
+
+TEST(IsStatusErrorTest, EachClientRefusesWhatItsOwnCheckRefuses) {
+  const struct {
+    int status;
+    bool requests;
+    bool httpx;
+  } cases[] = {{100, false, true},  {199, false, true}, {200, false, false},
+               {299, false, false}, {302, true, true},  {404, true, true},
+               {503, true, true},   {599, true, true},  {600, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    EXPECT_EQ(IsStatusError(HttpClient::kRequests, c.status), c.requests);
+    EXPECT_EQ(IsStatusError(HttpClient::kHttpx, c.status), c.httpx);
+  }
+}
+
+TEST(StatusErrorMessageTest, InTheClientsFormWithTheAddressAsLogged) {
+  const std::string httpx_tail =
+      "'\nFor more information check: "
+      "https://developer.mozilla.org/en-US/docs/Web/HTTP/Status/";
+  const struct {
+    HttpClient client;
+    int status;
+    const char* phrase;
+    const char* url;
+    std::vector<std::string> secrets;
+    std::string want;
+  } cases[] = {
+      {HttpClient::kRequests,
+       302,
+       "Found",
+       "http://h/ner",
+       {},
+       "302 Redirect Error: Found for url: http://h/ner"},
+      {HttpClient::kRequests,
+       404,
+       "Not Found",
+       "http://u:pw@h/ner?key=k1#f",
+       {},
+       "404 Client Error: Not Found for url: http://h/ner"},
+      {HttpClient::kRequests,
+       500,
+       "Internal Server Error",
+       "http://h/zk-live-42/ner",
+       {"zk-live-42"},
+       "500 Server Error: Internal Server Error for url: http://h/[REDACTED]/ner"},
+      // A short key is redacted from the address only, never from the fixed words.
+      {HttpClient::kRequests,
+       503,
+       "Service Unavailable",
+       "http://h/ner",
+       {"e"},
+       "503 Server Error: Service Unavailable for url: http://h/n[REDACTED]r"},
+      {HttpClient::kHttpx,
+       500,
+       "Internal Server Error",
+       "https://h/ner?token=t",
+       {},
+       "Server error '500 Internal Server Error' for url 'https://h/ner" + httpx_tail + "500"},
+      {HttpClient::kHttpx,
+       401,
+       "Unauthorized",
+       "http://h/ner",
+       {},
+       "Client error '401 Unauthorized' for url 'http://h/ner" + httpx_tail + "401"},
+      {HttpClient::kHttpx,
+       307,
+       "Temporary Redirect",
+       "http://h/ner",
+       {},
+       "Redirect response '307 Temporary Redirect' for url 'http://h/ner" + httpx_tail + "307"},
+      {HttpClient::kHttpx,
+       101,
+       "Switching Protocols",
+       "http://h/ner",
+       {},
+       "Informational response '101 Switching Protocols' for url 'http://h/ner" + httpx_tail +
+           "101"},
+      {HttpClient::kHttpx,
+       600,
+       "",
+       "http://h/ner",
+       {},
+       "Invalid status code '600 ' for url 'http://h/ner" + httpx_tail + "600"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(StatusErrorMessage(c.client, c.status, c.phrase, c.url, c.secrets), c.want);
+  }
 }
 
 TEST(AnswerBoundTest, NegativeSettingBoundsToNothing) {
