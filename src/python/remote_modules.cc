@@ -135,11 +135,14 @@ void CheckStatus(py::handle response, remote::HttpClient client, py::handle stat
 }
 
 // The values of the caller's headers: the key of the service travels in one.
+// Short values ("1", "en") are no key, and would cut into every address.
 std::vector<std::string> HeaderSecrets(py::handle api_headers) {
   std::vector<std::string> out;
   for (auto [key, value] : py::reinterpret_borrow<py::dict>(api_headers.attr("copy")())) {
     (void)key;
-    if (PyUnicode_Check(value.ptr())) out.push_back(Utf8(value));
+    if (!PyUnicode_Check(value.ptr())) continue;
+    std::string text = Utf8(value);
+    if (text.size() >= remote::kMinFragmentLength) out.push_back(std::move(text));
   }
   return out;
 }

@@ -1,8 +1,10 @@
 """Answers a hostile or broken peer can send to the remote recognizers: nesting
-without end, values that hold themselves, integers beyond any machine type and
-bodies without end. Each is refused with the error of a misshapen or unreadable
-answer, or read as it is; none takes the process down or holds memory without
-bound. Servers run on 127.0.0.1, started and stopped by each test."""
+without end, values that hold themselves, integers beyond any machine type,
+bodies without end and bodies that are not UTF-8. Each is refused with the
+error of a misshapen or unreadable answer, or read as it is; none takes the
+process down or holds memory without bound. A status line that echoes the key
+or the text reaches neither the caller's error nor a log. Servers run on
+127.0.0.1, started and stopped by each test."""
 
 import asyncio
 import json
@@ -260,10 +262,11 @@ def test_an_error_status_wins_over_a_long_body(monkeypatch, caplog):
 # --- bodies that are not valid UTF-8 ---------------------------------------------------
 
 
-def ner_body(*types, tail=b"", score=b"0.9"):
-    findings = b", ".join(b'{"entity_type": "%s", "start": 0, "end": 12, "score": %s}'
-                          % (t, score) for t in types)
-    return b'{"entities": [' + findings + b"]" + tail + b"}"
+def ner_body(*findings, tail=b""):
+    """An answer of findings given as (type, score) byte strings, and `tail` after them."""
+    items = b", ".join(b'{"entity_type": "%s", "start": 0, "end": 12, "score": %s}' % f
+                       for f in findings)
+    return b'{"entities": [' + items + b"]" + tail + b"}"
 
 
 DECODE_ERROR = object()  # the road's own decoding error
@@ -273,16 +276,21 @@ DECODE_ERROR = object()  # the road's own decoding error
 @pytest.mark.parametrize(
     "body, expected",
     [
-        pytest.param(ner_body(b"PER\xffSON"), ["PER\ufffdSON"], id="stray byte in a value"),
-        pytest.param(ner_body(b"A\xe2\x82"), ["A\ufffd"], id="cut sequence"),
-        pytest.param(ner_body(b"A\xed\xa0\x80"), ["A\ufffd\ufffd\ufffd"], id="encoded surrogate"),
-        pytest.param(ner_body(b"A\xc0\xaf"), ["A\ufffd\ufffd"], id="overlong form"),
-        pytest.param(ner_body(b"PERSON", tail=b', "note": "\xc3("'), ["PERSON"],
+        pytest.param(ner_body((b"PER\xffSON", b"0.9")), ["PER\ufffdSON"],
+                     id="stray byte in a value"),
+        pytest.param(ner_body((b"A\xe2\x82", b"0.9")), ["A\ufffd"], id="cut sequence"),
+        pytest.param(ner_body((b"A\xed\xa0\x80", b"0.9")), ["A\ufffd\ufffd\ufffd"],
+                     id="encoded surrogate"),
+        pytest.param(ner_body((b"A\xc0\xaf", b"0.9")), ["A\ufffd\ufffd"], id="overlong form"),
+        pytest.param(ner_body((b"PERSON", b"0.9"), tail=b', "note": "\xc3("'), ["PERSON"],
                      id="in an ignored member"),
-        pytest.param(ner_body(b"A\xff", score=b"NaN") [:-2] + b', ' + ner_body(b"B\xfe")[14:],
-                     ["B\ufffd"], id="for the client's decoder"),
-        pytest.param(ner_body(b"PERSON") + b"\xff", DECODE_ERROR, id="after the document"),
-        pytest.param(b"\xff" + ner_body(b"PERSON"), DECODE_ERROR, id="before the document"),
+        # not strict JSON either, so the client's own decoder gets it
+        pytest.param(ner_body((b"A\xff", b"NaN"), (b"B\xfe", b"0.5")), ["B\ufffd"],
+                     id="for the client's decoder"),
+        pytest.param(ner_body((b"PERSON", b"0.9")) + b"\xff", DECODE_ERROR,
+                     id="after the document"),
+        pytest.param(b"\xff" + ner_body((b"PERSON", b"0.9")), DECODE_ERROR,
+                     id="before the document"),
     ],
 )
 @pytest.mark.parametrize("road, error, answer", ROADS[:2])
@@ -362,3 +370,25 @@ def test_the_async_clients_lines_keep_their_place_and_others_are_untouched(caplo
         assert asyncio.run(own_request(service.url())) == 500
     assert f'"HTTP/1.1 500 {ECHO}"' in caplog.text
     assert f"b'{ECHO}'" in caplog.text
+
+
+# The key in the address and in a header; a short header value hides nothing.
+HEADERS = {"Authorization": "Bearer " + KEY, "X-T": "1"}
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        pytest.param(lambda url: ner.OrvaneNerApiRemoteRecognizer(
+            url, api_headers=HEADERS).analyze(TEXT), id="sync"),
+        pytest.param(lambda url: run_async(ner.OrvaneNerApiRemoteRecognizerAsync(
+            url, api_headers=HEADERS)), id="async"),
+    ],
+)
+def test_a_status_error_names_the_address_without_its_secrets(call):
+    with Service(Reply(status=404)) as service:
+        with pytest.raises((requests.HTTPError, httpx.HTTPStatusError)) as raised:
+            call(service.url(f"/ner/{KEY}?key={KEY}"))
+    message = str(raised.value)
+    assert service.url("/ner/[REDACTED]") in message and "404" in message
+    assert KEY not in message and "?" not in message
