@@ -122,6 +122,22 @@ models::TokenCounter Counter(py::handle tokenizer) {
   };
 }
 
+// The tokenizer's own token offsets, from a tokenizer that keeps them (a fast
+// one); otherwise runs are cut by counts alone.
+models::TokenSpans Spans(py::handle tokenizer) {
+  if (!Truthy(py::getattr(tokenizer, "is_fast", py::bool_(false)))) return {};
+  py::object tok = py::reinterpret_borrow<py::object>(tokenizer);
+  return [tok](std::u32string_view s) {
+    py::object encoded =
+        tok(ToPyStr(s), "add_special_tokens"_a = false, "return_offsets_mapping"_a = true);
+    std::vector<text::Span> spans;
+    for (auto offsets : encoded[py::str("offset_mapping")]) {
+      spans.push_back({Int(offsets[py::int_(0)]), Int(offsets[py::int_(1)])});
+    }
+    return std::optional(std::move(spans));
+  };
+}
+
 py::list SpanList(const std::vector<text::Span>& spans) {
   py::list out;
   for (const auto& s : spans) out.append(py::make_tuple(s.start, s.end));
@@ -155,7 +171,8 @@ py::list SplitText(py::object self, py::object text) {
   const std::u32string t = ToCodePoints(text);
   if (models::IsBlank(t)) return py::list();
   const int64_t limit = Int(self.attr("get_max_chunk_tokens")());
-  return SpanList(models::SplitText(t, limit, Counter(self.attr("tokenizer"))));
+  py::object tokenizer = self.attr("tokenizer");
+  return SpanList(models::SplitText(t, limit, Counter(tokenizer), Spans(tokenizer)));
 }
 
 py::list SplitBySentences(py::object self, py::object text, py::object max_tokens) {
@@ -164,8 +181,9 @@ py::list SplitBySentences(py::object self, py::object text, py::object max_token
 }
 
 py::list SplitByWords(py::object self, py::object text, py::object max_tokens) {
-  return SpanList(
-      models::SplitByWords(ToCodePoints(text), Int(max_tokens), Counter(self.attr("tokenizer"))));
+  py::object tokenizer = self.attr("tokenizer");
+  return SpanList(models::SplitByWords(ToCodePoints(text), Int(max_tokens), Counter(tokenizer),
+                                       Spans(tokenizer)));
 }
 
 }  // namespace
@@ -317,21 +335,24 @@ void MakeChunker(py::module_ m, py::object self) {
   py::object max_tokens = chunk_length;
   py::object model = self.attr("model");
   if (model.is_none()) model = py::getattr(self.attr("pipeline"), "model", py::none());
-  if (const std::optional<int64_t> limit = ModelLimit(tokenizer, model)) {
-    std::optional<int64_t> configured;
-    if (PyLong_Check(chunk_length.ptr()) && !PyBool_Check(chunk_length.ptr())) {
-      configured = OptionalInt(chunk_length);
-    }
-    const bool is_set = (configured && *configured != 0) || Truthy(chunk_length);
-    const models::ChunkLimitPlan plan = models::PlanChunkLimit(configured, is_set, *limit);
-    if (plan.lowered_size) {
-      m.attr("logger").attr("info")("Chunk size %s exceeds the model's input limit, using %s",
-                                    chunk_length, *plan.lowered_size);
-      max_tokens = py::int_(*plan.lowered_size);
-      tokenizer.attr("model_max_length") = max_tokens;
-    }
-    if (plan.tokenizer_length) tokenizer.attr("model_max_length") = *plan.tokenizer_length;
+  std::optional<int64_t> configured;
+  if (PyLong_Check(chunk_length.ptr()) && !PyBool_Check(chunk_length.ptr())) {
+    configured = OptionalInt(chunk_length);
   }
+  const bool is_set = (configured && *configured != 0) || Truthy(chunk_length);
+  const int64_t special_tokens = Counter(tokenizer)(std::u32string_view());
+  const models::ChunkLimitPlan plan =
+      models::PlanChunkLimit(configured, is_set, ModelLimit(tokenizer, model), special_tokens);
+  if (plan.size) {
+    m.attr("logger").attr("info")(plan.raised ? "Chunk size %s leaves no room beside the model's "
+                                                "special tokens, using %s"
+                                              : "Chunk size %s exceeds the model's input limit, "
+                                                "using %s",
+                                  chunk_length, *plan.size);
+    max_tokens = py::int_(*plan.size);
+    tokenizer.attr("model_max_length") = max_tokens;
+  }
+  if (plan.tokenizer_length) tokenizer.attr("model_max_length") = *plan.tokenizer_length;
   self.attr("text_chunker") =
       py::module_::import(kChunkerModule)
           .attr("TokenAwareTextChunker")(tokenizer, "max_tokens"_a = max_tokens);

@@ -141,6 +141,26 @@ def test_chunker_offsets_address_the_text():
     assert tok.calls == 0
 
 
+class CharTokenizer:
+    """One token per character plus two special tokens, and no token offsets."""
+
+    def encode(self, text, add_special_tokens=False):
+        assert add_special_tokens is True
+        return [0] * (len(text) + 2)
+
+
+@pytest.mark.parametrize("text,limit,want", [
+    ("ab,cd,efgh", 7, [(0, 3), (3, 6), (6, 10)]),  # after the last separator that fits
+    ("abcdefgh", 5, [(0, 3), (3, 6), (6, 8)]),  # no separator: at the limit
+    ("x \U0001F600\U0001F600\U0001F600 y", 4, [(0, 1), (2, 4), (4, 5), (6, 7)]),  # code points
+    ("ab,cd", 2, [(0, 5)]),  # no room beside the special tokens: whole
+])
+def test_a_run_too_long_for_a_chunk_is_cut_without_token_offsets(text, limit, want):
+    chunker = TokenAwareTextChunker(CharTokenizer(), max_tokens=limit)
+    assert chunker.split_text(text) == want
+    assert chunker.split_by_words(text, limit) == want
+
+
 # --- back-end choice and pipeline creation, with fakes of the probes -----------
 
 
@@ -506,6 +526,36 @@ def test_chunk_size_never_exceeds_the_model_limit(models):
     chunks = r.text_chunker.split_text(text)
     assert len(chunks) > 4
     assert all(len(r.tokenizer.encode(text[s:e])) <= tiny_models.MAX_POSITIONS for s, e in chunks)
+
+
+@pytest.mark.parametrize("backend", ["transformers", "onnx", "openvino"])
+def test_a_long_run_without_blanks_is_found_to_its_end(models, backend):
+    r = load(models[backend], backend)
+    unit = "budi,jakarta."
+    text = unit * (100_000 // len(unit) + 1)
+    limit = r.text_chunker.get_max_chunk_tokens()
+    chunks = r.text_chunker.split_text(text)
+    assert chunks[0][0] == 0 and chunks[-1][1] == len(text)
+    assert all(a[1] == b[0] for a, b in zip(chunks, chunks[1:]))
+    assert all(len(r.tokenizer.encode(text[s:e])) <= limit for s, e in chunks)
+    found = r.analyze(text, ENTITIES)
+    want = set()
+    for start in range(0, len(text), len(unit)):
+        want |= {("PERSON", start, start + 4), ("LOCATION", start + 5, start + 12)}
+    assert len(found) == len(want)
+    assert {(f.entity_type, f.start, f.end) for f in found} == want
+
+
+@pytest.mark.parametrize("size", [1, 2, 3])
+def test_a_chunk_size_below_one_token_is_raised_to_one(models, caplog, size):
+    caplog.set_level(logging.INFO)
+    r = load(models["transformers"], CHUNK_SIZE=size)
+    assert r.text_chunker.get_max_chunk_tokens() == r.tokenizer.model_max_length == 3
+    raised = [rec for rec in caplog.records if "no room beside the model's special" in rec.message]
+    assert len(raised) == (size < 3)
+    found = set(spans(SENTENCE, r.analyze(SENTENCE, ENTITIES)))
+    # One token a chunk: "jakartaku" reaches the model as "jakarta" and "ku".
+    assert {("PERSON", "budi"), ("LOCATION", "jakarta"), ("ORGANIZATION", "maju")} <= found
 
 
 @pytest.mark.parametrize("batching", [True, False])

@@ -27,14 +27,16 @@ std::optional<int64_t> EffectiveChunkSize(std::optional<int64_t> chunk_size,
 }
 
 ChunkLimitPlan PlanChunkLimit(std::optional<int64_t> chunk_size, bool size_is_set,
-                              int64_t model_limit) {
+                              std::optional<int64_t> model_limit, int64_t special_tokens) {
   if (chunk_size && *chunk_size != 0) {
-    const int64_t effective = *EffectiveChunkSize(chunk_size, model_limit);
-    if (effective == *chunk_size) return {};
-    return {effective, std::nullopt};
+    const int64_t lowered = *EffectiveChunkSize(chunk_size, model_limit);
+    const int64_t smallest = special_tokens + 1;
+    if (lowered < smallest) return {smallest, std::nullopt, true};
+    if (lowered == *chunk_size) return {};
+    return {lowered, std::nullopt};
   }
-  if (size_is_set) return {};
-  return {std::nullopt, model_limit};
+  if (size_is_set || !model_limit) return {};
+  return {std::nullopt, *model_limit};
 }
 
 }  // namespace zp::models

@@ -63,20 +63,26 @@ std::optional<int64_t> EffectiveChunkSize(std::optional<int64_t> chunk_size,
 
 // What loading does with the chunk size once the model's own limit is known.
 struct ChunkLimitPlan {
-  // The size in force when the configured one was above the limit; the
-  // tokenizer's maximum length is lowered with it.
-  std::optional<int64_t> lowered_size;
+  // The size in force when it differs from the configured one: lowered to the
+  // model's limit, or raised to hold one token beside the special tokens. The
+  // tokenizer's maximum length is set with it.
+  std::optional<int64_t> size;
   // The tokenizer's maximum length to set, when no size is configured: the
   // chunker's own rule then works from the model's limit.
   std::optional<int64_t> tokenizer_length;
+  // Whether `size` was raised rather than lowered.
+  bool raised = false;
 
   friend bool operator==(const ChunkLimitPlan&, const ChunkLimitPlan&) = default;
 };
 
 // `chunk_size` is the configured size when it is an integer; `size_is_set`
 // whether the configured value is set at all (true for a non-zero size).
+// `model_limit` is the model's own limit when it says; `special_tokens` the
+// count the tokenizer adds to every input. A chunk of no more tokens than
+// that holds nothing of the text, so a smaller size is raised.
 ChunkLimitPlan PlanChunkLimit(std::optional<int64_t> chunk_size, bool size_is_set,
-                              int64_t model_limit);
+                              std::optional<int64_t> model_limit, int64_t special_tokens);
 
 }  // namespace zp::models
 

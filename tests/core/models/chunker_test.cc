@@ -123,12 +123,202 @@ TEST(SplitText, Table) {
   }
 }
 
-TEST(SplitByWords, AnOverlongWordIsAChunkOfItsOwn) {
+// Tokens as a BERT-like tokenizer makes them: a run of letters and digits,
+// or any other character alone; two special tokens on top.
+struct PieceTokenizer {
+  int calls = 0;
+  static bool Alnum(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') || c == U'\u00e9';
+  }
+  static std::vector<Span> Tokens(std::u32string_view s) {
+    std::vector<Span> out;
+    const auto n = static_cast<int64_t>(s.size());
+    for (int64_t i = 0; i < n;) {
+      if (s[i] == U' ') {
+        ++i;
+        continue;
+      }
+      const int64_t start = i++;
+      if (Alnum(s[start])) {
+        while (i < n && Alnum(s[i])) ++i;
+      }
+      out.push_back({start, i});
+    }
+    return out;
+  }
+  TokenCounter Counter() {
+    return [this](std::u32string_view s) {
+      ++calls;
+      return static_cast<int64_t>(Tokens(s).size()) + 2;
+    };
+  }
+  TokenSpans Spans() {
+    return [](std::u32string_view s) { return std::optional<std::vector<Span>>(Tokens(s)); };
+  }
+};
+
+TEST(RunCuts, Table) {
+  struct Case {
+    const char* name;
+    int64_t length;
+    std::optional<std::vector<Span>> tokens;
+    std::vector<int64_t> want;
+  };
+  const std::vector<Case> cases = {
+      {"unknown tokens: every position", 4, std::nullopt, {1, 2, 3, 4}},
+      {"token ends", 9, std::vector<Span>{{0, 4}, {4, 5}, {5, 9}}, {4, 5, 9}},
+      {"characters no token covers end in the last cut", 6, std::vector<Span>{{0, 2}}, {2, 6}},
+      {"out of order, repeated and empty tokens",
+       6,
+       std::vector<Span>{{2, 4}, {0, 2}, {2, 4}, {0, 0}, {5, 9}},
+       {2, 4, 6}},
+      {"empty run", 0, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunCuts(c.length, c.tokens), c.want);
+  }
+}
+
+TEST(IsRunSeparator, Table) {
+  for (char32_t c : {U',', U';', U'.', U'|', U'/', U':', U'@', U'\u3001', U'\u00bf'}) {
+    SCOPED_TRACE(static_cast<uint32_t>(c));
+    EXPECT_TRUE(IsRunSeparator(c));
+  }
+  // Letters, digits and marks are words; hyphens and apostrophes join names.
+  for (char32_t c : {U'a', U'7', U'_', U'\u00e9', U'\u0301', U'-', U'\'', U'\u2019', U'\u2010'}) {
+    SCOPED_TRACE(static_cast<uint32_t>(c));
+    EXPECT_FALSE(IsRunSeparator(c));
+  }
+}
+
+TEST(SplitRun, Table) {
+  struct Case {
+    const char* name;
+    const char* run;
+    int64_t limit;
+    bool token_cuts;
+    std::vector<Span> want;
+  };
+  const std::vector<Case> cases = {
+      {"cut after the last separator that fits", "ann,bob;cy,dan;", 7, true, {{0, 8}, {8, 15}}},
+      {"the same at code points", "ann,bob;cy,dan;", 7, false, {{0, 8}, {8, 15}}},
+      {"a piece that fits whole is the rest", "ann,bob", 5, true, {{0, 7}}},
+      {"no separator: at the token limit", "ab!cd", 4, true, {{0, 3}, {3, 5}}},
+      {"one token fits whole", "ab\u00e9cd", 3, false, {{0, 5}}},
+      {"hyphens and apostrophes are no place to cut", "jo-ann,o'neil", 7, true, {{0, 7}, {7, 13}}},
+      {"one token a piece", "a,b", 3, true, {{0, 1}, {1, 2}, {2, 3}}},
+      {"no room beside the special tokens: whole", "a,b,c", 2, true, {{0, 5}}},
+      {"below the special tokens: whole", "a,b,c", 1, false, {{0, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PieceTokenizer tok;
+    const std::u32string run = U(c.run);
+    const auto n = static_cast<int64_t>(run.size());
+    const std::vector<int64_t> cuts =
+        RunCuts(n, c.token_cuts ? std::optional(PieceTokenizer::Tokens(run)) : std::nullopt);
+    const std::vector<Span> got = SplitRun(run, cuts, c.limit, tok.Counter());
+    EXPECT_EQ(got, c.want);
+    if (c.limit <= 2) continue;
+    for (const Span& s : got) {
+      EXPECT_LE(tok.Counter()(std::u32string_view(run).substr(s.start, s.length())), c.limit);
+    }
+  }
+}
+
+TEST(SplitRun, ATokenPerCodePoint) {
+  // No special tokens, so a piece may be as long as the limit.
+  TokenCounter chars = [](std::u32string_view s) { return static_cast<int64_t>(s.size()); };
+  struct Case {
+    const char* name;
+    const char* run;
+    std::vector<int64_t> cuts;
+    std::vector<Span> want;
+  };
+  const std::vector<Case> cases = {
+      {"at the limit where nothing separates",
+       "abcdefg",
+       {1, 2, 3, 4, 5, 6, 7},
+       {{0, 3}, {3, 6}, {6, 7}}},
+      {"a piece up to the first cut over the limit stays", "abcd,e", {4, 5, 6}, {{0, 4}, {4, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SplitRun(U(c.run), c.cuts, 3, chars), c.want);
+  }
+}
+
+TEST(SplitRun, ALongRunCostsAFewCountsAPiece) {
+  PieceTokenizer tok;
+  std::u32string run;
+  for (int i = 0; i < 2000; ++i) run += U"budi,jakarta;";
+  const auto n = static_cast<int64_t>(run.size());
+  const std::vector<Span> got =
+      SplitRun(run, RunCuts(n, PieceTokenizer::Tokens(run)), 64, tok.Counter());
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front().start, 0);
+  EXPECT_EQ(got.back().end, n);
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) {
+      EXPECT_EQ(got[i].start, got[i - 1].end);
+    }
+    if (i + 1 < got.size()) {
+      EXPECT_TRUE(IsRunSeparator(run[got[i].end - 1]));
+    }
+    EXPECT_LE(tok.Counter()(std::u32string_view(run).substr(got[i].start, got[i].length())), 64);
+  }
+  // Every piece but the last is full: 62 tokens beside the two special ones.
+  EXPECT_EQ(got.size(), (2000 * 4 + 61) / 62);
+  EXPECT_LT(tok.calls, 12 * static_cast<int>(got.size()));
+}
+
+TEST(SplitByWords, AnOverlongWordIsCutToTheLimit) {
   // Counts characters, so a long word alone is over the limit.
   TokenCounter chars = [](std::u32string_view s) { return static_cast<int64_t>(s.size()); };
   EXPECT_EQ(SplitByWords(U("ab abcdefgh cd"), 5, chars),
-            (std::vector<Span>{{0, 2}, {3, 11}, {12, 14}}));
+            (std::vector<Span>{{0, 2}, {3, 8}, {8, 11}, {12, 14}}));
   EXPECT_TRUE(SplitBySentences(U("short. abcdefgh."), 7, chars).empty());
+}
+
+TEST(SplitByWords, AnOverlongWordIsCutAndItsLastPiecePacksOn) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int64_t limit;
+    bool token_spans;
+    std::vector<Span> want;
+  };
+  const std::vector<Case> cases = {
+      {"pieces of the run, the last with the next word",
+       "x ann,bob,cy,dan z",
+       6,
+       true,
+       {{0, 1}, {2, 10}, {10, 18}}},
+      {"the same without token spans", "x ann,bob,cy,dan z", 6, false, {{0, 1}, {2, 10}, {10, 18}}},
+      {"a first word cut from 0, leading white space kept",
+       "  ann,bob,cy",
+       5,
+       true,
+       {{0, 6}, {6, 12}}},
+      {"trailing white space in the last piece", "ann,bob,cy  ", 5, true, {{0, 4}, {4, 12}}},
+      {"no room beside the special tokens: a word each", "a,b c", 2, true, {{0, 3}, {4, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PieceTokenizer tok;
+    const TokenSpans spans = c.token_spans ? tok.Spans() : TokenSpans();
+    EXPECT_EQ(SplitByWords(U(c.text), c.limit, tok.Counter(), spans), c.want);
+    EXPECT_EQ(SplitText(U(c.text), c.limit, tok.Counter(), spans), c.want);
+  }
+}
+
+TEST(SplitByWords, RunPiecesAreCodePoints) {
+  PieceTokenizer tok;
+  // Non-BMP symbols are one offset each, as in a Python str.
+  EXPECT_EQ(SplitByWords(U("ab\U0001F600cd\U0001F600ef"), 4, tok.Counter(), tok.Spans()),
+            (std::vector<Span>{{0, 3}, {3, 6}, {6, 8}}));
 }
 
 TEST(SplitByWords, OffsetsAreCodePoints) {

@@ -56,20 +56,27 @@ TEST(PlanChunkLimit, Table) {
     const char* name;
     std::optional<int64_t> chunk;
     bool is_set;
+    std::optional<int64_t> limit;
     ChunkLimitPlan want;
   };
   const std::vector<Case> cases = {
-      {"above the limit: lowered", 8192, true, {512, std::nullopt}},
-      {"within the limit: kept", 100, true, {}},
-      {"at the limit: kept", 512, true, {}},
-      {"negative: kept", -4, true, {}},
-      {"None: the tokenizer takes the limit", std::nullopt, false, {std::nullopt, 512}},
-      {"0: the tokenizer takes the limit", 0, false, {std::nullopt, 512}},
-      {"set but not an integer: left alone", std::nullopt, true, {}},
+      {"above the limit: lowered", 8192, true, 512, {512, std::nullopt}},
+      {"within the limit: kept", 100, true, 512, {}},
+      {"at the limit: kept", 512, true, 512, {}},
+      {"one token beside the special ones: kept", 3, true, 512, {}},
+      {"only the special tokens: raised", 2, true, 512, {3, std::nullopt, true}},
+      {"below the special tokens: raised", 1, true, 512, {3, std::nullopt, true}},
+      {"negative: raised", -4, true, 512, {3, std::nullopt, true}},
+      {"raised with the limit unknown", 2, true, std::nullopt, {3, std::nullopt, true}},
+      {"kept with the limit unknown", 8192, true, std::nullopt, {}},
+      {"None: the tokenizer takes the limit", std::nullopt, false, 512, {std::nullopt, 512}},
+      {"0: the tokenizer takes the limit", 0, false, 512, {std::nullopt, 512}},
+      {"None with the limit unknown: left alone", std::nullopt, false, std::nullopt, {}},
+      {"set but not an integer: left alone", std::nullopt, true, 512, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(PlanChunkLimit(c.chunk, c.is_set, 512), c.want);
+    EXPECT_EQ(PlanChunkLimit(c.chunk, c.is_set, c.limit, 2), c.want);
   }
 }
 
