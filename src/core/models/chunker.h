@@ -1,6 +1,7 @@
 // Token-aware chunking: whether a text is too long, in model tokens, for one
 // model call, and where to cut it so that every piece fits, preferring whole
-// sentences and falling back to whole words. The chunker never slices the
+// sentences and falling back to whole words; a word too long for one chunk is
+// cut after a separator or at the token limit. The chunker never slices the
 // text: it returns code-point spans, and the caller takes the slices.
 #ifndef ZP_CORE_MODELS_CHUNKER_H_
 #define ZP_CORE_MODELS_CHUNKER_H_
