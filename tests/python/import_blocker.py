@@ -21,3 +21,15 @@ class Blocker(importlib.abc.MetaPathFinder):
 def block(names):
     """Makes `names` (top-level packages) fail to import from now on."""
     sys.meta_path.insert(0, Blocker(names))
+
+
+# The libraries of the model recognizers and what they pull in: a fresh interpreter that does
+# not test those recognizers runs without them, which is quicker and shows that it needs none.
+MODEL_LIBRARIES = ("torch", "transformers", "optimum", "onnxruntime", "openvino", "flair",
+                   "sklearn")
+
+
+def prelude(names=MODEL_LIBRARIES):
+    """Source code that makes a fresh interpreter (one started with -I too) refuse `names`."""
+    with open(__file__, encoding="utf-8") as source:
+        return f"{source.read()}\nblock({list(names)!r})\n"

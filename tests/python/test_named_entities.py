@@ -8,6 +8,7 @@ import threading
 import pytest
 import spacy.language
 
+from import_blocker import prelude
 from zuvo_privacy.pii_detector import TextAnalyzer, TextAnonymizer
 from zuvo_privacy.pii_detector.recognizer import KTPRecognizer
 from zuvo_privacy.pii_detector.text_analyzer import EntityRecognizer
@@ -104,8 +105,8 @@ def test_a_second_analyzer_shares_the_loaded_model():
 
 
 def test_the_package_imports_without_spacy():
-    code = ("import sys; import zuvo_privacy.pii_detector; "
-            "print('spacy' in sys.modules)")
+    code = prelude() + ("import sys; import zuvo_privacy.pii_detector; "
+                        "print('spacy' in sys.modules)")
     run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
                          timeout=300, check=True)
     assert run.stdout.strip() == "False"

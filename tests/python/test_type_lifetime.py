@@ -11,7 +11,10 @@ import textwrap
 
 import pytest
 
-PRELUDE = """
+from import_blocker import prelude
+
+# The model libraries are refused: nothing here needs them.
+PRELUDE = prelude() + """
 import random
 import gc
 import zuvo_privacy.pii_detector

@@ -233,23 +233,28 @@ const Corpus& TheCorpus() {
   return corpus;
 }
 
-TEST(PhoneRecognizerParityTest, SameFindingsAsTheMatcher) {
-  const struct {
-    const char* name;
-    std::vector<std::string> regions;
-    bool singles;  // the crowded texts alone otherwise, to keep the run short
-  } cases[] = {
-      {"the common regions", kRegions, true},
-      {"Indonesia", {"ID"}, true},
-      {"one calling code, both orders", {"CA", "US", "GB"}, false},
-      {"a region twice", {"DE", "DE"}, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.singles) ExpectSameAsMatcher(c.regions, TheCorpus().singles);
-    ExpectSameAsMatcher(c.regions, TheCorpus().crowded);
-  }
+struct RegionCase {
+  const char* name;
+  std::vector<std::string> regions;
+  bool singles;  // the crowded texts alone otherwise, to keep the run short
+};
+
+// One test per row, so that the rows run side by side.
+class SameFindingsAsTheMatcherTest : public testing::TestWithParam<RegionCase> {};
+
+TEST_P(SameFindingsAsTheMatcherTest, OnTheCorpus) {
+  const RegionCase& c = GetParam();
+  if (c.singles) ExpectSameAsMatcher(c.regions, TheCorpus().singles);
+  ExpectSameAsMatcher(c.regions, TheCorpus().crowded);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PhoneRecognizerParityTest, SameFindingsAsTheMatcherTest,
+    testing::Values(RegionCase{"CommonRegions", kRegions, true},
+                    RegionCase{"Indonesia", {"ID"}, true},
+                    RegionCase{"OneCallingCodeBothOrders", {"CA", "US", "GB"}, false},
+                    RegionCase{"ARegionTwice", {"DE", "DE"}, false}),
+    [](const testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
 
 // Texts packed with numbers, where the windows of the matcher merged into one.
 TEST(PhoneRecognizerParityTest, SameFindingsOnDenseNumbers) {
