@@ -87,7 +87,6 @@ class NlpArtifacts {
   std::vector<int64_t> TokensIndices() const;
   std::vector<std::u32string> LemmaStrings() const;
   std::vector<std::u32string> KeywordStrings() const;
-  const std::vector<uint32_t>& keyword_ids() const { return keywords_; }
 
  private:
   uint32_t Intern(std::u32string_view s);

@@ -84,7 +84,6 @@ class PatternRecognizer : public EntityRecognizer {
   bool extend_to_word_end() const { return extend_to_word_end_; }
   // Lowers every returned score to at most `cap`.
   void set_result_score_cap(std::optional<double> cap) { result_score_cap_ = cap; }
-  std::optional<double> result_score_cap() const { return result_score_cap_; }
 
  private:
   // The literal words of the recognizer under some flags: the deny list, then

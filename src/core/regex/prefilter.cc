@@ -23,7 +23,10 @@ struct Database {
   // Names the database to the scratch areas for its whole life, unlike its
   // address, which a later one may reuse.
   const uint64_t serial = NextSerial();
+  Database() = default;
   ~Database() { hs_free_database(db); }
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
 
   static uint64_t NextSerial() {
     static std::atomic<uint64_t> next{0};

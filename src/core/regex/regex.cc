@@ -17,7 +17,10 @@ namespace internal {
 
 struct Code {
   pcre2_code* code = nullptr;
+  Code() = default;
   ~Code() { pcre2_code_free(code); }
+  Code(const Code&) = delete;
+  Code& operator=(const Code&) = delete;
 };
 
 }  // namespace internal

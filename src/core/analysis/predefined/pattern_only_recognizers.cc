@@ -253,8 +253,4 @@ bool PatternOnlyRecognizer::InvalidateResult(std::u32string_view matched) const 
   return definition_.invalidate && definition_.invalidate(matched);
 }
 
-std::unique_ptr<PatternOnlyRecognizer> MakePatternOnlyRecognizer(std::string_view name) {
-  return std::make_unique<PatternOnlyRecognizer>(PatternOnlyDefinitionNamed(name));
-}
-
 }  // namespace zp::analysis::predefined

@@ -5,7 +5,6 @@
 #ifndef ZP_CORE_ANALYSIS_PREDEFINED_PATTERN_ONLY_RECOGNIZERS_H_
 #define ZP_CORE_ANALYSIS_PREDEFINED_PATTERN_ONLY_RECOGNIZERS_H_
 
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,10 +55,6 @@ class PatternOnlyRecognizer : public PatternRecognizer {
  private:
   const PatternOnlyDefinition& definition_;
 };
-
-// Returns the recognizer of the row named `name` for language "en"; throws
-// std::out_of_range.
-std::unique_ptr<PatternOnlyRecognizer> MakePatternOnlyRecognizer(std::string_view name);
 
 }  // namespace zp::analysis::predefined
 

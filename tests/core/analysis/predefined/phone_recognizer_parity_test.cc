@@ -240,7 +240,7 @@ struct RegionCase {
 };
 
 // One test per row, so that the rows run side by side.
-class SameFindingsAsTheMatcherTest : public testing::TestWithParam<RegionCase> {};
+class SameFindingsAsTheMatcherTest : public ::testing::TestWithParam<RegionCase> {};
 
 TEST_P(SameFindingsAsTheMatcherTest, OnTheCorpus) {
   const RegionCase& c = GetParam();
@@ -250,11 +250,11 @@ TEST_P(SameFindingsAsTheMatcherTest, OnTheCorpus) {
 
 INSTANTIATE_TEST_SUITE_P(
     PhoneRecognizerParityTest, SameFindingsAsTheMatcherTest,
-    testing::Values(RegionCase{"CommonRegions", kRegions, true},
+    ::testing::Values(RegionCase{"CommonRegions", kRegions, true},
                     RegionCase{"Indonesia", {"ID"}, true},
                     RegionCase{"OneCallingCodeBothOrders", {"CA", "US", "GB"}, false},
                     RegionCase{"ARegionTwice", {"DE", "DE"}, false}),
-    [](const testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
 
 // Texts packed with numbers, where the windows of the matcher merged into one.
 TEST(PhoneRecognizerParityTest, SameFindingsOnDenseNumbers) {
