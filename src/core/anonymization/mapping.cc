@@ -4,6 +4,7 @@
 #include <charconv>
 #include <memory>
 
+#include "anonymization/replacement_variant.h"
 #include "nlp/interner.h"
 #include "nlp/lower_case.h"
 #include "regex/char_sets.h"
@@ -24,6 +25,13 @@ std::vector<text::Span> UrlSpansOf(std::u32string_view text) {
 
 bool IsBracketed(std::u32string_view s) {
   return !s.empty() && s.front() == U'<' && s.back() == U'>';
+}
+
+// `s` as restoration compares it.
+std::u32string Folded(std::u32string_view s) {
+  std::u32string out(s);
+  for (char32_t& c : out) c = nlp::FoldCase(c);
+  return out;
 }
 
 }  // namespace
@@ -256,7 +264,7 @@ void MappingStore::set_skip_format_duplicates(bool skip) {
 
 MappingStore::TypeEntry& MappingStore::TypeLocked(const std::string& entity_type) {
   auto [it, added] = type_index_.emplace(entity_type, types_.size());
-  if (added) types_.push_back(TypeEntry{entity_type, {}, {}, {}});
+  if (added) types_.push_back(TypeEntry{entity_type, {}, {}, {}, {}});
   return types_[it->second];
 }
 
@@ -283,17 +291,44 @@ void MappingStore::Assign(const Mapping& mapping) {
   }
 }
 
-void MappingStore::UpdateLocked(const Mapping& new_mapping) {
+bool MappingStore::TakenLocked(std::u32string_view key, std::u32string_view original) const {
+  const std::u32string* holder = reverse_.Find(key);
+  return holder != nullptr && *holder != original;
+}
+
+std::u32string MappingStore::UniqueKeyLocked(TypeEntry& entry, const std::u32string& key,
+                                             std::u32string_view original, int64_t& count) {
+  std::u32string unique;
+  if (IsBracketed(key)) {
+    for (unique = FormatDuplicatedOperator(key, count); TakenLocked(unique, original);
+         unique = FormatDuplicatedOperator(key, ++count)) {
+    }
+    return unique;
+  }
+  int64_t& last = entry.last_variant[key];
+  do {
+    unique = ReplacementVariant(entry.entity_type, key, ++last);
+  } while (TakenLocked(unique, original));
+  return unique;
+}
+
+void MappingStore::UpdateLocked(const Mapping& new_mapping, const DrawnTypes* drawn) {
   std::unordered_set<std::u32string> seen;
   for (const auto& tm : new_mapping) {
     TypeEntry& entry = TypeLocked(tm.entity_type);
+    const bool drawn_type = drawn != nullptr && drawn->contains(tm.entity_type);
     int64_t count = static_cast<int64_t>(entry.pairs.size()) + 1;
     for (const auto& [key, value] : tm.pairs) {
       if (key.empty() || value.empty()) continue;
       if (seen.count(value) || entry.originals.count(value)) continue;
       std::u32string new_key = skip_format_duplicates_ ? key : FormatDuplicatedOperator(key, count);
       if (new_key.empty()) new_key = key;
-      if (entry.by_key.count(new_key)) {
+      if (drawn_type) {
+        // A drawn value must restore to this original alone.
+        if (TakenLocked(new_key, value)) {
+          new_key = UniqueKeyLocked(entry, IsBracketed(key) ? key : new_key, value, count);
+        }
+      } else if (entry.by_key.count(new_key)) {
         if (!skip_format_duplicates_ && IsBracketed(key)) {
           while (entry.by_key.count(new_key)) new_key = FormatDuplicatedOperator(key, ++count);
         } else if (!entry.by_key.count(key)) {
@@ -312,6 +347,32 @@ void MappingStore::UpdateLocked(const Mapping& new_mapping) {
       ++count;
     }
   }
+}
+
+std::vector<std::pair<size_t, size_t>> MappingStore::TakenDrawnKeysLocked(
+    const Mapping& new_mapping, const DrawnTypes& drawn) const {
+  std::vector<std::pair<size_t, size_t>> taken;
+  std::unordered_set<std::u32string> seen, keys;
+  for (size_t t = 0; t < new_mapping.size(); ++t) {
+    const TypeMapping& tm = new_mapping[t];
+    const auto it = type_index_.find(tm.entity_type);
+    const TypeEntry* entry = it == type_index_.end() ? nullptr : &types_[it->second];
+    const bool drawn_type = drawn.contains(tm.entity_type);
+    for (size_t i = 0; i < tm.pairs.size(); ++i) {
+      const auto& [key, value] = tm.pairs[i];
+      if (key.empty() || value.empty()) continue;
+      if (!seen.insert(value).second || (entry != nullptr && entry->originals.count(value))) {
+        continue;
+      }
+      // Placeholders are numbered instead.
+      if (!drawn_type || IsBracketed(key)) continue;
+      std::u32string stored = skip_format_duplicates_ ? key : FormatDuplicatedOperator(key, 0);
+      if (stored.empty()) stored = key;
+      if (!keys.insert(Folded(stored)).second || TakenLocked(stored, value))
+        taken.push_back({t, i});
+    }
+  }
+  return taken;
 }
 
 bool MappingStore::HoldsOriginalsLocked(std::u32string_view text,
@@ -346,10 +407,11 @@ void MappingStore::Update(const Mapping& new_mapping) {
 }
 
 std::u32string MappingStore::Anonymize(std::u32string_view text,
-                                      const std::vector<Finding>& findings,
-                                      const std::vector<ReplacementItem>& items,
-                                      bool skip_format_duplicates,
-                                      const analysis::Subject* subject) {
+                                       const std::vector<Finding>& findings,
+                                       const std::vector<ReplacementItem>& items,
+                                       bool skip_format_duplicates,
+                                       const analysis::Subject* subject,
+                                       const OperatorTable* operators) {
   if (findings.size() != items.size()) throw std::invalid_argument(kItemCountMismatch);
   const int64_t n = static_cast<int64_t>(text.size());
   // Found at most once, for the findings and the rebuild alike.
@@ -394,10 +456,33 @@ std::u32string MappingStore::Anonymize(std::u32string_view text,
   // a text whose every original is held (one seen before) makes no mapping.
   if (!HoldsOriginalsLocked(text, parts, items)) {
     lock.unlock();
-    const Mapping new_mapping =
-        CreateAnonymizerMapping(text, parts, items, true, skip_format_duplicates);
+    Mapping new_mapping = CreateAnonymizerMapping(text, parts, items, true, skip_format_duplicates);
+    DrawnTypes drawn;
+    if (operators != nullptr) {
+      for (const auto& tm : new_mapping) {
+        const Operator* op = FindOperator(*operators, tm.entity_type);
+        if (op != nullptr && op->kind == OperatorKind::kCustom && op->custom) {
+          drawn.insert(tm.entity_type);
+        }
+      }
+    }
+    // Draws run without the lock (a generator may wait for the interpreter);
+    // the update checks every key again under it.
+    for (int round = 0; !drawn.empty() && round < kMaxRedraws; ++round) {
+      lock.lock();
+      const std::vector<std::pair<size_t, size_t>> taken = TakenDrawnKeysLocked(new_mapping, drawn);
+      lock.unlock();
+      if (taken.empty()) break;
+      for (const auto& [t, i] : taken) {
+        TypeMapping& tm = new_mapping[t];
+        MappingPair& pair = tm.pairs[i];
+        std::u32string again =
+            FindOperator(*operators, tm.entity_type)->Apply(pair.value, tm.entity_type);
+        if (!again.empty()) pair.key = std::move(again);
+      }
+    }
     lock.lock();
-    UpdateLocked(new_mapping);
+    UpdateLocked(new_mapping, drawn.empty() ? nullptr : &drawn);
   }
   std::vector<Replacer::Fixed> fixed;
   for (size_t i : order) {

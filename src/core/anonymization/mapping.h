@@ -12,10 +12,12 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "analysis/subject.h"
 #include "anonymization/literal_index.h"
+#include "anonymization/operators.h"
 #include "text/span.h"
 
 namespace zp::anonymization {
@@ -126,6 +128,10 @@ class MappingStore {
   // holder's replacement, and restoration gives the holder.
   void Update(const Mapping& new_mapping);
 
+  // How often a drawn replacement that is taken is drawn again before the
+  // store makes it unique itself.
+  static constexpr int kMaxRedraws = 4;
+
   // One anonymization of `text`: `findings` (ordered by start) paired in
   // order with the engine's `items`. Each finding is recorded and replaced
   // only for the part that no earlier finding replaces, so findings that
@@ -136,6 +142,14 @@ class MappingStore {
   // recorded original elsewhere. Throws std::invalid_argument as
   // CreateAnonymizerMapping does. `subject`, when given, is the analysed
   // `text`, whose URL spans are then used rather than found again.
+  //
+  // With `operators`, replacements of types whose operator is custom are
+  // drawn values (fake values): such a value that restoration would already
+  // turn into another original (of any type, case ignored) is never recorded
+  // for a new one. It is drawn again, up to kMaxRedraws times, outside the
+  // lock; what is still taken then gets the first free ReplacementVariant (a
+  // placeholder the next free number). Errors of a draw reach the caller and
+  // leave the store unchanged.
   struct Finding {
     int64_t start = 0;
     int64_t end = 0;
@@ -143,7 +157,8 @@ class MappingStore {
   };
   std::u32string Anonymize(std::u32string_view text, const std::vector<Finding>& findings,
                            const std::vector<ReplacementItem>& items, bool skip_format_duplicates,
-                           const analysis::Subject* subject = nullptr);
+                           const analysis::Subject* subject = nullptr,
+                           const OperatorTable* operators = nullptr);
 
   // Returns `text` with every recorded replacement turned back into its
   // original, in one pass.
@@ -168,14 +183,31 @@ class MappingStore {
     std::vector<MappingPair> pairs;
     std::unordered_map<std::u32string, size_t> by_key;
     std::unordered_set<std::u32string, TextHash, std::equal_to<>> originals;
+    // Per drawn key made unique: the last variant number handed out, where
+    // the search for a free one goes on.
+    std::unordered_map<std::u32string, int64_t> last_variant;
   };
+  // Entity types whose replacements are drawn values.
+  using DrawnTypes = std::unordered_set<std::string>;
   // Returns whether the store holds every non-empty original of `parts`
   // (with a non-empty replacement) under its item's entity type.
   bool HoldsOriginalsLocked(std::u32string_view text, const std::vector<FindingSpan>& parts,
                             const std::vector<ReplacementItem>& items) const;
   TypeEntry& TypeLocked(const std::string& entity_type);
   void RecordLocked(TypeEntry& entry, std::u32string key, std::u32string value);
-  void UpdateLocked(const Mapping& new_mapping);
+  // `drawn`, when given, names the types whose taken keys are made unique.
+  void UpdateLocked(const Mapping& new_mapping, const DrawnTypes* drawn = nullptr);
+  // Returns whether restoration turns `key` into an original other than
+  // `original`.
+  bool TakenLocked(std::u32string_view key, std::u32string_view original) const;
+  // Returns a key for `original` that nothing holds: `key` numbered when it
+  // is a placeholder, else its first free variant.
+  std::u32string UniqueKeyLocked(TypeEntry& entry, const std::u32string& key,
+                                 std::u32string_view original, int64_t& count);
+  // Returns the (type, pair) places of the pairs of `new_mapping` of `drawn`
+  // types whose key is taken, by the store or by an earlier pair.
+  std::vector<std::pair<size_t, size_t>> TakenDrawnKeysLocked(const Mapping& new_mapping,
+                                                              const DrawnTypes& drawn) const;
 
   mutable std::mutex mutex_;
   bool skip_format_duplicates_;

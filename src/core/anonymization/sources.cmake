@@ -6,5 +6,6 @@ set(ZP_ANONYMIZATION_SOURCES
   src/core/anonymization/mapping.cc
   src/core/anonymization/operator_config.cc
   src/core/anonymization/operators.cc
+  src/core/anonymization/replacement_variant.cc
   src/core/anonymization/text_anonymization.cc
 )

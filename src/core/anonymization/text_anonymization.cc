@@ -16,7 +16,8 @@ std::vector<RecognizerResult> RemoveConflictsAndMerge(std::u32string_view text,
 
 std::u32string RecordEngineRun(MappingStore& store, std::u32string_view text,
                                std::vector<RecognizerResult> findings, EngineResult replaced,
-                               bool skip_format_duplicates, const analysis::Subject* subject) {
+                               bool skip_format_duplicates, const analysis::Subject* subject,
+                               const OperatorTable* operators) {
   // Both come ordered from the engine as a rule: sorting them again would
   // only move every finding.
   auto by_start = [](const auto& a, const auto& b) { return a.start < b.start; };
@@ -34,7 +35,7 @@ std::u32string RecordEngineRun(MappingStore& store, std::u32string_view text,
   for (auto& item : replaced.items) {
     items.push_back({item.start, std::move(item.entity_type), std::move(item.text)});
   }
-  return store.Anonymize(text, spans, items, skip_format_duplicates, subject);
+  return store.Anonymize(text, spans, items, skip_format_duplicates, subject, operators);
 }
 
 }  // namespace zp::anonymization

@@ -26,12 +26,15 @@ std::vector<analysis::RecognizerResult> RemoveConflictsAndMerge(
 // Records one engine run on `text` in `store` and returns the rebuilt text,
 // as MappingStore::Anonymize does: `findings` (those the engine was given)
 // and the items of `replaced` are each sorted stably by start and paired by
-// position. `subject`, when given, is the analysed `text`. Throws
-// std::invalid_argument as MappingStore::Anonymize does.
+// position. `subject`, when given, is the analysed `text`; `operators`,
+// when given, the table the engine ran with, whose custom operators draw
+// again for taken values. Throws std::invalid_argument as
+// MappingStore::Anonymize does.
 std::u32string RecordEngineRun(MappingStore& store, std::u32string_view text,
                                std::vector<analysis::RecognizerResult> findings,
                                EngineResult replaced, bool skip_format_duplicates,
-                               const analysis::Subject* subject = nullptr);
+                               const analysis::Subject* subject = nullptr,
+                               const OperatorTable* operators = nullptr);
 
 }  // namespace zp::anonymization
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -464,6 +465,183 @@ TEST(MappingStoreTest, RecordsAsTheUpdateOfTheCallsMappingOverRepeatedTexts) {
       ASSERT_EQ(Flatten(store.Data()), Flatten(oracle.Data())) << call;
     }
   }
+}
+
+// A custom operator that yields `draws` in turn, the last one for good, and
+// counts its calls.
+struct ScriptedDraws {
+  std::vector<std::u32string> draws;
+  std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+
+  Operator AsOperator() const {
+    Operator op;
+    op.kind = OperatorKind::kCustom;
+    op.name = "custom";
+    op.custom = [draws = draws, calls = calls](std::u32string_view) {
+      const size_t k = static_cast<size_t>(calls->fetch_add(1));
+      return draws[std::min(k, draws.size() - 1)];
+    };
+    return op;
+  }
+};
+
+TEST(MappingStoreTest, DrawnValuesAreNeverHandedToASecondOriginal) {
+  constexpr int kRedraws = MappingStore::kMaxRedraws;
+  // One text: its findings, each (entity type, original, the engine's draw).
+  using Text = std::vector<std::tuple<const char*, const char*, const char*>>;
+  const struct {
+    const char* name;
+    bool skip;
+    std::vector<const char*> redraws;  // what the operator yields when asked again
+    std::vector<Text> texts;
+    Flat after;
+    int calls;
+  } cases[] = {
+      {"drawn_again_until_free",
+       false,
+       {"laura@x.id", "budi@x.id"},
+       {{{"EMAIL_ADDRESS", "a@m.id", "laura@x.id"}}, {{"EMAIL_ADDRESS", "b@m.id", "laura@x.id"}}},
+       {{"EMAIL_ADDRESS", {{"laura@x.id", "a@m.id"}, {"budi@x.id", "b@m.id"}}}},
+       2},
+      {"variant_after_bounded_draws",
+       false,
+       {"laura@x.id"},
+       {{{"EMAIL_ADDRESS", "a@m.id", "laura@x.id"}},
+        {{"EMAIL_ADDRESS", "b@m.id", "laura@x.id"}},
+        {{"EMAIL_ADDRESS", "c@m.id", "laura@x.id"}}},
+       {{"EMAIL_ADDRESS",
+         {{"laura@x.id", "a@m.id"}, {"laura.2@x.id", "b@m.id"}, {"laura.3@x.id", "c@m.id"}}}},
+       2 * kRedraws},
+      {"variant_held_by_another_is_passed_over",
+       false,
+       {"laura@x.id"},
+       {{{"EMAIL_ADDRESS", "a@m.id", "laura.2@x.id"}},
+        {{"EMAIL_ADDRESS", "b@m.id", "laura@x.id"}},
+        {{"EMAIL_ADDRESS", "c@m.id", "laura@x.id"}}},
+       {{"EMAIL_ADDRESS",
+         {{"laura.2@x.id", "a@m.id"}, {"laura@x.id", "b@m.id"}, {"laura.3@x.id", "c@m.id"}}}},
+       kRedraws},
+      {"case_ignored",
+       false,
+       {"LAURA SMITH"},
+       {{{"PERSON", "Budi", "Laura Smith"}}, {{"PERSON", "Dewi", "LAURA SMITH"}}},
+       {{"PERSON", {{"Laura Smith", "Budi"}, {"LAURA A. SMITH", "Dewi"}}}},
+       kRedraws},
+      {"held_under_another_type",
+       false,
+       {"12345678"},
+       {{{"NRP", "orig-a", "12345678"}}, {{"EMPLOYEE_ID", "orig-b", "12345678"}}},
+       {{"NRP", {{"12345678", "orig-a"}}}, {"EMPLOYEE_ID", {{"12345679", "orig-b"}}}},
+       kRedraws},
+      {"two_originals_of_one_text",
+       false,
+       {"budi@x.id"},
+       {{{"EMAIL_ADDRESS", "a@m.id", "laura@x.id"}, {"EMAIL_ADDRESS", "b@m.id", "laura@x.id"}}},
+       {{"EMAIL_ADDRESS", {{"laura@x.id", "a@m.id"}, {"budi@x.id", "b@m.id"}}}},
+       1},
+      // The same original keeps its first value and asks for no other.
+      {"same_original_same_value",
+       false,
+       {"x@x.id"},
+       {{{"EMAIL_ADDRESS", "a@m.id", "laura@x.id"}}, {{"EMAIL_ADDRESS", "a@m.id", "budi@x.id"}}},
+       {{"EMAIL_ADDRESS", {{"laura@x.id", "a@m.id"}}}},
+       0},
+      // A value that restores to this very original is not taken.
+      {"same_original_under_another_type",
+       false,
+       {"x@x.id"},
+       {{{"EMAIL_ADDRESS", "a@m.id", "laura@x.id"}}, {{"URL", "a@m.id", "laura@x.id"}}},
+       {{"EMAIL_ADDRESS", {{"laura@x.id", "a@m.id"}}}, {"URL", {{"laura@x.id", "a@m.id"}}}},
+       0},
+      {"placeholder_numbered_even_with_skip",
+       true,
+       {"<P>"},
+       {{{"P", "a", "<P>"}}, {{"P", "b", "<P>"}}},
+       {{"P", {{"<P>", "a"}, {"<P_2>", "b"}}}},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDraws draws;
+    for (const char* d : c.redraws) draws.draws.push_back(U32(d));
+    OperatorTable table;
+    table.emplace(std::string(kDefaultOperatorKey), draws.AsOperator());
+    MappingStore store(c.skip);
+    for (const Text& t : c.texts) {
+      std::u32string text;
+      std::vector<MappingStore::Finding> findings;
+      std::vector<ReplacementItem> items;
+      for (const auto& [type, original, drawn] : t) {
+        if (!text.empty()) text += U" dan ";
+        const int64_t start = static_cast<int64_t>(text.size());
+        text += U32(original);
+        findings.push_back({start, static_cast<int64_t>(text.size()), type});
+        items.push_back({start, type, U32(drawn)});
+      }
+      const std::u32string out = store.Anonymize(text, findings, items, c.skip, nullptr, &table);
+      EXPECT_EQ(U8(store.Deanonymize(out)), U8(text));
+    }
+    EXPECT_EQ(Flatten(store.Data()), c.after);
+    EXPECT_EQ(draws.calls->load(), c.calls);
+  }
+}
+
+TEST(MappingStoreTest, DrawsThatFailLeaveTheStoreUnchanged) {
+  Operator failing;
+  failing.kind = OperatorKind::kCustom;
+  failing.custom = [](std::u32string_view) -> std::u32string { throw std::runtime_error("x"); };
+  OperatorTable table;
+  table.emplace("EMAIL_ADDRESS", failing);
+  MappingStore store;
+  store.Anonymize(U"a@m.id", {{0, 6, "EMAIL_ADDRESS"}}, {{0, "EMAIL_ADDRESS", U"l@x.id"}}, false,
+                  nullptr, &table);
+  EXPECT_THROW(store.Anonymize(U"b@m.id", {{0, 6, "EMAIL_ADDRESS"}},
+                               {{0, "EMAIL_ADDRESS", U"l@x.id"}}, false, nullptr, &table),
+               std::runtime_error);
+  EXPECT_EQ(Flatten(store.Data()), (Flat{{"EMAIL_ADDRESS", {{"l@x.id", "a@m.id"}}}}));
+}
+
+TEST(MappingStoreTest, ThreadsDrawingFromASmallPoolRestoreEveryText) {
+  // Every thread draws from one pool of three values: most draws collide.
+  const std::vector<std::u32string> pool = {U"laura@x.id", U"budi@x.id", U"dewi@x.id"};
+  auto next = std::make_shared<std::atomic<size_t>>(0);
+  Operator op;
+  op.kind = OperatorKind::kCustom;
+  op.custom = [pool, next](std::u32string_view) { return pool[next->fetch_add(1) % pool.size()]; };
+  OperatorTable table;
+  table.emplace("EMAIL_ADDRESS", op);
+  MappingStore store;
+  constexpr int kThreads = 8, kEach = 150;
+  std::vector<std::vector<std::pair<std::u32string, std::u32string>>> done(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        // Every text also repeats an original of the thread's first text.
+        const std::u32string original =
+            U32("user" + std::to_string(t) + "x" + std::to_string(i) + "@mail.co.id");
+        const std::u32string first = U32("user" + std::to_string(t) + "x0@mail.co.id");
+        const std::u32string text = U"Email " + original + U" atau " + first;
+        const int64_t a = 6, b = a + static_cast<int64_t>(original.size()) + 6;
+        const std::vector<MappingStore::Finding> findings = {
+            {a, a + static_cast<int64_t>(original.size()), "EMAIL_ADDRESS"},
+            {b, b + static_cast<int64_t>(first.size()), "EMAIL_ADDRESS"}};
+        const std::vector<ReplacementItem> items = {{a, "EMAIL_ADDRESS", op.custom(original)},
+                                                    {b, "EMAIL_ADDRESS", op.custom(first)}};
+        done[t].push_back({text, store.Anonymize(text, findings, items, false, nullptr, &table)});
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (const auto& texts : done) {
+    for (const auto& [text, out] : texts) ASSERT_EQ(U8(store.Deanonymize(out)), U8(text));
+  }
+  const Mapping data = store.Data();
+  ASSERT_EQ(data.size(), 1u);
+  EXPECT_EQ(data[0].pairs.size(), static_cast<size_t>(kThreads * kEach));
+  std::set<std::u32string> keys;
+  for (const auto& p : data[0].pairs) keys.insert(nlp::ToLower(p.key));
+  EXPECT_EQ(keys.size(), data[0].pairs.size());
 }
 
 TEST(MappingStoreTest, MismatchedOrOutOfTextFindingsAreRejected) {
