@@ -161,11 +161,19 @@ py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::obje
     findings.push_back(
         {pairing.findings[i].start, pairing.findings[i].end, pairing.finding_types[i]});
   }
+  // Another engine may take operators of its own kind: then nothing is
+  // drawn again.
+  std::optional<an::OperatorTable> table;
+  try {
+    table = ToOperatorTable(self.attr("operators"));
+  } catch (const std::exception&) {
+  }
   std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
   std::u32string out;
   {
     py::gil_scoped_release release;
-    out = store->Anonymize(code_points, findings, pairing.items, skip);
+    out = store->Anonymize(code_points, findings, pairing.items, skip, nullptr,
+                           table ? &*table : nullptr);
   }
   return ToPyStr(out);
 }
@@ -193,7 +201,7 @@ py::object ReplaceInCore(py::object self, const analysis::Subject& subject,
   {
     py::gil_scoped_release release;
     out = an::RecordEngineRun(*store, code_points, std::move(results), std::move(replaced), skip,
-                              &subject);
+                              &subject, &table);
   }
   return ToPyStr(out);
 }

@@ -1,5 +1,6 @@
 """The fake-value table and its two Faker providers."""
 
+import itertools
 import random
 import re
 
@@ -7,6 +8,10 @@ import faker
 import pytest
 from faker.providers import BaseProvider
 
+from zuvo_privacy.pii_detector.analyzer import BaseTextAnalyzer
+from zuvo_privacy.pii_detector.constants import RecognizerResult
+from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer
+from zuvo_privacy.pii_detector.text_anonymizer import OperatorConfig, TextAnonymizer
 from zuvo_privacy.pii_detector.utils import faker_provider
 from zuvo_privacy.pii_detector.utils.faker_provider import CompanyProvider, KTPProvider
 from zuvo_privacy.pii_detector.utils.pseudo_anonymizer_mapping import get_pseudoanonymizer_mapping
@@ -99,3 +104,68 @@ def test_company_forms_and_process_random():
     random.seed(5)
     again = [fake.custom_company().split(" ")[0] for _ in range(20)] + [fake.ktp() for _ in range(5)]
     assert first == again
+
+
+# Forms of the values the table leaves to Faker, for the made-unique ones below.
+FREE_FORMS = {"EMAIL_ADDRESS": r"[^@\s]+@[^@\s]+\.[a-z]+", "DATE_TIME": r"\d{4}-\d\d-\d\d",
+              "URL": r"https?://\S+"}
+
+
+def repeat_themselves(anonymizer, pool_size=3):
+    """Gives every fake-value operator of `anonymizer` a pool of a few values of its own
+    generator, drawn in turn, so that different people are handed the same values."""
+    for entity_type, config in list(anonymizer.operators.items()):
+        generator = config.params["lambda"]
+        pool = itertools.cycle([generator("x") for _ in range(pool_size)])
+        anonymizer.operators[entity_type] = OperatorConfig(
+            "custom", {"lambda": lambda text, pool=pool: next(pool)})
+
+
+class ListedFindings(BaseTextAnalyzer):
+    """Finds the findings it is given for the next text."""
+
+    findings = []
+
+    def analyze(self, text, **kwargs):
+        return [RecognizerResult(t, s, e, 0.9) for t, s, e in self.findings]
+
+
+def test_colliding_fake_values_restore_every_text_exactly():
+    analyzer = ListedFindings()
+    t = TextAnonymizer(analyzer, add_default_faker_operators=True)
+    repeat_themselves(t)
+    texts = {}
+    for i in range(2000):
+        text, findings = "", []
+        for k, entity_type in enumerate(KEYS):
+            if text:
+                text += " | "
+            original = f"asli{k}q{i}"
+            findings.append((entity_type, len(text), len(text) + len(original)))
+            text += original
+        analyzer.findings = findings
+        texts[text] = t.anonymize(text)
+    for text, out in texts.items():
+        assert t.deanonymize(out) == text
+    mapping = t.deanonymizer_mapping
+    folded = [key.lower() for pairs in mapping.values() for key in pairs]
+    assert len(folded) == len(set(folded)) == 2000 * len(KEYS)
+    for entity_type, pairs in mapping.items():
+        form = FORMS.get(entity_type) or FREE_FORMS.get(entity_type)
+        for key in pairs:
+            assert form is None or re.fullmatch(form, key), (entity_type, key)
+    # One person keeps one value.
+    analyzer.findings = findings
+    assert t.anonymize(text) == out
+
+
+def test_colliding_fake_e_mails_found_by_the_analyzer_restore_exactly():
+    t = TextAnonymizer(TextAnalyzer(), add_default_faker_operators=True)
+    repeat_themselves(t)
+    outs = {}
+    for i in range(2000):
+        text = f"Email saya user{i}@mail.co.id ya"
+        outs[text] = t.anonymize(text, entities=["EMAIL_ADDRESS"])
+    assert len(set(outs.values())) == len(outs)
+    for text, out in outs.items():
+        assert t.deanonymize(out) == text
