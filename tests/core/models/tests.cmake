@@ -5,5 +5,6 @@ zp_add_test(models_test
   tests/core/models/labels_test.cc
   tests/core/models/loader_settings_test.cc
   tests/core/models/model_provisioning_test.cc
+  tests/core/models/model_text_test.cc
   tests/core/models/predictions_test.cc
 )
