@@ -1,10 +1,9 @@
 #include "convert.h"
 
-#include <algorithm>
 #include <type_traits>
 #include <variant>
 
-#include "text/code_points.h"
+#include "models/model_text.h"
 
 namespace zp::python {
 
@@ -61,13 +60,11 @@ py::str ToPyStr(std::u32string_view text) {
   return py::reinterpret_steal<py::str>(s);
 }
 
-py::object WithoutSurrogates(py::handle text) {
+py::object ModelText(py::handle text) {
   const auto same = py::reinterpret_borrow<py::object>(text);
-  // Only strings of two- or four-byte kind can hold a surrogate.
-  if (!PyUnicode_Check(text.ptr()) || PyUnicode_MAX_CHAR_VALUE(text.ptr()) < 0xD800) return same;
+  if (!PyUnicode_Check(text.ptr())) return same;
   std::u32string t = ToCodePoints(text);
-  if (std::none_of(t.begin(), t.end(), zp::text::IsSurrogate)) return same;
-  zp::text::ReplaceInvalidCodePoints(t);
+  if (!models::ToModelText(t)) return same;
   return ToPyStr(t);
 }
 

@@ -33,10 +33,11 @@ std::string Utf8(py::handle text);
 // Returns a Python `str` of the code points `text`, lone surrogates included.
 py::str ToPyStr(std::u32string_view text);
 
-// Returns the `str` `text` with each lone surrogate as U+FFFD, which a model's
-// tokenizer can encode; offsets do not move. `text` itself when it has none;
+// Returns the `str` `text` as a model is given it (models::ToModelText: lone
+// surrogates, which a tokenizer cannot encode, and separators it would drop
+// become blanks); offsets do not move. `text` itself when nothing changes;
 // anything but a `str` is returned unchanged, for the model to refuse.
-py::object WithoutSurrogates(py::handle text);
+py::object ModelText(py::handle text);
 // Returns a Python `str` of the UTF-8 `utf8`; encoded surrogates (as Utf8
 // writes them) come back as those surrogates. Raises UnicodeDecodeError for
 // any other malformed UTF-8.

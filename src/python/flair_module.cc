@@ -19,6 +19,7 @@
 #include "model_support.h"
 #include "models/flair_selection.h"
 #include "models/flair_settings.h"
+#include "models/model_text.h"
 #include "modules.h"
 #include "python_lock.h"
 #include "shells.h"
@@ -114,7 +115,7 @@ std::optional<std::vector<std::string>> Requested(py::handle entities) {
 std::optional<py::object> TaggedSentence(py::module_ m, py::handle self, py::handle text) {
   py::object sentence;
   const auto failed = PythonErrorOf([&] {
-    sentence = m.attr("Sentence")(WithoutSurrogates(text));
+    sentence = m.attr("Sentence")(text);
     self.attr("model").attr("predict")(sentence);
   });
   if (!failed) return sentence;
@@ -124,11 +125,23 @@ std::optional<py::object> TaggedSentence(py::module_ m, py::handle self, py::han
   return std::nullopt;
 }
 
+// Where `span` lies in the text the tagger read. Flair drops zero-width
+// characters before it tokenizes, so its offsets count only those it kept;
+// nothing when the text there is not the span's.
+std::optional<text::Span> Place(const models::EntityLocator& locator, py::handle span) {
+  return locator.Locate(span.attr("start_position").cast<int64_t>(),
+                        ToCodePoints(span.attr("text")));
+}
+
 py::list Analyze(py::module_ m, py::object self, py::object text, py::object entities) {
   py::list results;
-  const std::optional<py::object> tagged = TaggedSentence(m, self, text);
+  const py::object read = ModelText(text);
+  const std::optional<py::object> tagged = TaggedSentence(m, self, read);
   if (!tagged) return results;
   const py::object& sentence = *tagged;
+  // The tagger's text has the caller's offsets.
+  const std::u32string read_points = ToCodePoints(read);
+  const models::EntityLocator locator(read_points);
   py::object supported = self.attr("supported_entities");
   std::optional<std::vector<std::string>> requested = Requested(entities);
   py::object wanted = requested ? entities : supported;
@@ -141,10 +154,18 @@ py::list Analyze(py::module_ m, py::object self, py::object text, py::object ent
       if (!py::bool_(self.attr("_check_label")(entity, label, self.attr("check_label_groups")))) {
         continue;
       }
+      const std::optional<text::Span> place = Place(locator, span);
+      if (!place) continue;
       py::object explanation_text = self.attr("DEFAULT_EXPLANATION").attr("format")(label);
       py::object explanation =
           self.attr("build_flair_explanation")(RoundedScore(span.attr("score")), explanation_text);
-      results.append(self.attr("_convert_to_recognizer_result")(span, explanation));
+      py::object result = self.attr("_convert_to_recognizer_result")(span, explanation);
+      if (place->start != span.attr("start_position").cast<int64_t>() ||
+          place->end != span.attr("end_position").cast<int64_t>()) {
+        result.attr("start") = place->start;
+        result.attr("end") = place->end;
+      }
+      results.append(result);
     }
   }
   return results;

@@ -681,7 +681,7 @@ py::list NerRecords(py::object self, py::object text) {
 }
 
 py::list Analyze(py::module_ m, py::object self, py::object text, py::object entities) {
-  text = WithoutSurrogates(text);
+  text = ModelText(text);
   py::list records = NerRecords(self, text);
   const models::LabelRules rules = RulesOf(self);
   py::object id_entity = self.attr("id_entity_name");

@@ -249,11 +249,33 @@ def test_a_lone_surrogate_is_read_as_a_replacement_character(tagger, caplog):
     with caplog.at_level(logging.DEBUG, logger=LOGGER):
         results = r.analyze(text, None)
     assert caplog.records == []
-    # The tagger sees U+FFFD: what it makes of that character is its own affair.
+    # The tagger reads both as it reads U+FFFD: as a blank.
     assert [(f.entity_type, f.start, f.end) for f in results] == [
         (f.entity_type, f.start, f.end) for f in r.analyze(replaced, None)]
     assert {("LOCATION", "Bandung"), ("PERSON", "Budi Santoso"),
             ("ORGANIZATION", "Orvane")} <= set(found(results, text))
+
+
+@pytest.mark.parametrize(
+    "text",
+    [
+        "\ufeffBudi Santoso tinggal di Bandung bersama Orvane",
+        "Budi Santoso\u200c tinggal di\ufeff Bandung bersama\ufe0f Orvane",
+        "Bud\ufeffi Santoso tinggal di Band\u200cung bersama Orvane",
+        "Budi\u200bSantoso tinggal di\u2028Bandung\u2029bersama Orvane",
+        "Budi Santoso\x00tinggal di\x81Bandung\x9dbersama\x85Orvane",
+        "\x01Budi\x1fSantoso\x7ftinggal\x0bdi\x0cBandung\x90bersama\x8dOrvane\x9f",
+        "\x00\ufeff\x00Budi Santoso tinggal\ufffddi Bandung\u200bbersama Orvane",
+    ],
+    ids=["bom", "zero_width_between", "zero_width_inside", "zero_width_space_and_separators",
+         "nul_and_c1", "c0_and_c1_controls", "mixed"],
+)
+def test_zero_width_and_control_characters_keep_the_offsets(tagger, text):
+    results = FlairRecognizer(model=tagger).analyze(text, None)
+    assert found(results, text) == [
+        ("LOCATION", "Band\u200cung" if "Band\u200cung" in text else "Bandung"),
+        ("PERSON", text[text.index("Bud"):text.index("Santoso") + len("Santoso")]),
+        ("ORGANIZATION", "Orvane")]
 
 
 @pytest.mark.parametrize("entry", ["analyze", "execute"])
@@ -300,6 +322,27 @@ TEXT = "Budi Santoso tinggal di Bandung bersama Orvane"
 def test_labels_and_groups_decide_what_is_reported(spans, kwargs, entities, expected):
     r = FlairRecognizer(model=FixedTagger(spans), **kwargs)
     assert found(r.analyze(TEXT, entities), TEXT) == expected
+
+
+class DriftingTagger(FixedTagger):
+    """Labels its spans, then moves every token by `shift` characters, as a tokenizer whose
+    offsets went astray would."""
+
+    def __init__(self, spans, shift):
+        super().__init__(spans)
+        self.shift = shift
+
+    def predict(self, sentence):
+        super().predict(sentence)
+        for token in sentence:
+            token.start_position += self.shift
+
+
+@pytest.mark.parametrize("shift", [1, -1])
+def test_a_span_whose_offsets_do_not_hold_its_text_is_not_reported(shift):
+    text = " " + TEXT + " "
+    r = FlairRecognizer(model=DriftingTagger([(0, 2, "PER", 0.9), (4, 5, "LOC", 0.9)], shift))
+    assert r.analyze(text, None) == []
 
 
 def test_score_is_rounded_and_explanation_names_the_raw_label():

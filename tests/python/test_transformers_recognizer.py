@@ -372,11 +372,34 @@ def test_a_lone_surrogate_is_read_as_a_replacement_character(models, backend):
     text = "\ud800 " + SENTENCE.replace("dan", "d\udc00n")
     found = r.analyze(text, ENTITIES)
     replaced = text.replace("\ud800", "\ufffd").replace("\udc00", "\ufffd")
-    # The model sees U+FFFD: what it makes of that character is its own affair.
+    # The model reads both as it reads U+FFFD: as a blank.
     assert [(f.entity_type, f.start, f.end) for f in found] == [
         (f.entity_type, f.start, f.end) for f in r.analyze(replaced, ENTITIES)]
     assert {("LOCATION", "jakartaku"), ("ORGANIZATION", "maju"),
             ("PERSON", "budi")} <= set(spans(text, found))
+
+
+# The names of SENTENCE with zero-width and control characters around them, each
+# standing where a blank might: the model must still read the words apart. Joiners
+# inside a word keep it whole.
+NAMES = [("LOCATION", "jakartaku"), ("ORGANIZATION", "maju"), ("PERSON", "budi")]
+SEPARATED = [
+    ("\ufeffhalo budi tinggal di jakartaku dan bekerja pada maju .", NAMES),
+    ("halo\u200bbudi\u200btinggal di\u2028jakartaku\u2029dan bekerja pada maju .", NAMES),
+    ("halo\x00budi\x00tinggal di jakartaku dan bekerja pada\x00maju\x00.", NAMES),
+    ("halo\x01budi\x0btinggal di\x0cjakartaku\x1fdan bekerja\x7fpada\x1cmaju .", NAMES),
+    ("halo\x85budi\x80tinggal di\x9fjakartaku\x81dan bekerja pada\x9dmaju .", NAMES),
+    ("halo\ufffdbudi\ufffdtinggal\ud800di jakartaku dan bekerja pada maju\udfff.", NAMES),
+    ("\x00\ufeff\x00bu\u00addi tinggal di\ufeff jakarta\u200dku\tdan\r\nbekerja pada maju .",
+     [("LOCATION", "jakarta\u200dku"), ("ORGANIZATION", "maju"), ("PERSON", "bu\u00addi")]),
+]
+
+
+@pytest.mark.parametrize("backend", ["transformers", "onnx", "openvino"])
+def test_zero_width_and_control_characters_keep_words_apart_and_offsets(models, backend):
+    r = load(models[backend], backend)
+    for text, names in SEPARATED:
+        assert spans(text, r.analyze(text, ENTITIES)) == names, repr(text)
 
 
 @pytest.mark.parametrize("backend", ["transformers", "onnx", "openvino"])
