@@ -5,9 +5,28 @@
 #include "analysis_types.h"
 #include "core_library.h"
 #include "engine_types.h"
+#include "import_names.h"
 #include "models/loader_settings.h"
+#include "models/model_exports.h"
 
 namespace zp::python {
+namespace {
+
+using namespace pybind11::literals;
+
+// Whether importing the top-level package `name` could succeed, without
+// importing it. A finder that refuses the name counts as not finding it.
+bool LibraryFound(std::string_view name) {
+  py::str key = Str(name);
+  py::dict modules = py::module_::import("sys").attr("modules");
+  if (modules.contains(key)) return !modules[key].is_none();
+  py::object find_spec = py::module_::import("importlib.util").attr("find_spec");
+  bool found = false;
+  ImportErrorOf([&] { found = !find_spec(key).is_none(); });
+  return found;
+}
+
+}  // namespace
 
 py::object AddEngineNames(py::module_& m) {
   py::object manager_class = LoggerManagerClass();
@@ -22,6 +41,33 @@ py::object AddEngineNames(py::module_& m) {
 std::optional<std::string> TextOf(py::handle value) {
   if (!PyUnicode_Check(value.ptr())) return std::nullopt;
   return value.cast<std::string>();
+}
+
+void AddModelRecognizerExports(py::module_& package, py::list& all) {
+  const auto& names = models::kModelLibraries;
+  const models::ModelExportPlan plan = models::PlanModelExports(
+      {LibraryFound(names[0]), LibraryFound(names[1]), LibraryFound(names[2])});
+  if (plan.transformers_available) {
+    package.attr("TRANSFORMERS_AVAILABLE") = py::bool_(*plan.transformers_available);
+  }
+  for (const auto& model : plan.exports) all.append(Str(model.name));
+  for (auto message : plan.info_messages) package.attr("logger").attr("info")(Str(message));
+
+  const std::string package_name = package.attr("__name__").cast<std::string>();
+  // The module is looked up on each call rather than captured, so that it
+  // does not keep itself alive through its own __getattr__.
+  package.attr("__getattr__") = py::cpp_function(
+      [package_name, exports = plan.exports](const std::string& name) -> py::object {
+        for (const auto& model : exports) {
+          if (model.name != name) continue;
+          py::object cls = ImportFrom(package_name + "." + std::string(model.module), name.c_str());
+          py::module_::import(package_name.c_str()).attr(name.c_str()) = cls;
+          return cls;
+        }
+        throw py::attribute_error("module '" + package_name + "' has no attribute '" + name + "'");
+      },
+      py::name("__getattr__"), "name"_a,
+      "Returns a model recognizer class, importing its module on first use.");
 }
 
 py::dict OptimizationDict(const models::OptimizationFlags& flags) {

@@ -67,6 +67,14 @@ std::optional<py::error_already_set> ImportErrorOf(Import&& import) {
 // another can leave a model with placeholder weights.
 py::object ModelLoadLock();
 
+// Puts into the recognizer package `package` the model recognizers it exports,
+// decided from which of their libraries the interpreter can find: appends their
+// names to `all`, sets TRANSFORMERS_AVAILABLE and logs the info messages on the
+// package logger. No library is imported: the package's __getattr__ imports a
+// recognizer's module when its class is first read, so a library that is found
+// but broken fails there.
+void AddModelRecognizerExports(py::module_& package, py::list& all);
+
 // The text of a caught Python exception, str(error). Log lines get only this,
 // so that no record keeps the failed call's frames alive.
 inline py::str ErrorText(const py::error_already_set& error) { return py::str(error.value()); }

@@ -872,32 +872,7 @@ void AddRecognizerPackageExports(py::module_& package, py::list& all) {
     package.attr(name) = ImportFrom(prefix + module, name);
   }
   ListBaseExports(all);
-
-  py::object logger = package.attr("logger");
-  auto import_name = [&](const char* module, const char* name) {
-    return ImportFrom(prefix + module, name);
-  };
-  // Each model recognizer is optional: without its library the package goes on.
-  const auto no_transformers = ImportErrorOf([&] {
-    py::object available = import_name("transformers_recognizer", "TRANSFORMERS_AVAILABLE");
-    package.attr("TRANSFORMERS_AVAILABLE") = available;
-    if (py::bool_(available)) {
-      package.attr("TransformersRecognizer") =
-          import_name("transformers_recognizer", "TransformersRecognizer");
-      all.append("TransformersRecognizer");
-    }
-  });
-  if (no_transformers) {
-    logger.attr("info")(
-        "Transformers is not installed, make sure to add extra dependencies for 'transformers'");
-  }
-  const auto no_flair = ImportErrorOf([&] {
-    package.attr("FlairRecognizer") = import_name("flair_recognizer", "FlairRecognizer");
-    all.append("FlairRecognizer");
-  });
-  if (no_flair) {
-    logger.attr("info")("Flair is not installed, make sure to add extra dependencies for 'flair'");
-  }
+  AddModelRecognizerExports(package, all);
 }
 
 }  // namespace zp::python

@@ -1,5 +1,5 @@
 """Exports of the recognizer package, and the optional model recognizers, which
-each case checks in a fresh interpreter with stand-in modules in sys.modules."""
+each case checks in a fresh interpreter with stand-ins of their modules."""
 
 import json
 import subprocess
@@ -7,7 +7,7 @@ import sys
 import textwrap
 
 import pytest
-from conftest import BASE_NAMES, FLAIR_MESSAGE, TRANSFORMERS_MESSAGE
+from conftest import BASE_NAMES
 
 import zuvo_privacy.pii_detector.recognizer as package
 
@@ -29,24 +29,21 @@ def test_exports_are_the_listed_classes_themselves():
     assert sorted(k for k in namespace if k != "__builtins__") == sorted(BASE_NAMES + models)
 
 
-# Each fake: source run as the body of a module placed in sys.modules before import.
+# Each fake: the source of our two model recognizer modules, run when the module is imported.
 FAKES = {
-    "none": {"transformers_recognizer": "", "flair_recognizer": ""},
-    "both": {
-        "transformers_recognizer": "TRANSFORMERS_AVAILABLE = True\n"
-                                   "class TransformersRecognizer: pass",
-        "flair_recognizer": "class FlairRecognizer: pass",
-    },
-    "flag_false": {"transformers_recognizer": "TRANSFORMERS_AVAILABLE = False",
-                   "flair_recognizer": "class FlairRecognizer: pass"},
-    "torch_missing": {"transformers_recognizer": "raise ModuleNotFoundError('torch')",
+    "both": {"transformers_recognizer": "TRANSFORMERS_AVAILABLE = True\n"
+                                        "class TransformersRecognizer: pass",
+             "flair_recognizer": "class FlairRecognizer: pass"},
+    "import_errors": {"transformers_recognizer": "raise ModuleNotFoundError('torch')",
                       "flair_recognizer": "raise ImportError('flair')"},
-    "flag_without_class": {"transformers_recognizer": "TRANSFORMERS_AVAILABLE = 1",
-                           "flair_recognizer": ""},
+    "other_errors": {"transformers_recognizer": "raise OSError('libtorch')",
+                     "flair_recognizer": "raise RuntimeError('broken flair module')"},
+    "without_class": {"transformers_recognizer": "TRANSFORMERS_AVAILABLE = 1",
+                      "flair_recognizer": ""},
 }
 
 SCRIPT = """
-import json, logging, sys, types
+import importlib.abc, importlib.util, json, logging, sys
 records = []
 class Keep(logging.Handler):
     def emit(self, record):
@@ -54,67 +51,67 @@ class Keep(logging.Handler):
 logging.getLogger("zuvo_privacy.pii_detector.recognizer").addHandler(Keep())
 logging.getLogger("zuvo_privacy.pii_detector.recognizer").setLevel(logging.INFO)
 import zuvo_privacy
-for module, source in json.loads(sys.argv[1]).items():
-    fake = types.ModuleType("zuvo_privacy.pii_detector.recognizer." + module)
-    sys.modules[fake.__name__] = fake
-    try:
-        exec(source, fake.__dict__)
-    except ImportError as error:
-        del sys.modules[fake.__name__]
-        def failing(name, error=error):
-            raise error
-        # a module whose import raises: found through a finder of our own
-        import importlib.abc, importlib.util
-        class Finder(importlib.abc.MetaPathFinder, importlib.abc.Loader):
-            def find_spec(self, name, path, target=None, wanted=fake.__name__):
-                if name == wanted:
-                    return importlib.util.spec_from_loader(name, self)
-            def create_module(self, spec):
-                return None
-            def exec_module(self, module, error=error):
-                raise error
-        sys.meta_path.insert(0, Finder())
+PREFIX = "zuvo_privacy.pii_detector.recognizer."
+FAKES = json.loads(sys.argv[1])
+ran = []
+
+class Finder(importlib.abc.MetaPathFinder, importlib.abc.Loader):
+    def find_spec(self, name, path, target=None):
+        if name.startswith(PREFIX) and name[len(PREFIX):] in FAKES:
+            return importlib.util.spec_from_loader(name, self)
+    def create_module(self, spec):
+        return None
+    def exec_module(self, module):
+        ran.append(module.__name__[len(PREFIX):])
+        exec(FAKES[module.__name__[len(PREFIX):]], module.__dict__)
+
+sys.meta_path.insert(0, Finder())
 import zuvo_privacy.pii_detector.recognizer as package
+ran_at_import = list(ran)
+uses = {}
+for name, module in [("TransformersRecognizer", "transformers_recognizer"),
+                     ("FlairRecognizer", "flair_recognizer")]:
+    got = []
+    for _ in range(2):
+        try:
+            value = getattr(package, name)
+            got.append("fake" if value is getattr(sys.modules[PREFIX + module], name) else "other")
+        except Exception as error:
+            got.append([type(error).__name__, str(error)])
+    uses[name] = got
 print(json.dumps({
     "all": package.__all__,
-    "flag": repr(package.TRANSFORMERS_AVAILABLE) if hasattr(package, "TRANSFORMERS_AVAILABLE") else "absent",
-    "transformers": hasattr(package, "TransformersRecognizer"),
-    "flair": hasattr(package, "FlairRecognizer"),
+    "flag": repr(package.TRANSFORMERS_AVAILABLE),
+    "ran_at_import": ran_at_import,
+    "uses": uses,
     "logs": [r for r in records if r[0] == "zuvo_privacy.pii_detector.recognizer"],
 }))
 """
 
+NO_CLASS = "cannot import name '{}' from 'zuvo_privacy.pii_detector.recognizer.{}'"
 
-@pytest.mark.parametrize(
-    "fakes, extra, flag, logs",
-    [
-        ("none", [], "absent", [TRANSFORMERS_MESSAGE, FLAIR_MESSAGE]),
-        ("both", ["TransformersRecognizer", "FlairRecognizer"], "True", []),
-        ("flag_false", ["FlairRecognizer"], "False", []),
-        ("torch_missing", [], "absent", [TRANSFORMERS_MESSAGE, FLAIR_MESSAGE]),
-        ("flag_without_class", [], "1", [TRANSFORMERS_MESSAGE, FLAIR_MESSAGE]),
-    ],
-)
-def test_model_recognizers_are_exported_only_when_they_load(fakes, extra, flag, logs):
+
+# The libraries are installed here, so both classes are exported; their modules run only when a
+# class is first read, and what they raise then reaches that reader, every time.
+@pytest.mark.parametrize("fakes, transformers, flair", [
+    ("both", ["fake", "fake"], ["fake", "fake"]),
+    ("import_errors", [["ModuleNotFoundError", "torch"]] * 2, [["ImportError", "flair"]] * 2),
+    ("other_errors", [["OSError", "libtorch"]] * 2,
+     [["RuntimeError", "broken flair module"]] * 2),
+    ("without_class",
+     [["ImportError", NO_CLASS.format("TransformersRecognizer", "transformers_recognizer")]] * 2,
+     [["ImportError", NO_CLASS.format("FlairRecognizer", "flair_recognizer")]] * 2),
+])
+def test_model_recognizer_modules_run_when_their_class_is_first_read(fakes, transformers, flair):
     done = subprocess.run(
         [sys.executable, "-c", textwrap.dedent(SCRIPT), json.dumps(FAKES[fakes])],
         capture_output=True, text=True, timeout=120, check=False,
     )
     assert done.returncode == 0, done.stderr
     got = json.loads(done.stdout.strip().splitlines()[-1])
-    assert got["all"] == BASE_NAMES + extra
-    assert got["flag"] == flag
-    assert got["transformers"] == ("TransformersRecognizer" in extra)
-    assert got["flair"] == ("FlairRecognizer" in extra)
-    assert [(level, message) for _, level, message in got["logs"]] == [("INFO", m) for m in logs]
-
-
-def test_other_errors_of_a_model_module_fail_the_import():
-    script = SCRIPT.replace("except ImportError as error:", "except Exception as error:")
-    done = subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(script),
-         json.dumps({"flair_recognizer": "raise RuntimeError('broken flair module')"})],
-        capture_output=True, text=True, timeout=120, check=False,
-    )
-    assert done.returncode != 0
-    assert "RuntimeError: broken flair module" in done.stderr
+    assert got["all"] == BASE_NAMES + ["TransformersRecognizer", "FlairRecognizer"]
+    # Decided from the libraries, not from the module's own flag.
+    assert got["flag"] == "True"
+    assert got["ran_at_import"] == []
+    assert got["uses"] == {"TransformersRecognizer": transformers, "FlairRecognizer": flair}
+    assert got["logs"] == []
