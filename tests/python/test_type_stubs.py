@@ -47,6 +47,9 @@ CALLER_CASES = [
      'Revealed type is "str"'),
     ("text-must-be-a-string", "TextAnalyzer().analyze(1)",
      'Argument 1 to "analyze" of "TextAnalyzer" has incompatible type "int"; expected "str"'),
+    # The analyzer's bases are typed too, so a misspelt method is no attribute of Any.
+    ("misspelt-method", 'TextAnalyzer().analyse("x")',
+     '"TextAnalyzer" has no attribute "analyse"; maybe "analyze"?'),
     ("unknown-keyword", 'PatternRecognizer(supported_entity="X", colour=1)',
      'Unexpected keyword argument "colour" for "PatternRecognizer"'),
     ("own-recognizer", textwrap.dedent("""\

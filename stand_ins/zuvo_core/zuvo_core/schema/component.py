@@ -11,5 +11,6 @@ class Component:
 
 def main(func: _F) -> _F:
     """Marks `func` as the component's entry point and returns it unchanged."""
-    func.__zuvo_main__ = True
+    # An attribute of our own on whatever callable comes in; the type stays _F.
+    setattr(func, "__zuvo_main__", True)
     return func
