@@ -1,6 +1,7 @@
-// Small conversions shared by the model-recognizer modules, and the one shape
-// in which they let a Python error steer them: a library that may be missing,
-// a step that falls back when it fails.
+// Small conversions shared by the model-recognizer modules, the one shape in
+// which they let a Python error steer them (a library that may be missing, a
+// step that falls back when it fails), and how the recognizer package exports
+// them.
 #ifndef ZP_PYTHON_MODEL_SUPPORT_H_
 #define ZP_PYTHON_MODEL_SUPPORT_H_
 
