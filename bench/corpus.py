@@ -31,8 +31,8 @@ ORG_WORDS = [
 ]
 PROJECT_NAMES = [
     "Project Alpha", "Project Beta", "Project Phoenix", "Project Orion", "Project E",
-    "Merapi", "Komodo", "Atlas", "Borealis", "Cendana", "Sagara", "Garuda Core",
-    "Nusantara Hub",
+    "Velquora", "Zundrix", "Kyvornel", "Myxtera", "Tovrenza", "Quorvex", "Yavrek Quelbrix",
+    "Ondravix Pemtal",
 ]
 CITIES = [
     "Jakarta", "Surabaya", "Bandung", "Medan", "Semarang", "Makassar", "Yogyakarta",

@@ -8,7 +8,7 @@ SAMPLES = {
         "Halo kak, saya Budi Santoso dari Bandung. NIK 3201014101900001, NPWP "
         "01.234.567.8-901.000. Hubungi saya di 0812-3456-7890 atau budi.santoso@contoh.co.id, "
         "profil https://www.linkedin.com/in/budi-s. Gaji bulan ini Rp 7.500.000 ditransfer ke "
-        "nomor rekening 1234567890 di PT Maju Bersama untuk Project Merapi."
+        "nomor rekening 1234567890 di PT Maju Bersama untuk Project Velquora."
     ),
     "en": (
         "Hi, this is John Smith from London. Please call me on +44 20 7946 0958 or write to "

@@ -11,7 +11,7 @@ from zuvo_privacy.pii_detector.utils.url_detection import overlaps_url
 
 ORG_REGEX = r"(?-i:\b(?:PT|CV)\s(?:[A-Z][a-z]+|[A-Z]{2,})(?:\s(?:[A-Z][a-z]+|[A-Z]{2,}))*)"
 DEFAULT_NAMES = [
-    "Sagara", "Merapi", "Garuda Core", "Komodo", "Nusantara Hub", "Cendana", "Borealis", "Atlas",
+    "Quorvex", "Velquora", "Yavrek Quelbrix", "Zundrix", "Ondravix Pemtal", "Tovrenza", "Myxtera", "Kyvornel",
 ]  # fmt: skip
 CASE_SENSITIVE = re.MULTILINE | re.DOTALL
 CASE_INSENSITIVE = re.IGNORECASE | re.MULTILINE | re.DOTALL
@@ -131,14 +131,14 @@ PROJECT_CASES = [
     ("lower-name-case-sensitive", None, "Project alpha", CASE_SENSITIVE, []),
     ("lower-name-ignorecase", None, "Project alpha", CASE_INSENSITIVE, [("Project alpha", 0.5)]),
     ("lower-both-default-flags", None, "project alpha", None, [("project alpha", 0.5)]),
-    ("default-name", None, "pakai Sagara", None, [("Sagara", 0.5), ("Sagara", 1.0)]),
-    ("default-two-words", None, "Garuda Core v2", None,
-     [("Garuda Core", 0.5), ("Garuda Core", 1.0)]),
-    ("default-glued-letter", None, "Sagaras", None, []),
-    ("default-glued-digit", None, "Sagara2", None, []),
-    ("default-glued-underscore", None, "Sagara_x", None, []),
-    ("deny-after-pattern", None, "Project Alpha uses Sagara and Atlas", None,
-     [("Project Alpha", 0.5), ("Sagara", 0.5), ("Atlas", 0.5), ("Sagara", 1.0), ("Atlas", 1.0)]),
+    ("default-name", None, "pakai Quorvex", None, [("Quorvex", 0.5), ("Quorvex", 1.0)]),
+    ("default-two-words", None, "Yavrek Quelbrix v2", None,
+     [("Yavrek Quelbrix", 0.5), ("Yavrek Quelbrix", 1.0)]),
+    ("default-glued-letter", None, "Quorvexs", None, []),
+    ("default-glued-digit", None, "Quorvex2", None, []),
+    ("default-glued-underscore", None, "Quorvex_x", None, []),
+    ("deny-after-pattern", None, "Project Alpha uses Quorvex and Kyvornel", None,
+     [("Project Alpha", 0.5), ("Quorvex", 0.5), ("Kyvornel", 0.5), ("Quorvex", 1.0), ("Kyvornel", 1.0)]),
     ("additional-pattern-only", ["Zephyr"], "tim Zephyr", None, [("Zephyr", 0.5)]),
     ("additional-glued", ["Zephyr"], "Zephyrs", None, []),
     ("longest-first", ["Alpha", "Alpha Beta"], "Alpha Beta", None, [("Alpha Beta", 0.5)]),
@@ -150,12 +150,12 @@ PROJECT_CASES = [
     ("literal-dot-no-other-char", ["A.B"], "AxB", None, []),
     ("literal-paren", ["(Beta"], "see (Beta now", None, [("(Beta", 0.5)]),
     ("literal-paren-at-start", ["(Beta"], "(Beta", None, [("(Beta", 0.5)]),
-    ("literal-paren-others-work", ["(Beta"], "Project Alpha and Komodo", None,
-     [("Project Alpha", 0.5), ("Komodo", 0.5), ("Komodo", 1.0)]),
+    ("literal-paren-others-work", ["(Beta"], "Project Alpha and Zundrix", None,
+     [("Project Alpha", 0.5), ("Zundrix", 0.5), ("Zundrix", 1.0)]),
     ("literal-star", ["x*"], "a x* b", None, [("x*", 0.5)]),
     ("literal-star-not-repeat", ["x*"], "a xxx b x", None, []),
-    ("empty-name-ignored", [""], "Sagara x", None, [("Sagara", 0.5), ("Sagara", 1.0)]),
-    ("empty-list", [], "Merapi", None, [("Merapi", 0.5), ("Merapi", 1.0)]),
+    ("empty-name-ignored", [""], "Quorvex x", None, [("Quorvex", 0.5), ("Quorvex", 1.0)]),
+    ("empty-list", [], "Velquora", None, [("Velquora", 0.5), ("Velquora", 1.0)]),
 ]
 
 
@@ -171,12 +171,12 @@ def test_project_findings(names, text, flags, expected):
 @pytest.mark.parametrize(
     "text,expected",
     [
-        ("https://sagara.example.com/docs dan Sagara", [("Sagara", 0.5), ("Sagara", 1.0)]),
-        ("lihat https://example.com/Komodo/x lalu Komodo", [("Komodo", 0.5), ("Komodo", 1.0)]),
-        ("buka atlas.io sekarang", []),
+        ("https://quorvex.example.com/docs dan Quorvex", [("Quorvex", 0.5), ("Quorvex", 1.0)]),
+        ("lihat https://example.com/Zundrix/x lalu Zundrix", [("Zundrix", 0.5), ("Zundrix", 1.0)]),
+        ("buka kyvornel.io sekarang", []),
         ("https://example.com/Project Alpha", []),
         # An e-mail domain is no URL span, so the name in it stays.
-        ("mail budi@komodo.id", [("komodo", 0.5), ("komodo", 1.0)]),
+        ("mail budi@zundrix.id", [("zundrix", 0.5), ("zundrix", 1.0)]),
     ],
     ids=["in-host", "in-path", "bare-host", "starts-in-path", "email-domain-kept"],
 )
@@ -186,9 +186,9 @@ def test_project_url_filter(text, expected):
 
 FILTER_TEXTS = [
     "PT Maju Bersama di https://maju.co.id/PT Jaya, CV ABC www.cv-abc.com/CV Abadi",
-    "Project Alpha di https://x.io/Project Beta, Sagara.io dan Sagara; Atlas www.atlas.dev/Atlas",
-    "tanpa URL: PT Maju, Project Gamma, Merapi, Nusantara Hub.",
-    "mail budi.santoso@komodo.id tentang Komodo dan PT Komodo Jaya",
+    "Project Alpha di https://x.io/Project Beta, Quorvex.io dan Quorvex; Kyvornel www.kyvornel.dev/Kyvornel",
+    "tanpa URL: PT Maju, Project Gamma, Velquora, Ondravix Pemtal.",
+    "mail budi.santoso@zundrix.id tentang Zundrix dan PT Zundrix Jaya",
 ]
 
 
@@ -216,12 +216,12 @@ def test_url_filter_equals_testing_each_finding(text):
 
 
 def test_text_without_urls_keeps_every_finding():
-    text = "tanpa URL: PT Maju, Project Gamma, Merapi, Nusantara Hub."
+    text = "tanpa URL: PT Maju, Project Gamma, Velquora, Ondravix Pemtal."
     assert spans(OrganizationNameRecognizer(), text) == [("PT Maju", 0.5)]
     assert spans(ProjectNameRecognizer(), text) == [
         ("Project Gamma", 0.5),
-        ("Merapi", 0.5),
-        ("Nusantara Hub", 0.5),
-        ("Merapi", 1.0),
-        ("Nusantara Hub", 1.0),
+        ("Velquora", 0.5),
+        ("Ondravix Pemtal", 0.5),
+        ("Velquora", 1.0),
+        ("Ondravix Pemtal", 1.0),
     ]

@@ -70,17 +70,17 @@ ID_PROSE = (
     "linkedin.com/in/budi-santoso dan www.linkedin.com/en/x-y. "
     "Surel budi.santoso@contoh.co.id, situs www.maju-bersama.co.id/karir?id=5 "
     "(http://contoh.com:8080/jalur). "
-    "Proyek: Project Alpha, Project E, Project Merapi, Nusantara Hub, Garuda Core, "
-    "Alpha Beta, (Beta, A.B, x*, Komodo, Sagara.\n"
+    "Proyek: Project Alpha, Project E, Project Velquora, Ondravix Pemtal, Yavrek Quelbrix, "
+    "Alpha Beta, (Beta, A.B, x*, Zundrix, Quorvex.\n"
 )
 EN_PROSE = (
     "Dear John, your card 4111-1111-1111-1111 was charged $1,234.56, USD 5, EUR 12.50, "
     "GBP 3, JPY 1000, £3, ¥1000, €0.99 and $0.\n"
-    "Call +6281234567890 or 62 21 555 1234. Project Borealis starts at "
-    "https://atlas.example.org/a/b/c?x=1#frag; mail john.doe@mail.example.com or "
+    "Call +6281234567890 or 62 21 555 1234. Project Myxtera starts at "
+    "https://kyvornel.example.org/a/b/c?x=1#frag; mail john.doe@mail.example.com or "
     "visit example.com, sub.example.co.uk:443/path and HTTP://EXAMPLE.COM/X. "
     "Profiles: facebook.com/john.doe.99, https://linkedin.com/in/john-doe-123/. "
-    "Cendana, Atlas and Project Zeta; project e; PROJECT ALPHA.\n"
+    "Tovrenza, Kyvornel and Project Zeta; project e; PROJECT ALPHA.\n"
 )
 PROSE = ID_PROSE + EN_PROSE
 
@@ -139,8 +139,8 @@ TEXTS = {
         "lınkedin.com/in/budi lİnkedİn.com/İn/x LINKEDIN.COM/IN/ABC lınkedın.com/ın/ı-ı "
         "faceboo\u212a.com/a.b https://www.facebook.com/İ https://www.facebook.com/ı. "
         "http\u017f://\u017fite.com/\u017f \u017fagara PROJECT ALPHA Project İndah "
-        "Project \u212aomodo PROJECT \u212aOMODO İNFO ınfo İnfo.co.id ıd.İD PT İNDAH "
-        "PT Maju BERSAMA PT \u212aarya CV ınti Atlas \u212aomodo İstanbul ıd "
+        "Project \u212ayvornel PROJECT \u212aYVORNEL İNFO ınfo İnfo.co.id ıd.İD PT İNDAH "
+        "PT Maju BERSAMA PT \u212aarya CV ınti Kyvornel \u212ayvornel İstanbul ıd "
         "Kelvin\u212a kelvink USD\u017f \u017fGD R\u0070 RP 5 rp5 İ ı\n"
     ),
     "surrogates": (

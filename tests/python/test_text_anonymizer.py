@@ -88,11 +88,11 @@ def test_replacement_written_literally():
 
 
 def test_organisation_and_project_kept_inside_urls():
-    words = [("ORGANIZATION", "majubersama"), ("PROJECT", "merapi"), ("PERSON", "budi")]
+    words = [("ORGANIZATION", "majubersama"), ("PROJECT", "velquora"), ("PERSON", "budi")]
     t = TextAnonymizer(WordAnalyzer(words))
-    text = "budi dari majubersama, merapi: https://majubersama.co.id/merapi/budi"
+    text = "budi dari majubersama, velquora: https://majubersama.co.id/velquora/budi"
     out = t.anonymize(text)
-    assert out == "<PERSON_1> dari <ORGANIZATION_1>, <PROJECT_1>: https://majubersama.co.id/merapi/<PERSON_1>"
+    assert out == "<PERSON_1> dari <ORGANIZATION_1>, <PROJECT_1>: https://majubersama.co.id/velquora/<PERSON_1>"
     assert t.deanonymize(out) == text
 
 
@@ -277,8 +277,8 @@ SAMPLES = {
     "id": ("Nama saya Budi Santoso, NIK 3201014101900001, NPWP 01.234.567.8-901.000. "
            "Rekan saya Siti Rahmawati (NIK 3174055505850002) dan Agus. Hubungi 0812-3456-7890 atau "
            "budi.santoso@contoh.co.id, profil https://www.linkedin.com/in/budi-s. Gaji ditransfer ke "
-           "rekening 1234567890 di PT Maju Bersama untuk Project Merapi; lihat "
-           "https://majubersama.co.id/merapi. Salam, Budi Santoso dan SITI RAHMAWATI."),
+           "rekening 1234567890 di PT Maju Bersama untuk Project Velquora; lihat "
+           "https://majubersama.co.id/velquora. Salam, Budi Santoso dan SITI RAHMAWATI."),
     "en": ("My name is Michael Brown and my colleague is Sarah Johnson. Email michael.brown@example.com "
            "or call +1 212 555 0143. Card 4111 1111 1111 1111, IBAN GB82 WEST 1234 5698 7654 32. "
            "We work at PT Sinar Jaya on Project Phoenix, see https://sinarjaya.id/phoenix. "

@@ -9,7 +9,8 @@ namespace zp::recognizers {
 namespace {
 
 constexpr std::array<std::string_view, 8> kDefaultNames = {
-    "Sagara", "Merapi", "Garuda Core", "Komodo", "Nusantara Hub", "Cendana", "Borealis", "Atlas"};
+    "Quorvex",         "Velquora", "Yavrek Quelbrix", "Zundrix",
+    "Ondravix Pemtal", "Tovrenza", "Myxtera",         "Kyvornel"};
 constexpr std::array<std::string_view, 3> kContext = {"Project", "project", "proyek"};
 constexpr std::string_view kProjectLead = "\\b(Project\\s(?:E|[A-Z][a-z]+))\\b";
 

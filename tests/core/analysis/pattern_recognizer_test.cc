@@ -83,20 +83,21 @@ TEST(PatternRecognizerTest, LargeDenyListFindsItsWordsExplainedOneByOne) {
 }
 
 TEST(PatternRecognizerTest, DenyListFollowsCallFlags) {
-  PatternRecognizer r(Options({}, {"Atlas"}));
-  EXPECT_EQ(Spans(Analyze(r, U"atlas Atlas")), (std::vector<Found>{{0, 5, 1.0}, {6, 11, 1.0}}));
-  EXPECT_EQ(Spans(Analyze(r, U"atlas Atlas", {regex::kDotAll})),
-            (std::vector<Found>{{6, 11, 1.0}}));
+  PatternRecognizer r(Options({}, {"Kyvornel"}));
+  EXPECT_EQ(Spans(Analyze(r, U"kyvornel Kyvornel")),
+            (std::vector<Found>{{0, 8, 1.0}, {9, 17, 1.0}}));
+  EXPECT_EQ(Spans(Analyze(r, U"kyvornel Kyvornel", {regex::kDotAll})),
+            (std::vector<Found>{{9, 17, 1.0}}));
   // Verbose flags take the expression itself; the spans are the same.
-  EXPECT_EQ(Spans(Analyze(r, U"atlas Atlas", {regex::kVerbose | regex::kIgnoreCase})),
-            (std::vector<Found>{{0, 5, 1.0}, {6, 11, 1.0}}));
-  EXPECT_THROW(Analyze(r, U"atlas", {regex::kLocale}), regex::RegexError);
+  EXPECT_EQ(Spans(Analyze(r, U"kyvornel Kyvornel", {regex::kVerbose | regex::kIgnoreCase})),
+            (std::vector<Found>{{0, 8, 1.0}, {9, 17, 1.0}}));
+  EXPECT_THROW(Analyze(r, U"kyvornel", {regex::kLocale}), regex::RegexError);
 }
 
 // Threads sharing one recognizer, each asking first for flags no call has
 // used yet, find what a recognizer of their own finds.
 TEST(PatternRecognizerTest, ThreadsShareOneRecognizer) {
-  const std::vector<std::string> words = {"Atlas", "Garuda Core", "x*", "Komodo"};
+  const std::vector<std::string> words = {"Kyvornel", "Yavrek Quelbrix", "x*", "Zundrix"};
   const auto patterns = [] {
     return std::vector<PatternPtr>{std::make_shared<Pattern>("four", "\\b\\d{4}\\b", 0.4),
                                    std::make_shared<Pattern>("word", "\\bK\\w+", 0.3)};
@@ -104,7 +105,8 @@ TEST(PatternRecognizerTest, ThreadsShareOneRecognizer) {
   const uint32_t flag_sets[] = {regex::kDefaultRecognizerFlags, 0, regex::kIgnoreCase,
                                 regex::kDotAll, regex::kVerbose | regex::kIgnoreCase,
                                 regex::kAscii | regex::kIgnoreCase};
-  const std::u32string text = U"atlas Atlas 1234 garuda core, KOMODO x* Kilo 56789 Atlas_";
+  const std::u32string text =
+      U"kyvornel Kyvornel 1234 yavrek quelbrix, ZUNDRIX x* Kilo 56789 Kyvornel_";
   std::vector<std::vector<Found>> expected;
   for (uint32_t flags : flag_sets) {
     PatternRecognizer own(Options(patterns(), words));

@@ -18,8 +18,8 @@ namespace zp::analysis::testing {
 inline std::u32string ScanCorpusText(unsigned seed, size_t pieces) {
   static const std::u32string_view kPieces[] = {
       U"PT Maju Jaya",       U"CV ABADI",          U"pt sinar",        U"Project Falcon",
-      U"project falcon",     U"Sagara",            U"garuda core",     U"NUSANTARA HUB",
-      U"Atlas7",             U"_Komodo",           U"facebook.com/budi.s", U"www.linkedin.com/in/a-b",
+      U"project falcon",     U"Quorvex",           U"yavrek quelbrix", U"ONDRAVIX PEMTAL",
+      U"Kyvornel7",          U"_Zundrix",          U"facebook.com/budi.s", U"www.linkedin.com/in/a-b",
       U"Rp 1.500.000",       U"$ 12.50",           U"\u20ac3,000",     U"USD0",
       U"\u212Atp",           U"\u017Faya",         U"\u0130ZIN",       U"\u0131d",
       U"\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669\u0660",

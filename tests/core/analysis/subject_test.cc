@@ -14,7 +14,7 @@ namespace {
 // for every span, whatever surrounds it.
 TEST(SubjectTest, LocalUrlOverlapAgreesWithAllSpans) {
   const std::vector<std::u32string> pieces = {U"https://x.co/a?b=1.",
-                                              U"www.Merapi.id",
+                                              U"www.Velquora.id",
                                               U"PT Maju",
                                               U"budi@mail.com",
                                               U"a.b",
@@ -26,7 +26,7 @@ TEST(SubjectTest, LocalUrlOverlapAgreesWithAllSpans) {
                                               U"\n",
                                               U"\u3000",
                                               U"x-y.org:8080/p",
-                                              U"Merapi",
+                                              U"Velquora",
                                               U"1.5",
                                               U"@",
                                               U"_",

@@ -43,12 +43,12 @@ TEST(ProjectNameTest, CallerNamesAreLiteralText) {
       {"dot", {"A.B"}, "AxB A.B", {{"A.B", 0.5}}},
       {"longest_first", {"Alpha", "Alpha Beta"}, "Alpha Beta", {{"Alpha Beta", 0.5}}},
       {"empty_ignored", {""}, "nothing here", {}},
-      {"default_name_twice", {}, "Merapi", {{"Merapi", 0.5}, {"Merapi", 1.0}}},
+      {"default_name_twice", {}, "Velquora", {{"Velquora", 0.5}, {"Velquora", 1.0}}},
       {"project_word",
        {},
        "Project Alpha, Project E, Project 7",
        {{"Project Alpha", 0.5}, {"Project E", 0.5}}},
-      {"inside_host", {}, "merapi.co.id and Merapi", {{"Merapi", 0.5}, {"Merapi", 1.0}}},
+      {"inside_host", {}, "velquora.co.id and Velquora", {{"Velquora", 0.5}, {"Velquora", 1.0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,15 +98,15 @@ std::u32string ProjectCorpusText(std::mt19937& rng, size_t pieces) {
   static const std::u32string_view kPieces[] = {
       U"Project",        U"project",       U"PROJECT",       U"Project E",     U"Project Ex",
       U"Project Alpha",  U"Project 7",     U"Project\u00A0Beta", U"Project\nAlpha",
-      U"Project Project", U"Projects",     U"Sagara",        U"sagara",        U"SAGARA",
-      U"Merapi",         U"merapi.co.id",  U"https://atlas.example/Project Merapi",
-      U"Garuda Core",    U"garuda core",   U"Garuda  Core",  U"Garuda",        U"Komodo_",
-      U"xAtlas",         U"Atlas9",        U"Atlas",         U"(Atlas)",       U"Nusantara Hub",
-      U"Cendana",        U"Borealis",      U"Alpha Beta",    U"Alpha",         U"(Beta",
+      U"Project Project", U"Projects",     U"Quorvex",       U"quorvex",       U"QUORVEX",
+      U"Velquora",       U"velquora.co.id", U"https://kyvornel.example/Project Velquora",
+      U"Yavrek Quelbrix", U"yavrek quelbrix", U"Yavrek  Quelbrix", U"Yavrek",     U"Zundrix_",
+      U"xKyvornel",      U"Kyvornel9",     U"Kyvornel",      U"(Kyvornel)",    U"Ondravix Pemtal",
+      U"Tovrenza",       U"Myxtera",       U"Alpha Beta",    U"Alpha",         U"(Beta",
       U"Falcon",         U"falcon",        U"x*",            U"X Project",     U"Alpha Project",
-      U"Sagara Project", U"\u0130stanbul", U"istanbul",      U"ISTANBUL",      U"\u212Aelvin",
+      U"Quorvex Project", U"\u0130stanbul", U"istanbul",      U"ISTANBUL",      U"\u212Aelvin",
       U"Kelvin",         U"stra\u00DFe",   U"STRASSE",       U"\u01C5emal",    U"\u01C4EMAL",
-      U"Merapi Hub",     U"caf\u00E9",     U"CAF\u00C9",     U"a",             U"the",
+      U"Velquora Pemtal", U"caf\u00E9",     U"CAF\u00C9",     U"a",             U"the",
       U",",              U".",             U"-",             U"_",             U"\u0301",
   };
   static const std::u32string_view kGaps[] = {U" ", U" ", U" ", U"", U"\n", U", ", U"\t"};
@@ -129,8 +129,8 @@ TEST(ProjectNameTest, LiteralPassFindsWhatTheWholeExpressionFound) {
   } cases[] = {
       {"defaults", {}},
       {"callers",
-       {"Alpha Beta", "(Beta", "Falcon", "x*", "Alpha", "Merapi Hub", "Atlas", ""}},
-      {"names_with_the_lead", {"Project", "X Project", "Alpha Project", "Sagara Project"}},
+       {"Alpha Beta", "(Beta", "Falcon", "x*", "Alpha", "Velquora Pemtal", "Kyvornel", ""}},
+      {"names_with_the_lead", {"Project", "X Project", "Alpha Project", "Quorvex Project"}},
       {"case_partners", {"\u0130stanbul", "Kelvin", "stra\u00DFe", "\u01C5emal", "caf\u00E9"}},
   };
   const uint32_t flag_sets[] = {regex::kDefaultRecognizerFlags,

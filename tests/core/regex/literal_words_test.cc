@@ -41,7 +41,7 @@ TEST(LiteralWordsTest, SameSpansAsTheExpression) {
        {{0, 10}, {12, 17}}},
       {"longer_word_glued_falls_back", {U"ab", U"abc"}, U"abcd ab", kIgnoreCase, {{5, 7}}},
       {"shorter_when_longer_glued", {U"a", U"a-bc"}, U"a-bcd", kIgnoreCase, {{0, 1}}},
-      {"case_sensitive", {U"Atlas"}, U"atlas Atlas", 0, {{6, 11}}},
+      {"case_sensitive", {U"Kyvornel"}, U"kyvornel Kyvornel", 0, {{9, 17}}},
       {"punctuation_words", {U"(Beta", U"x*", U"A.B"}, U"AxB A.B x xx* (Beta", kIgnoreCase,
        {{4, 7}, {14, 19}}},
       {"word_ending_in_punctuation", {U"Inc."}, U"Inc., inc.x", kIgnoreCase, {{0, 4}}},
@@ -65,14 +65,14 @@ TEST(LiteralWordsTest, SameSpansAsTheExpression) {
 }
 
 TEST(LiteralWordsTest, LongestPerListAtOnePlace) {
-  const LiteralWords words({{U"Garuda", 1}, {U"Garuda Core", 2}}, kIgnoreCase);
+  const LiteralWords words({{U"Yavrek", 1}, {U"Yavrek Quelbrix", 2}}, kIgnoreCase);
   const uint32_t sets[] = {1, 2, 3};
   size_t ends[3];
-  words.LongestAt(U"garuda core", 0, sets, ends, 3);
+  words.LongestAt(U"yavrek quelbrix", 0, sets, ends, 3);
   EXPECT_EQ(ends[0], 6u);
-  EXPECT_EQ(ends[1], 11u);
-  EXPECT_EQ(ends[2], 11u);
-  words.LongestAt(U"xgaruda", 1, sets, ends, 1);
+  EXPECT_EQ(ends[1], 15u);
+  EXPECT_EQ(ends[2], 15u);
+  words.LongestAt(U"xyavrek", 1, sets, ends, 1);
   EXPECT_EQ(ends[0], LiteralWords::kNoMatch);
 }
 
