@@ -7,11 +7,13 @@ import pytest
 from zuvo_privacy.pii_detector.recognizer import OrganizationNameRecognizer, ProjectNameRecognizer
 from zuvo_privacy.pii_detector.recognizer import organization_name_recognizer as org_module
 from zuvo_privacy.pii_detector.recognizer.ktp_recognizer import Pattern, PatternRecognizer
+from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer
 from zuvo_privacy.pii_detector.utils.url_detection import overlaps_url
 
 ORG_REGEX = r"(?-i:\b(?:PT|CV)\s(?:[A-Z][a-z]+|[A-Z]{2,})(?:\s(?:[A-Z][a-z]+|[A-Z]{2,}))*)"
 DEFAULT_NAMES = [
-    "Quorvex", "Velquora", "Yavrek Quelbrix", "Zundrix", "Ondravix Pemtal", "Tovrenza", "Myxtera", "Kyvornel",
+    "Quorvex", "Velquora", "Yavrek Quelbrix", "Zundrix",
+    "Ondravix Pemtal", "Tovrenza", "Myxtera", "Kyvornel",
 ]  # fmt: skip
 CASE_SENSITIVE = re.MULTILINE | re.DOTALL
 CASE_INSENSITIVE = re.IGNORECASE | re.MULTILINE | re.DOTALL
@@ -225,3 +227,21 @@ def test_text_without_urls_keeps_every_finding():
         ("Velquora", 1.0),
         ("Ondravix Pemtal", 1.0),
     ]
+
+
+@pytest.mark.parametrize("language", ["id", "en"])
+@pytest.mark.parametrize(
+    "text",
+    [
+        "Minyak cendana harum sekali.",
+        "Erupsi Merapi pagi ini.",
+        "Please bring an atlas to class.",
+        "Kirim ke Jl. Cendana No. 90, Jakarta.",
+        "I met with the Komodo project team at Jl. Cendana 8.",
+    ],
+)
+def test_common_words_and_places_are_no_projects(text, language):
+    found = TextAnalyzer().analyze(text, language=language, entities=["PROJECT"])
+    # "project team" is the word Project and a word after it, found under the default flags,
+    # which ignore case; no known project name is found.
+    assert [text[r.start : r.end] for r in found] in ([], ["project team"])

@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <random>
+#include <set>
 #include <string_view>
 #include <tuple>
 
 #include "analysis/pattern_scan.h"
+#include "analysis/predefined/entity_rules.h"
+#include "nlp/lemmatizer.h"
+#include "nlp/lexicon.h"
+#include "nlp/stop_words.h"
+#include "nlp/word_list.h"
+#include "recognizers/indonesian_places.h"
 #include "regex/python_flags.h"
 #include "text/code_points.h"
 
@@ -17,14 +26,18 @@ struct Finding {
   std::string text;
   double score;
   friend bool operator==(const Finding&, const Finding&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Finding& f) {
+    return os << f.text << " " << f.score;
+  }
 };
 
-std::vector<Finding> Found(const std::vector<std::string>& names, const std::string& utf8) {
+std::vector<Finding> Found(const std::vector<std::string>& names, const std::string& utf8,
+                           std::optional<uint32_t> flags = std::nullopt) {
   auto r = MakeProjectNameRecognizer("id", names);
   const std::u32string text = text::FromUtf8(utf8);
   analysis::Subject subject(text);
   std::vector<Finding> out;
-  for (const auto& f : r->Analyze(subject, {}, nullptr, {})) {
+  for (const auto& f : r->Analyze(subject, {}, nullptr, {flags})) {
     out.push_back({text::ToUtf8(text.substr(f.start, f.end - f.start)), f.score});
   }
   return out;
@@ -54,6 +67,84 @@ TEST(ProjectNameTest, CallerNamesAreLiteralText) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Found(c.names, c.text), c.found);
   }
+}
+
+// None of the known names is a word or a place. Under the default flags, which ignore case,
+// "project team" is the word Project and a word after it.
+TEST(ProjectNameTest, CommonWordsAndPlacesAreNoProjects) {
+  const struct {
+    const char* text;
+    uint32_t flags;
+    std::vector<Finding> found;
+  } cases[] = {
+      {"Minyak cendana harum sekali.", regex::kDefaultRecognizerFlags, {}},
+      {"Erupsi Merapi pagi ini.", regex::kDefaultRecognizerFlags, {}},
+      {"Please bring an atlas to class.", regex::kDefaultRecognizerFlags, {}},
+      {"Kirim ke Jl. Cendana No. 90, Jakarta.", regex::kDefaultRecognizerFlags, {}},
+      {"I met with the Komodo project team at Jl. Cendana 8.", regex::kDefaultRecognizerFlags,
+       {{"project team", 0.5}}},
+      {"I met with the Komodo project team at Jl. Cendana 8.", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " flags " + std::to_string(c.flags));
+    EXPECT_EQ(Found({}, c.text, c.flags), c.found);
+  }
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return out;
+}
+
+// Every word of the known names, and each two-word name whole, in lower case.
+std::vector<std::string> DefaultNameWords() {
+  std::vector<std::string> out;
+  for (std::string_view name : DefaultProjectNames()) {
+    const auto words = nlp::SplitWords(name);
+    if (words.size() > 1) out.push_back(AsciiLower(name));
+    for (std::string_view w : words) out.push_back(AsciiLower(w));
+  }
+  return out;
+}
+
+// The known names are invented: none is a word the language pipeline knows
+// or a place, so ordinary text never holds one.
+TEST(ProjectNameTest, DefaultNamesAreNoWordsOrPlaces) {
+  size_t two_words = 0;
+  for (std::string_view name : DefaultProjectNames()) {
+    const size_t n = nlp::SplitWords(name).size();
+    EXPECT_TRUE(n == 1 || n == 2) << name;
+    if (n == 2) ++two_words;
+  }
+  EXPECT_EQ(two_words, 2u);
+  std::set<std::string, std::less<>> places;
+  for (size_t i = 0, j; i < testing::kIndonesianPlaces.size(); i = j + 1) {
+    j = std::min(testing::kIndonesianPlaces.find('\n', i), testing::kIndonesianPlaces.size());
+    const std::string_view place = testing::kIndonesianPlaces.substr(i, j - i);
+    if (place.empty()) continue;
+    places.emplace(place);
+    for (std::string_view w : nlp::SplitWords(place)) places.emplace(w);
+  }
+  ASSERT_GT(places.size(), 300u);
+  for (const std::string& word : DefaultNameWords()) {
+    SCOPED_TRACE(word);
+    const std::u32string w = text::FromUtf8(word);
+    EXPECT_FALSE(places.contains(word));
+    EXPECT_FALSE(nlp::IsKnownBaseWord(word));
+    EXPECT_FALSE(nlp::IsStopWord(w));
+    EXPECT_EQ(nlp::Lemmatize(w), w);
+    EXPECT_EQ(analysis::predefined::ClassifyWord(w), analysis::predefined::WordKind::kNone);
+  }
+}
+
+TEST(ProjectNameTest, DefaultNamesAreNoEnglishWords) {
+  std::ifstream list("/usr/share/dict/words");
+  if (!list) GTEST_SKIP() << "no English word list on this machine";
+  std::set<std::string, std::less<>> words;
+  for (std::string line; std::getline(list, line);) words.insert(AsciiLower(line));
+  ASSERT_GT(words.size(), 10000u);
+  for (const std::string& word : DefaultNameWords()) EXPECT_FALSE(words.contains(word)) << word;
 }
 
 // Everything a caller sees of a finding but the recognizer's own identifier.
