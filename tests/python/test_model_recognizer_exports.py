@@ -16,12 +16,8 @@ from conftest import BASE_NAMES, FLAIR_MESSAGE, TRANSFORMERS_MESSAGE
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-SCRIPT = """
-import json, logging, sys
-
-sys.path.insert(0, sys.argv[2])
-from import_blocker import block
-block(json.loads(sys.argv[1]))
+# Records every log line, then imports the package.
+RECORDED_IMPORT = """
 records = []
 
 class Keep(logging.Handler):
@@ -32,7 +28,15 @@ logging.getLogger().addHandler(Keep())
 logging.getLogger().setLevel(logging.INFO)
 import zuvo_privacy.pii_detector
 package = sys.modules["zuvo_privacy.pii_detector.recognizer"]
-direct = None
+"""
+
+SCRIPT = """
+import json, logging, sys
+
+sys.path.insert(0, sys.argv[2])
+from import_blocker import block
+block(json.loads(sys.argv[1]))
+""" + RECORDED_IMPORT + """direct = None
 try:
     import zuvo_privacy.pii_detector.recognizer.flair_recognizer as flair_module
     exported = getattr(package, "FlairRecognizer", None) is flair_module.FlairRecognizer
@@ -107,17 +111,7 @@ sys.path.insert(0, sys.argv[2])  # a broken copy of a library, ahead of the inst
 sys.path.insert(1, sys.argv[4])
 from import_blocker import block
 block(json.loads(sys.argv[3]))
-records = []
-
-class Keep(logging.Handler):
-    def emit(self, record):
-        records.append([record.name, record.levelname, record.getMessage()])
-
-logging.getLogger().addHandler(Keep())
-logging.getLogger().setLevel(logging.INFO)
-import zuvo_privacy.pii_detector
-package = sys.modules["zuvo_privacy.pii_detector.recognizer"]
-errors = []
+""" + RECORDED_IMPORT + """errors = []
 for _ in range(2):
     try:
         exec("from zuvo_privacy.pii_detector.recognizer import " + sys.argv[1], {})
