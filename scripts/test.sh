@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, then runs every test: the Python tests (pytest), the fuzz targets for a bounded time,
-# and the C++ and Python tests under AddressSanitizer and UndefinedBehaviorSanitizer. Reports the
-# time of each stage at the end.
+# Sets up, then runs every test: the Python tests (pytest), the checks of the wheel and of the
+# self-contained wheel, the fuzz targets for a bounded time, and the C++ and Python tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Reports the time of each stage at the end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -29,6 +29,11 @@ export HF_HUB_OFFLINE=1 TRANSFORMERS_OFFLINE=1
 jobs=$(nproc)
 
 stage "pytest" bash scripts/run_pytest.sh
+
+# The wheel as `pip install .` builds it, then the self-contained one, each installed into a new
+# virtual environment where the README's example runs.
+stage "wheel check" bash scripts/check_wheel.sh
+stage "self-contained wheel" bash scripts/repair_wheel.sh
 
 stage "fuzz" bash scripts/fuzz.sh
 
