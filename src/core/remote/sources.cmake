@@ -1,6 +1,7 @@
 # Sources of the remote-recognizer core, relative to the project root.
 set(ZP_REMOTE_SOURCES
   src/core/remote/answer.cc
+  src/core/remote/call_deadline.cc
   src/core/remote/http_answer.cc
   src/core/remote/ner_answer.cc
   src/core/remote/prosa_answer.cc
