@@ -5,11 +5,13 @@
 // Request bodies, answers, checks and redaction are the core's (src/core/remote);
 // the HTTP clients are the interpreter's, and their errors reach callers as
 // they are, but for status errors, whose message is ours.
+#include <pybind11/gil_safe_call_once.h>
 #include <pybind11/stl.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +26,10 @@
 #include "import_names.h"
 #include "model_support.h"
 #include "modules.h"
+#include "python_lock.h"
 #include "recognizer_layout.h"
 #include "remote/answer.h"
+#include "remote/call_deadline.h"
 #include "remote/http_answer.h"
 #include "remote/ner_answer.h"
 #include "remote/prosa_answer.h"
@@ -193,8 +197,225 @@ Body KeepBody(py::handle response, py::handle body, Py_ssize_t limit) {
   return out;
 }
 
-// Reads the body of a streamed `requests` response and closes it.
-Body ReadStreamedBody(py::handle self, py::handle response) {
+// --- one deadline over a blocking call ------------------------------------
+// requests bounds each read, not the request. Each call gets a timer that, at
+// its budget, shuts the call's connection down, so whatever read waits ends;
+// the call then raises the client's time-out. The connections report their
+// socket through a context variable as soon as they are connected.
+
+// What the deadline of a blocking call reaches, made once per process.
+struct DeadlineParts {
+  py::object session;       // requests.Session
+  py::object timeout;       // requests.exceptions.Timeout
+  py::object read_timeout;  // requests.exceptions.ReadTimeout
+  py::object pool_classes;  // scheme -> pool whose connections report their socket
+  py::object watcher;       // ContextVar: the watcher of the call being sent
+  py::object timer;         // threading.Timer
+  py::object lock;          // threading.Lock
+  py::object shutdown;      // socket.socket.shutdown
+  py::object shut_rdwr;
+};
+
+// A connection class of urllib3 whose `connect` hands its socket (TLS-wrapped
+// when it is one) to the watcher of the call.
+py::object WatchedConnection(py::handle base, py::handle watcher, const char* name) {
+  py::dict ns;
+  ns["__module__"] = "zuvo_privacy._engine";
+  ns["connect"] = Method(py::cpp_function(
+      [base = py::reinterpret_borrow<py::object>(base),
+       watcher = py::reinterpret_borrow<py::object>(watcher)](py::object self) {
+        base.attr("connect")(self);
+        py::object watch = watcher.attr("get")(py::none());
+        if (!watch.is_none()) watch(self.attr("sock"));
+      },
+      "self"_a));
+  return py::type::of(base)(name, py::make_tuple(base), ns);
+}
+
+py::object WatchedPool(py::handle base, py::object connection, const char* name) {
+  py::dict ns;
+  ns["__module__"] = "zuvo_privacy._engine";
+  ns["ConnectionCls"] = connection;
+  return py::type::of(base)(name, py::make_tuple(base), ns);
+}
+
+DeadlineParts MakeDeadlineParts() {
+  py::module_ requests = py::module_::import("requests");
+  py::module_ connection = py::module_::import("urllib3.connection");
+  py::module_ pools = py::module_::import("urllib3.connectionpool");
+  py::module_ threading = py::module_::import("threading");
+  py::module_ socket = py::module_::import("socket");
+  DeadlineParts p;
+  p.session = requests.attr("Session");
+  p.timeout = requests.attr("exceptions").attr("Timeout");
+  p.read_timeout = requests.attr("exceptions").attr("ReadTimeout");
+  p.watcher = py::module_::import("contextvars")
+                  .attr("ContextVar")("zp_remote_deadline", "default"_a = py::none());
+  py::dict classes;
+  classes["http"] = WatchedPool(
+      pools.attr("HTTPConnectionPool"),
+      WatchedConnection(connection.attr("HTTPConnection"), p.watcher, "WatchedHTTPConnection"),
+      "WatchedHTTPConnectionPool");
+  classes["https"] = WatchedPool(
+      pools.attr("HTTPSConnectionPool"),
+      WatchedConnection(connection.attr("HTTPSConnection"), p.watcher, "WatchedHTTPSConnection"),
+      "WatchedHTTPSConnectionPool");
+  p.pool_classes = classes;
+  p.timer = threading.attr("Timer");
+  p.lock = threading.attr("Lock");
+  p.shutdown = socket.attr("socket").attr("shutdown");
+  p.shut_rdwr = socket.attr("SHUT_RDWR");
+  return p;
+}
+
+const DeadlineParts& Deadlines() {
+  PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<DeadlineParts> storage;
+  return storage.call_once_and_store_result(MakeDeadlineParts).get_stored();
+}
+
+// Returns the budget of a call for the client time-out `timeout`: a number,
+// a (connect, read) pair or None. What is none of these is the client's to refuse.
+std::optional<double> BudgetOf(py::handle timeout) {
+  auto seconds = [](py::handle value) -> std::optional<double> {
+    if (value.is_none()) return std::nullopt;
+    const double s = PyFloat_AsDouble(value.ptr());
+    if (s == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      return std::nullopt;
+    }
+    return s;
+  };
+  if (PyTuple_Check(timeout.ptr())) {
+    if (PyTuple_GET_SIZE(timeout.ptr()) != 2) return std::nullopt;
+    return remote::CallBudget(seconds(PyTuple_GET_ITEM(timeout.ptr(), 0)),
+                              seconds(PyTuple_GET_ITEM(timeout.ptr(), 1)));
+  }
+  return remote::CallBudget(seconds(timeout));
+}
+
+// The deadline of one blocking call. Its timer, once run out, shuts down the
+// sockets handed to the watcher, and each handed later at once; after
+// Finish none is touched, so a socket closed by the call is never shut down
+// (its descriptor may be another's by then).
+class CallDeadline {
+ public:
+  explicit CallDeadline(std::optional<double> budget) : budget_(budget) {
+    if (!budget_) return;
+    const DeadlineParts& p = Deadlines();
+    state_ = std::make_shared<State>();
+    state_->lock = p.lock();
+    std::shared_ptr<State> state = state_;
+    watch_ = py::cpp_function([state](py::object sock) {
+      PythonLock held(state->lock);
+      if (state->done) return;
+      if (state->passed) {
+        ShutDown(sock);
+      } else {
+        state->sockets.push_back(std::move(sock));
+      }
+    });
+    timer_ = p.timer(*budget_, py::cpp_function([state] {
+      PythonLock held(state->lock);
+      if (state->done) return;
+      state->passed = true;
+      for (const auto& sock : state->sockets) ShutDown(sock);
+    }));
+    timer_.attr("daemon") = true;
+    timer_.attr("name") = "zp-remote-deadline";
+    timer_.attr("start")();
+  }
+
+  CallDeadline(const CallDeadline&) = delete;
+  CallDeadline& operator=(const CallDeadline&) = delete;
+
+  ~CallDeadline() {
+    try {
+      Finish();
+    } catch (py::error_already_set& e) {
+      e.discard_as_unraisable("stopping the deadline of a remote call");
+    }
+  }
+
+  // The callable the connections hand their socket to, or None without a budget.
+  py::object Watcher() const { return watch_ ? py::object(watch_) : py::none(); }
+
+  // Stops the timer. Returns whether the deadline passed.
+  bool Finish() {
+    if (!state_ || finished_) return passed_;
+    finished_ = true;
+    {
+      PythonLock held(state_->lock);
+      state_->done = true;
+      passed_ = state_->passed;
+      state_->sockets.clear();
+    }
+    timer_.attr("cancel")();
+    return passed_;
+  }
+
+  // Raises the client's time-out instead of `error` when the deadline passed
+  // and `error` is not a time-out of the client's own; else returns.
+  void RaiseIfPassed(py::error_already_set& error) {
+    const bool passed = Finish();
+    if (!remote::IsDeadlineTimeout(passed, error.matches(Deadlines().timeout))) return;
+    Raise(Deadlines().read_timeout, ToPyStr(std::string_view(remote::DeadlineMessage(*budget_))));
+  }
+
+  // Raises the client's time-out when the deadline passed: a read that ended
+  // early because the connection was cut may look like a whole answer.
+  void RaiseIfPassed() {
+    if (!Finish()) return;
+    Raise(Deadlines().read_timeout, ToPyStr(std::string_view(remote::DeadlineMessage(*budget_))));
+  }
+
+ private:
+  struct State {
+    py::object lock;
+    bool passed = false;
+    bool done = false;
+    std::vector<py::object> sockets;
+  };
+
+  static void ShutDown(py::handle sock) {
+    try {
+      Deadlines().shutdown(sock, Deadlines().shut_rdwr);
+    } catch (py::error_already_set& e) {
+      if (!e.matches(PyExc_OSError)) throw;  // closed or never connected: nothing to cut
+    }
+  }
+
+  std::optional<double> budget_;
+  std::shared_ptr<State> state_;
+  py::cpp_function watch_;
+  py::object timer_;
+  bool finished_ = false;
+  bool passed_ = false;
+};
+
+// Sets a context variable for the life of a scope.
+class ContextValue {
+ public:
+  ContextValue(py::handle var, py::handle value)
+      : var_(py::reinterpret_borrow<py::object>(var)), token_(var_.attr("set")(value)) {}
+  ContextValue(const ContextValue&) = delete;
+  ContextValue& operator=(const ContextValue&) = delete;
+  ~ContextValue() {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyObject* done = PyObject_CallMethod(var_.ptr(), "reset", "O", token_.ptr());
+    if (done == nullptr) PyErr_WriteUnraisable(var_.ptr());
+    Py_XDECREF(done);
+    PyErr_Restore(type, value, traceback);
+  }
+
+ private:
+  py::object var_;
+  py::object token_;
+};
+
+// Reads the body of a streamed `requests` response and closes it. The
+// deadline is finished before the connection is given back.
+Body ReadStreamedBody(py::handle self, py::handle response, CallDeadline& deadline) {
   const Py_ssize_t limit = AnswerLimit(self);
   py::bytearray body;
   try {
@@ -203,11 +424,54 @@ Body ReadStreamedBody(py::handle self, py::handle response) {
     }
   } catch (py::error_already_set&) {
     // try/finally: the connection goes back to the pool whatever the read raised.
+    deadline.Finish();
     response.attr("close")();
     throw;
   }
+  const bool passed = deadline.Finish();
   response.attr("close")();
+  if (passed) deadline.RaiseIfPassed();
   return KeepBody(response, body, limit);
+}
+
+// A response of a blocking POST and its body, read within the call's budget.
+struct Posted {
+  py::object response;
+  Body body;
+};
+
+// Posts `data` to `url` with requests, redirects refused, and reads the body,
+// all within the budget of `timeout` (the client's time-out, also passed on).
+// A call that outlives it raises the client's ReadTimeout.
+Posted PostWithin(py::handle self, py::handle url, py::handle data, py::handle headers,
+                  py::handle timeout) {
+  const DeadlineParts& p = Deadlines();
+  CallDeadline deadline(BudgetOf(timeout));
+  try {
+    py::object response;
+    {
+      // As requests.post does, with connections that tell the deadline their socket.
+      py::object session = p.session();
+      for (auto adapter : session.attr("adapters").attr("values")()) {
+        adapter.attr("poolmanager").attr("pool_classes_by_scheme") = p.pool_classes;
+      }
+      try {
+        ContextValue watching(p.watcher, deadline.Watcher());
+        response =
+            session.attr("post")(url, "data"_a = data, "headers"_a = headers, "timeout"_a = timeout,
+                                 "allow_redirects"_a = false, "stream"_a = true);
+      } catch (py::error_already_set&) {
+        session.attr("close")();
+        throw;
+      }
+      session.attr("close")();
+    }
+    Body read = ReadStreamedBody(self, response, deadline);
+    return {response, std::move(read)};
+  } catch (py::error_already_set& e) {
+    deadline.RaiseIfPassed(e);
+    throw;
+  }
 }
 
 std::string_view View(const py::bytes& bytes) {
@@ -384,11 +648,9 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
 py::list SyncAnalyze(py::handle base, py::handle requests, py::handle logger, py::handle self,
                      py::handle text, py::handle entities) {
   py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
-  py::object response = requests.attr("post")(self.attr("api_endpoint"), "data"_a = body,
-                                              "headers"_a = NerHeaders(self.attr("api_headers")),
-                                              "timeout"_a = self.attr("api_timeout"),
-                                              "allow_redirects"_a = false, "stream"_a = true);
-  const Body read = ReadStreamedBody(self, response);
+  auto [response, read] =
+      PostWithin(self, self.attr("api_endpoint"), body, NerHeaders(self.attr("api_headers")),
+                 self.attr("api_timeout"));
   py::object exceptions = requests.attr("exceptions");
   CheckStatus(response, remote::HttpClient::kRequests, exceptions.attr("HTTPError"),
               HeaderSecrets(self.attr("api_headers")));
@@ -682,11 +944,8 @@ std::optional<std::pair<py::object, Body>> ProsaSend(py::handle self, py::handle
   py::bytes body = Bytes(remote::ProsaRequestBody(ToCodePoints(text)));
   py::object exceptions = requests.attr("exceptions");
   try {
-    py::object response = requests.attr("post")(self.attr("prosa_api_url"), "data"_a = body,
-                                                "headers"_a = self.attr("headers"),
-                                                "timeout"_a = constant.attr("RESPONSE_TIMEOUT"),
-                                                "allow_redirects"_a = false, "stream"_a = true);
-    Body read = ReadStreamedBody(self, response);
+    auto [response, read] = PostWithin(self, self.attr("prosa_api_url"), body, self.attr("headers"),
+                                       constant.attr("RESPONSE_TIMEOUT"));
     py::object key = self.attr("prosa_api_key");
     std::vector<std::string> secrets;
     if (PyUnicode_Check(key.ptr())) secrets.push_back(Utf8(key));
