@@ -61,10 +61,21 @@ constexpr const char* kDroppedFindings =
 
 constexpr const char* kAsyncShell = R"(
 async def analyze(self, text, entities=None, nlp_artifacts=None):
-    client = await self._get_client()
+    deadline = _deadline(self)
+    request = None
+    try:
+        async with deadline:
+            client = await self._get_client()
+            request = _request(self, client, text)
+            response, body = await _exchange(self, client, request)
+    except TimeoutError as error:
+        raise _timeout_error(self, deadline, error, request)
+    return _read_answer(self, response, body, text, entities)
+
+async def _exchange(self, client, request):
     sending = _sending.set(True)
     try:
-        response = await client.send(_request(self, client, text), stream=True)
+        response = await client.send(request, stream=True)
     finally:
         _sending.reset(sending)
     body = bytearray()
@@ -74,22 +85,29 @@ async def analyze(self, text, entities=None, nlp_artifacts=None):
                 break
     finally:
         await response.aclose()
-    return _read_answer(self, response, body, text, entities)
+    return response, body
 
 async def _get_client(self):
-    stale = _take_stale_client(self)
-    if stale is not None:
+    for stale in _take_stale_clients(self):
         try:
             await stale.aclose()
         except Exception as error:
             _stale_close_failed(error)
-    return _client_for_running_loop(self)
+    client, keeper = _client_for_running_loop(self)
+    if keeper is not None:
+        await keeper.__anext__()
+    return client
+
+async def _keep_until_loop_ends(client):
+    try:
+        yield
+    finally:
+        await client.aclose()
 
 async def close(self):
-    client = self._client
-    if client is not None:
-        await client.aclose()
-        _forget_client(self, client)
+    for held in _held_clients(self):
+        await _closing(held)
+        _forget_client(self, held)
 
 async def __aenter__(self):
     return self
@@ -723,37 +741,135 @@ struct AsyncParts {
   py::object ssl;
   py::object asyncio;
   py::object decode_error;  // json's, which httpx's decoder raises
+  py::object keeper;        // the shell's _keep_until_loop_ends, set once compiled
 };
+
+// --- one client per event loop ---------------------------------------------
+// `_loop_clients` holds (loop, client, keeper) for each loop that made a
+// client; `_client` and `_client_loop` are the pair the last call used. The
+// keeper, an asynchronous generator started in its loop, closes the client
+// when the loop shuts its generators down (as asyncio.run does), so a client
+// goes with its loop. Calls on other loops, other threads included, never
+// touch a client that is not their own loop's.
+
+constexpr const char* kLoopClients = "_loop_clients";
+constexpr const char* kLoopClientsLock = "_loop_clients_lock";
 
 void CacheClient(py::handle self, py::handle client, py::handle loop) {
   self.attr("_client") = client;
   self.attr("_client_loop") = loop;
 }
 
-// Returns the cached client when it was made in another event loop, taking
-// it out of the cache first: one caller closes it, and calls arriving
-// meanwhile make their own client for this loop.
-py::object TakeStaleClient(const AsyncParts& p, py::handle self) {
-  py::object loop = p.asyncio.attr("get_running_loop")();
-  py::object client = self.attr("_client");
-  if (client.is_none() || py::object(self.attr("_client_loop")).is(loop)) return py::none();
-  CacheClient(self, py::none(), py::none());
-  return client;
+bool Truth(py::handle value) {
+  const int truth = PyObject_IsTrue(value.ptr());
+  if (truth < 0) throw py::error_already_set();
+  return truth == 1;
 }
 
-// Returns the client of the running event loop, made on first use.
-py::object ClientForRunningLoop(const AsyncParts& p, py::handle self) {
-  py::object loop = p.asyncio.attr("get_running_loop")();
-  py::object client = self.attr("_client");
-  if (!client.is_none() && py::object(self.attr("_client_loop")).is(loop)) return client;
-  client = NewAsyncClient(self, p.httpx, p.ssl);
-  CacheClient(self, client, loop);
-  return client;
+// How the call running in `running` sees each held client.
+std::vector<remote::LoopClient> SeenFrom(py::handle running, const py::list& held) {
+  std::vector<remote::LoopClient> seen;
+  for (auto entry : held) {
+    py::tuple e = py::reinterpret_borrow<py::tuple>(entry);
+    py::object loop = e[0];
+    seen.push_back({loop.is(running), Truth(loop.attr("is_closed")()),
+                    Truth(py::getattr(e[1], "is_closed", py::bool_(false)))});
+  }
+  return seen;
 }
 
-// Forgets `client` after it was closed, unless another one took its place.
-void ForgetClient(py::handle self, py::handle client) {
+// Takes the clients of closed loops (and a closed one of the running loop)
+// out of the cache and returns them, to be closed by the caller.
+py::list TakeStaleClients(const AsyncParts& p, py::handle self) {
+  py::object running = p.asyncio.attr("get_running_loop")();
+  PythonLock locked(self.attr(kLoopClientsLock));
+  py::list held = self.attr(kLoopClients);
+  const remote::ClientChoice choice = remote::ChooseLoopClient(SeenFrom(running, held));
+  py::list stale;
+  if (choice.stale.empty()) return stale;
+  py::list kept;
+  for (size_t i = 0, next = 0; i < held.size(); ++i) {
+    py::tuple e = held[i];
+    if (next < choice.stale.size() && choice.stale[next] == i) {
+      ++next;
+      stale.append(e[1]);
+      if (py::object(self.attr("_client")).is(e[1])) CacheClient(self, py::none(), py::none());
+    } else {
+      kept.append(e);
+    }
+  }
+  self.attr(kLoopClients) = kept;
+  return stale;
+}
+
+// Returns (client, keeper) for the running event loop: its held client and
+// None, or a new client and the keeper the caller starts in this loop.
+py::tuple ClientForRunningLoop(const AsyncParts& p, py::handle self) {
+  py::object running = p.asyncio.attr("get_running_loop")();
+  PythonLock locked(self.attr(kLoopClientsLock));
+  py::list held = self.attr(kLoopClients);
+  const remote::ClientChoice choice = remote::ChooseLoopClient(SeenFrom(running, held));
+  if (choice.reuse) {
+    py::object client = py::tuple(held[*choice.reuse])[1];
+    CacheClient(self, client, running);
+    return py::make_tuple(client, py::none());
+  }
+  py::object client = NewAsyncClient(self, p.httpx, p.ssl);
+  py::object keeper = p.keeper(client);
+  held.append(py::make_tuple(running, client, keeper));
+  CacheClient(self, client, running);
+  return py::make_tuple(client, keeper);
+}
+
+// Returns the held (loop, client, keeper) entries, as they are now.
+py::list HeldClients(py::handle self) {
+  PythonLock locked(self.attr(kLoopClientsLock));
+  return py::list(self.attr(kLoopClients));
+}
+
+// Returns the awaitable that closes the client of `held`: here, or on its own
+// loop when that one runs in another thread.
+py::object Closing(const AsyncParts& p, py::handle held) {
+  py::tuple e = py::reinterpret_borrow<py::tuple>(held);
+  py::object running = p.asyncio.attr("get_running_loop")();
+  py::object loop = e[0];
+  const bool own = loop.is(running);
+  const bool loop_running = !own && Truth(loop.attr("is_running")());
+  py::object closing = e[1].attr("aclose")();
+  if (remote::CloseRouteFor(own, loop_running) == remote::CloseRoute::kHere) return closing;
+  return p.asyncio.attr("wrap_future")(p.asyncio.attr("run_coroutine_threadsafe")(closing, loop));
+}
+
+// Forgets `held` after its client was closed.
+void ForgetClient(py::handle self, py::handle held) {
+  PythonLock locked(self.attr(kLoopClientsLock));
+  py::list kept;
+  for (auto e : py::list(self.attr(kLoopClients))) {
+    if (!e.is(held)) kept.append(e);
+  }
+  self.attr(kLoopClients) = kept;
+  py::object client = py::tuple(py::reinterpret_borrow<py::tuple>(held))[1];
   if (py::object(self.attr("_client")).is(client)) CacheClient(self, py::none(), py::none());
+}
+
+py::object AsyncDeadline(const AsyncParts& p, py::handle self) {
+  const std::optional<double> budget = BudgetOf(self.attr("api_timeout"));
+  return p.asyncio.attr("timeout")(budget ? py::object(py::float_(*budget)) : py::none());
+}
+
+// Returns the error a call raises for the TimeoutError `error` that left its
+// deadline's scope: the client's read time-out when the deadline ran out,
+// else `error` itself.
+py::object AsyncTimeoutError(const AsyncParts& p, py::handle self, py::handle deadline,
+                             py::handle error, py::handle request) {
+  const std::optional<double> budget = BudgetOf(self.attr("api_timeout"));
+  if (!budget || !Truth(deadline.attr("expired")())) {
+    return py::reinterpret_borrow<py::object>(error);
+  }
+  py::object timed_out = p.httpx.attr("ReadTimeout")(
+      ToPyStr(std::string_view(remote::DeadlineMessage(*budget))), "request"_a = request);
+  timed_out.attr("__cause__") = py::none();  // also sets __suppress_context__
+  return timed_out;
 }
 
 py::object AsyncRequest(py::handle self, py::handle client, py::handle text) {
@@ -773,28 +889,38 @@ py::list ReadAsyncAnswer(const AsyncParts& p, py::handle self, py::handle respon
 }
 
 // The C++ callables the coroutine shells call.
-py::dict AsyncShellGlobals(const AsyncParts& p) {
+py::dict AsyncShellGlobals(const std::shared_ptr<AsyncParts>& parts) {
+  const AsyncParts& p = *parts;
   py::dict g;
   g["_sending"] = p.sending;
-  g["_take_stale_client"] =
-      py::cpp_function([p](py::object self) { return TakeStaleClient(p, self); });
-  g["_stale_close_failed"] = py::cpp_function([p](py::object error) {
-    p.logger.attr("warning")(py::str(kStaleCloseFailed) + py::str(error));
+  g["_deadline"] =
+      py::cpp_function([parts](py::object self) { return AsyncDeadline(*parts, self); });
+  g["_timeout_error"] = py::cpp_function(
+      [parts](py::object self, py::object deadline, py::object error, py::object request) {
+        return AsyncTimeoutError(*parts, self, deadline, error, request);
+      });
+  g["_take_stale_clients"] =
+      py::cpp_function([parts](py::object self) { return TakeStaleClients(*parts, self); });
+  g["_stale_close_failed"] = py::cpp_function([parts](py::object error) {
+    parts->logger.attr("warning")(py::str(kStaleCloseFailed) + py::str(error));
   });
   g["_client_for_running_loop"] =
-      py::cpp_function([p](py::object self) { return ClientForRunningLoop(p, self); });
+      py::cpp_function([parts](py::object self) { return ClientForRunningLoop(*parts, self); });
+  g["_held_clients"] = py::cpp_function([](py::object self) { return HeldClients(self); });
+  g["_closing"] = py::cpp_function([parts](py::object held) { return Closing(*parts, held); });
   g["_forget_client"] =
-      py::cpp_function([](py::object self, py::object client) { ForgetClient(self, client); });
+      py::cpp_function([](py::object self, py::object held) { ForgetClient(self, held); });
   g["_request"] = py::cpp_function([](py::object self, py::object client, py::object text) {
     return AsyncRequest(self, client, text);
   });
   g["_add_chunk"] = py::cpp_function([](py::object self, py::object body, py::object chunk) {
     return AddChunk(body, chunk, AnswerLimit(self));
   });
-  g["_read_answer"] = py::cpp_function([p](py::object self, py::object response, py::object body,
-                                           py::object text, py::object entities) {
-    return ReadAsyncAnswer(p, self, response, body, text, entities);
-  });
+  g["_read_answer"] =
+      py::cpp_function([parts](py::object self, py::object response, py::object body,
+                               py::object text, py::object entities) {
+        return ReadAsyncAnswer(*parts, self, response, body, text, entities);
+      });
   return g;
 }
 
@@ -829,6 +955,8 @@ py::cpp_function AsyncInit(py::object base) {
             {"_ca_cert_path", ca_cert_path}};
         for (const auto& [name, value] : kept) self.attr(name) = value;
         CacheClient(self, py::none(), py::none());
+        self.attr(kLoopClients) = py::list();
+        self.attr(kLoopClientsLock) = Deadlines().lock();
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
       "api_timeout"_a = 60.0, "api_connect_timeout"_a = 10.0, "max_connections"_a = 10,
@@ -879,15 +1007,12 @@ py::object QuietClientLogs() {
 }
 
 py::object AsyncClass(py::module_& m, py::object base) {
-  const AsyncParts parts{QuietClientLogs(),
-                         base,
-                         m.attr("logger"),
-                         m.attr("httpx"),
-                         m.attr("ssl"),
-                         m.attr("asyncio"),
-                         py::module_::import("json").attr("JSONDecodeError")};
+  auto parts = std::make_shared<AsyncParts>(AsyncParts{
+      QuietClientLogs(), base, m.attr("logger"), m.attr("httpx"), m.attr("ssl"), m.attr("asyncio"),
+      py::module_::import("json").attr("JSONDecodeError"), py::none()});
   py::dict shell =
       CompileShell(kAsyncShell, AsyncShellGlobals(parts), m.attr("__name__").cast<std::string>());
+  parts->keeper = shell["_keep_until_loop_ends"];
   py::dict ns;
   ns["__doc__"] =
       "Recognizer that asks the entity-recognition service through a pooled asynchronous "

@@ -7,6 +7,7 @@ import inspect
 import json
 import logging
 import ssl
+import threading
 
 import httpx
 import pytest
@@ -91,7 +92,7 @@ def test_finds_entities_and_explains_with_its_own_name():
     assert request["headers"]["Content-Type"] == "application/json"
 
 
-def test_client_is_bound_to_its_loop_and_replaced_from_another():
+def test_each_event_loop_keeps_its_own_client_until_close():
     with Service(Reply(body=ner_answer(("PERSON", 0, 4, 1.0)))) as service:
         r = Async(service.url())
         loop_a, loop_b = asyncio.new_event_loop(), asyncio.new_event_loop()
@@ -101,32 +102,105 @@ def test_client_is_bound_to_its_loop_and_replaced_from_another():
             loop_a.run_until_complete(r.analyze(TEXT))
             assert r._client is first and r._client_loop is loop_a
             loop_b.run_until_complete(r.analyze(TEXT))
-            assert r._client is not first and r._client_loop is loop_b
-            assert first.is_closed
+            second = r._client
+            assert second is not first and r._client_loop is loop_b
+            assert not first.is_closed  # a call of loop A may still be running on it
+            loop_a.run_until_complete(r.analyze(TEXT))
+            assert r._client is first and r._client_loop is loop_a
+            loop_b.run_until_complete(r.close())
+            assert first.is_closed and second.is_closed
+            assert r._client is None and r._client_loop is None
             # The old connection's transport finishes closing on its own loop.
             loop_a.run_until_complete(asyncio.sleep(0))
-            loop_b.run_until_complete(r.close())
-            assert r._client is None and r._client_loop is None
             loop_b.run_until_complete(r.close())  # a second close does nothing
         finally:
             loop_a.close()
             loop_b.close()
-    assert len(service.requests) == 3
+    assert len(service.requests) == 4
 
 
-def test_failed_close_of_a_stale_client_is_a_warning(caplog):
-    caplog.set_level(logging.WARNING, logger=ner.__name__)
-
-    class Broken:
-        async def aclose(self):
-            raise RuntimeError("close failed")
-
+def test_a_client_goes_with_its_loop_and_is_not_reused():
     with Service(Reply(body=ner_answer(("PERSON", 0, 4, 1.0)))) as service:
         r = Async(service.url())
-        r._client, r._client_loop = Broken(), object()
+        assert len(asyncio.run(r.analyze(TEXT))) == 1
+        first = r._client
+        assert first.is_closed  # closed as the loop shut its generators down
+        assert len(asyncio.run(r.analyze(TEXT))) == 1
+        assert r._client is not first
+        assert [held[1] for held in r._loop_clients] == [r._client]
+        asyncio.run(r.close())
+        assert r._loop_clients == [] and r._client is None
+
+
+def test_failed_close_of_a_closed_loops_client_is_a_warning(caplog):
+    caplog.set_level(logging.WARNING, logger=ner.__name__)
+    with Service(Reply(body=ner_answer(("PERSON", 0, 4, 1.0)))) as service:
+        r = Async(service.url())
+        loop = asyncio.new_event_loop()
+        loop.run_until_complete(r.analyze(TEXT))
+        old = r._client
+        loop.run_until_complete(old.aclose())  # its connections close with their loop
+
+        async def broken():
+            raise RuntimeError("close failed")
+
+        old.aclose = broken
+        loop.close()  # without shutting its generators down: the client stays held
         assert len(asyncio.run(analyze_and_close(r))) == 1
+        assert r._loop_clients == []
     assert [rec.getMessage() for rec in caplog.records] == [
         "Failed to close stale async HTTP client: close failed"]
+
+
+def test_two_event_loops_in_two_threads_lose_no_call():
+    with Service(Reply(body=ner_answer(("PERSON", 0, 4, 1.0)))) as service:
+        r = Async(service.url())
+        failures = []
+
+        def worker():
+            async def calls():
+                for _ in range(200):
+                    try:
+                        assert len(await r.analyze(TEXT)) == 1
+                    except Exception as error:  # noqa: BLE001 - counted, not raised
+                        failures.append(repr(error))
+
+            asyncio.run(calls())
+
+        threads = [threading.Thread(target=worker) for _ in range(2)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        asyncio.run(r.close())
+    assert failures == []
+    assert len(service.requests) == 400
+
+
+def test_close_closes_the_client_of_a_loop_running_in_another_thread():
+    with Service(Reply(body=ner_answer(("PERSON", 0, 4, 1.0)))) as service:
+        r = Async(service.url())
+        loop = asyncio.new_event_loop()
+        thread = threading.Thread(target=loop.run_forever)
+        thread.start()
+        try:
+            asyncio.run_coroutine_threadsafe(r.analyze(TEXT), loop).result(10)
+            theirs = r._client
+
+            async def here():
+                await r.analyze(TEXT)
+                ours = r._client
+                await r.close()
+                return ours
+
+            ours = asyncio.run(here())
+            assert theirs.is_closed and ours.is_closed and theirs is not ours
+            assert r._loop_clients == [] and r._client is None
+        finally:
+            loop.call_soon_threadsafe(loop.stop)
+            thread.join()
+            loop.run_until_complete(loop.shutdown_asyncgens())
+            loop.close()
 
 
 def test_context_closes_the_client_even_on_error():

@@ -17,7 +17,7 @@ class Reply:
     reason phrase of the status line when it is not the standard one."""
 
     def __init__(self, status=200, body=b"{}", headers=None, stall=False, endless=None,
-                 reason=None):
+                 reason=None, drip_every=None, drip_headers=False):
         self.status = status
         self.reason = reason
         self.body = body if isinstance(body, bytes) else json.dumps(body).encode()
@@ -25,6 +25,10 @@ class Reply:
         self.stall = stall
         # bytes repeated without end (up to ENDLESS_LIMIT), with no length given
         self.endless = endless
+        # the answer written one byte every `drip_every` seconds: the body only,
+        # or the status line's rest and the headers too
+        self.drip_every = drip_every
+        self.drip_headers = drip_headers
 
 
 # Where an endless body stops on its own, so a client that reads all stays bounded.
@@ -48,6 +52,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if reply.stall:
             service.release.wait(STALL_LIMIT)
             return
+        if reply.drip_every is not None:
+            self._drip(service, reply)
+            return
         self.send_response(reply.status, reply.reason)
         for key, value in reply.headers.items():
             self.send_header(key, value)
@@ -57,6 +64,25 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(reply.body)))
         self.end_headers()
         self.wfile.write(reply.body)
+
+    def _drip(self, service, reply):
+        self.close_connection = True
+        head = [f"HTTP/1.1 {reply.status} OK\r\n".encode()]
+        head += [f"{k}: {v}\r\n".encode() for k, v in reply.headers.items()]
+        head.append(f"Content-Length: {len(reply.body)}\r\n\r\n".encode())
+        head = b"".join(head)
+        if not reply.drip_headers:
+            self.wfile.write(head)
+            self.wfile.flush()
+        slow = (head if reply.drip_headers else b"") + reply.body
+        try:
+            for i in range(len(slow)):
+                if service.release.wait(reply.drip_every):
+                    return
+                self.wfile.write(slow[i : i + 1])
+                self.wfile.flush()
+        except OSError:  # the client hung up
+            pass
 
     def _send_endless(self, service, piece):
         self.send_header("Connection", "close")

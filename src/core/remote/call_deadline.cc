@@ -22,8 +22,7 @@ std::optional<double> CallBudget(std::optional<double> connect, std::optional<do
 std::string DeadlineMessage(double budget) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%g", budget);
-  return std::string("The service did not answer within the time-out of ") + seconds +
-         " seconds.";
+  return std::string("The service did not answer within the time-out of ") + seconds + " seconds.";
 }
 
 bool IsDeadlineTimeout(bool deadline_passed, bool client_timeout) {

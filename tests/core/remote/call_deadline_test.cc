@@ -56,7 +56,8 @@ TEST(DeadlineTest, MessageNamesTheBudgetOnly) {
 TEST(DeadlineTest, TheClientsOwnTimeoutWins) {
   const struct {
     bool passed, client_timeout, want;
-  } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
+  } cases[] = {
+      {true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.passed << c.client_timeout);
     EXPECT_EQ(IsDeadlineTimeout(c.passed, c.client_timeout), c.want);
@@ -79,10 +80,11 @@ TEST(ChooseLoopClientTest, EachLiveLoopKeepsItsClient) {
       {"the running loop's", {kRunning}, 0, {}},
       {"another live loop's stays, a new one is made", {kOtherLive}, std::nullopt, {}},
       {"among others", {kOtherLive, kRunning}, 1, {}},
-      {"closed loops' are dropped", {kOtherClosedLoop, kRunning, kClosedLoopOpenClient}, 1,
-       {0, 2}},
-      {"a closed client of the running loop is replaced", {kRunningClosedClient, kOtherLive},
-       std::nullopt, {0}},
+      {"closed loops' are dropped", {kOtherClosedLoop, kRunning, kClosedLoopOpenClient}, 1, {0, 2}},
+      {"a closed client of the running loop is replaced",
+       {kRunningClosedClient, kOtherLive},
+       std::nullopt,
+       {0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
