@@ -5,6 +5,7 @@ recognizer. An answer that arrives slowly but within the time-out is read."""
 
 import asyncio
 import logging
+import threading
 import time
 
 import httpx
@@ -84,8 +85,6 @@ def test_a_slow_answer_within_the_time_out_is_read(call):
 def test_a_finished_call_leaves_no_deadline_behind():
     # Many calls, each finished long before its budget: none is cut afterwards,
     # and their timers are gone with them.
-    import threading
-
     with Service(Reply(body=ner_answer(("PERSON", 0, 12, 0.9)))) as service:
         for _ in range(20):
             assert len(sync_ner(service.url(), timeout=0.5)) == 1
