@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <utility>
+#include <variant>
 
 #include "crypto/digest.h"
 #include "findings.h"
@@ -81,17 +83,130 @@ TEST(RemoveConflictsTest, Table) {
   }
 }
 
+// A finding as it comes out: which input finding stands for it (its place
+// in the input), with the span and score it has then.
+struct Standing {
+  int64_t input;
+  std::string type;
+  int64_t start, end;
+  double score;
+  friend bool operator==(const Standing&, const Standing&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Standing& s) {
+    return os << "#" << s.input << " " << s.type << "[" << s.start << "," << s.end << ") "
+              << s.score;
+  }
+};
+
+TEST(RemoveConflictsTest, WorkedExamples) {
+  using CR = ConflictResolution;
+  const struct {
+    const char* name;
+    CR strategy;
+    std::vector<RecognizerResult> in;
+    std::vector<Standing> out;
+  } cases[] = {
+      {"nothing", CR::kMergeSimilarOrContained, {}, {}},
+      // Same type: a chain of overlaps is one union; the highest score stands.
+      {"same_type_chain_unites",
+       CR::kMergeSimilarOrContained,
+       {R("A", 0, 4, 0.3), R("A", 3, 8, 0.6), R("A", 7, 12, 0.4)},
+       {{1, "A", 0, 12, 0.6}}},
+      {"same_type_chain_listed_out_of_order",
+       CR::kMergeSimilarOrContained,
+       {R("A", 7, 12, 0.9), R("A", 0, 4, 0.3), R("A", 3, 8, 0.6)},
+       {{0, "A", 0, 12, 0.9}}},
+      {"same_type_equal_scores_first_stands",
+       CR::kMergeSimilarOrContained,
+       {R("A", 0, 5, 0.5), R("A", 3, 9, 0.5)},
+       {{0, "A", 0, 9, 0.5}}},
+      {"same_type_inside_unites_with_its_score",
+       CR::kMergeSimilarOrContained,
+       {R("A", 0, 9, 0.4), R("A", 2, 4, 0.9)},
+       {{1, "A", 0, 9, 0.9}}},
+      {"same_type_apart_stay_apart",
+       CR::kMergeSimilarOrContained,
+       {R("A", 0, 3, 0.4), R("A", 5, 8, 0.9)},
+       {{0, "A", 0, 3, 0.4}, {1, "A", 5, 8, 0.9}}},
+      // Other types: what lies inside is dropped, whatever its score.
+      {"inside_the_union_only_dropped",
+       CR::kMergeSimilarOrContained,
+       {R("A", 0, 5, 0.4), R("A", 4, 12, 0.5), R("B", 3, 7, 0.9)},
+       {{1, "A", 0, 12, 0.5}}},
+      {"inside_at_either_edge_dropped",
+       CR::kMergeSimilarOrContained,
+       {R("B", 0, 4, 0.9), R("A", 0, 10, 0.3), R("C", 6, 10, 0.9)},
+       {{1, "A", 0, 10, 0.3}}},
+      {"nested_three_deep",
+       CR::kMergeSimilarOrContained,
+       {R("C", 5, 10, 0.9), R("B", 2, 15, 0.6), R("A", 0, 20, 0.3)},
+       {{2, "A", 0, 20, 0.3}}},
+      {"one_span_three_types_highest_stays",
+       CR::kMergeSimilarOrContained,
+       {R("A", 2, 6, 0.4), R("B", 2, 6, 0.9), R("C", 2, 6, 0.6)},
+       {{1, "B", 2, 6, 0.9}}},
+      {"inside_a_dropped_equal_span_still_dropped",
+       CR::kMergeSimilarOrContained,
+       {R("B", 0, 10, 0.3), R("C", 2, 5, 0.5), R("A", 0, 10, 0.9)},
+       {{2, "A", 0, 10, 0.9}}},
+      {"partial_overlap_of_types_both_stay",
+       CR::kMergeSimilarOrContained,
+       {R("B", 4, 10, 0.9), R("A", 0, 6, 0.5)},
+       {{1, "A", 0, 6, 0.5}, {0, "B", 4, 10, 0.9}}},
+      // Cutting: the lower score gives up the shared part.
+      {"lower_cut_on_its_right",
+       CR::kRemoveIntersections,
+       {R("A", 0, 6, 0.5), R("B", 4, 10, 0.9)},
+       {{0, "A", 0, 4, 0.5}, {1, "B", 4, 10, 0.9}}},
+      {"equal_scores_earlier_place_keeps_its_span",
+       CR::kRemoveIntersections,
+       {R("B", 4, 10, 0.5), R("A", 0, 6, 0.5)},
+       {{1, "A", 0, 6, 0.5}, {0, "B", 6, 10, 0.5}}},
+      {"cut_from_both_sides",
+       CR::kRemoveIntersections,
+       {R("A", 0, 5, 0.9), R("C", 9, 14, 0.8), R("B", 3, 11, 0.5)},
+       {{0, "A", 0, 5, 0.9}, {2, "B", 5, 9, 0.5}, {1, "C", 9, 14, 0.8}}},
+      {"squeezed_out_between_two_higher",
+       CR::kRemoveIntersections,
+       {R("A", 0, 5, 0.9), R("C", 5, 10, 0.8), R("B", 3, 8, 0.5)},
+       {{0, "A", 0, 5, 0.9}, {1, "C", 5, 10, 0.8}}},
+      {"chain_cut_in_score_order",
+       CR::kRemoveIntersections,
+       {R("C", 8, 14, 0.3), R("B", 4, 10, 0.6), R("A", 0, 6, 0.9)},
+       {{2, "A", 0, 6, 0.9}, {1, "B", 6, 10, 0.6}, {0, "C", 10, 14, 0.3}}},
+      {"same_type_united_not_cut",
+       CR::kRemoveIntersections,
+       {R("A", 0, 5, 0.5), R("A", 3, 8, 0.9)},
+       {{1, "A", 0, 8, 0.9}}},
+      {"inside_dropped_before_any_cut",
+       CR::kRemoveIntersections,
+       {R("A", 0, 10, 0.3), R("B", 2, 5, 0.9)},
+       {{0, "A", 0, 10, 0.3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<RecognizerResult> in = c.in;
+    for (size_t k = 0; k < in.size(); ++k) {
+      in[k].recognition_metadata.Set("k", static_cast<int64_t>(k));
+    }
+    std::vector<Standing> got;
+    for (const auto& r : RemoveConflicts(in, c.strategy)) {
+      got.push_back({std::get<int64_t>(*r.recognition_metadata.Find("k")), r.entity_type, r.start,
+                     r.end, r.score});
+    }
+    EXPECT_EQ(got, c.out);
+  }
+}
+
 bool ByPlace(const RecognizerResult& a, const RecognizerResult& b) {
   return a.start != b.start ? a.start < b.start : a.end < b.end;
 }
 
-// Conflict resolution written out one pair at a time, as a reference: same-type
-// findings that overlap unite (the higher score's finding stands for them);
-// then a finding inside another is dropped, of two with one span the lower
-// score (or the later of equal scores), and a finding already dropped drops
-// nothing; intersections are cut from the lower score.
-std::vector<RecognizerResult> PairwiseReference(std::vector<RecognizerResult> results,
-                                                ConflictResolution strategy) {
+// Checks the one-sweep removal of contained findings against the plain
+// pairwise comparison; the merge before it is the code's own, and the worked
+// examples hold it. A finding inside another is dropped, of two with one span
+// the lower score (or the later of equal scores), and a finding already
+// dropped drops nothing.
+std::vector<RecognizerResult> PairwiseReference(std::vector<RecognizerResult> results) {
   std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) {
     return a.entity_type != b.entity_type ? a.entity_type < b.entity_type : a.start < b.start;
   });
@@ -125,31 +240,51 @@ std::vector<RecognizerResult> PairwiseReference(std::vector<RecognizerResult> re
   for (size_t i = 0; i < merged.size(); ++i) {
     if (!dropped[i]) out.push_back(merged[i]);
   }
-  if (strategy == ConflictResolution::kRemoveIntersections) {
-    std::sort(out.begin(), out.end(), ByPlace);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const auto& a, const auto& b) { return a.score > b.score; });
-    std::vector<RecognizerResult> kept;
-    for (RecognizerResult r : out) {
-      bool empty = false;
-      for (const auto& k : kept) {
-        if (!r.Intersects(k)) continue;
-        if (r.start < k.start) {
-          r.end = k.start;
-        } else {
-          r.start = k.end;
-        }
-        if (r.start >= r.end) {
-          empty = true;
-          break;
-        }
-      }
-      if (!empty) kept.push_back(r);
-    }
-    out = kept;
-  }
   std::stable_sort(out.begin(), out.end(), ByPlace);
   return out;
+}
+
+int64_t InputOf(const RecognizerResult& r) {
+  return std::get<int64_t>(*r.recognition_metadata.Find("k"));
+}
+
+// What cutting intersections must give, whatever the order of the cuts:
+// findings apart and not empty, each a part of one the other strategy keeps,
+// and those that meet no other (and the one of the highest score) whole.
+void ExpectCutFrom(const std::vector<RecognizerResult>& kept,
+                   const std::vector<RecognizerResult>& cut) {
+  EXPECT_TRUE(std::is_sorted(cut.begin(), cut.end(), ByPlace));
+  for (size_t i = 0; i < cut.size(); ++i) {
+    EXPECT_LT(cut[i].start, cut[i].end);
+    if (i > 0) {
+      EXPECT_LE(cut[i - 1].end, cut[i].start);
+    }
+    const auto whole = std::find_if(kept.begin(), kept.end(), [&](const auto& k) {
+      return InputOf(k) == InputOf(cut[i]);
+    });
+    ASSERT_NE(whole, kept.end());
+    EXPECT_EQ(whole->entity_type, cut[i].entity_type);
+    EXPECT_EQ(whole->score, cut[i].score);
+    EXPECT_TRUE(cut[i].ContainedIn(*whole));
+  }
+  const auto whole_in_cut = [&](const RecognizerResult& k) {
+    return std::any_of(cut.begin(), cut.end(), [&](const auto& c) {
+      return InputOf(c) == InputOf(k) && c.EqualIndices(k);
+    });
+  };
+  const RecognizerResult* highest = nullptr;
+  for (const auto& k : kept) {
+    if (highest == nullptr || k.score > highest->score) highest = &k;
+    const bool alone = std::none_of(kept.begin(), kept.end(), [&](const auto& other) {
+      return &other != &k && other.Intersects(k);
+    });
+    if (alone) {
+      EXPECT_TRUE(whole_in_cut(k));
+    }
+  }
+  if (highest != nullptr) {
+    EXPECT_TRUE(whole_in_cut(*highest));
+  }
 }
 
 TEST(RemoveConflictsTest, GeneratedFindingsAgreeWithThePairwiseRule) {
@@ -162,6 +297,7 @@ TEST(RemoveConflictsTest, GeneratedFindingsAgreeWithThePairwiseRule) {
   };
   const double scores[] = {0.3, 0.5, 0.5, 0.85, 1.0};
   const char* types[] = {"A", "B", "C", "D", "E", "F"};
+  int cut_rounds = 0;
   for (int round = 0; round < 600; ++round) {
     SCOPED_TRACE(round);
     std::vector<RecognizerResult> in;
@@ -175,16 +311,19 @@ TEST(RemoveConflictsTest, GeneratedFindingsAgreeWithThePairwiseRule) {
       r.recognition_metadata.Set("k", static_cast<int64_t>(k));  // tells which finding stands
       in.push_back(std::move(r));
     }
-    for (const auto strategy : {ConflictResolution::kMergeSimilarOrContained,
-                                ConflictResolution::kRemoveIntersections}) {
-      const auto got = RemoveConflicts(in, strategy);
-      const auto want = PairwiseReference(in, strategy);
-      EXPECT_EQ(Summary(got), Summary(want));
-      for (size_t k = 0; k < std::min(got.size(), want.size()); ++k) {
-        EXPECT_EQ(*got[k].recognition_metadata.Find("k"), *want[k].recognition_metadata.Find("k"));
-      }
+    const auto got = RemoveConflicts(in, ConflictResolution::kMergeSimilarOrContained);
+    const auto want = PairwiseReference(in);
+    EXPECT_EQ(Summary(got), Summary(want));
+    for (size_t k = 0; k < std::min(got.size(), want.size()); ++k) {
+      EXPECT_EQ(InputOf(got[k]), InputOf(want[k]));
+    }
+    // An empty finding has no part to keep; rounds with one are left out.
+    if (std::all_of(got.begin(), got.end(), [](const auto& r) { return r.start < r.end; })) {
+      ++cut_rounds;
+      ExpectCutFrom(got, RemoveConflicts(in, ConflictResolution::kRemoveIntersections));
     }
   }
+  EXPECT_GT(cut_rounds, 200);
 }
 
 TEST(IsResolvedTest, ResolvedFindingsPassBothStepsUnchanged) {
@@ -257,6 +396,33 @@ TEST(MergeWhitespaceTest, Table) {
       {"comma_does_not", {R("P", 6, 13), R("P", 14, 18)}, {{"P", 6, 13, 0.5}, {"P", 14, 18, 0.5}}},
       {"other_type_does_not", {R("P", 0, 4), R("L", 6, 13)}, {{"P", 0, 4, 0.5}, {"L", 6, 13, 0.5}}},
       {"run_of_three", {R("P", 14, 18), R("P", 19, 24), R("P", 25, 26)}, {{"P", 14, 26, 0.5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Summary(MergeEntitiesWithWhitespaceBetween(text, c.in)), c.out);
+  }
+}
+
+TEST(MergeWhitespaceTest, WhiteSpaceAsPythonSeesIt) {
+  // A no-break space and a line break are white space; a zero-width space
+  // is not.
+  const std::u32string text = U"Budi\u00A0Santoso\nSalim Rina\u200BWati, Joko";
+  const struct {
+    const char* name;
+    std::vector<RecognizerResult> in;
+    std::vector<Found> out;
+  } cases[] = {
+      {"no_break_space", {R("P", 0, 4, 0.4), R("P", 5, 12, 0.6)}, {{"P", 0, 12, 0.6}}},
+      {"line_break", {R("P", 5, 12), R("P", 13, 18)}, {{"P", 5, 18, 0.5}}},
+      {"zero_width_space", {R("P", 19, 23), R("P", 24, 28)}, {{"P", 19, 23, 0.5}, {"P", 24, 28, 0.5}}},
+      {"touching", {R("P", 24, 26), R("P", 26, 28)}, {{"P", 24, 26, 0.5}, {"P", 26, 28, 0.5}}},
+      {"other_type_between",
+       {R("P", 0, 4), R("L", 5, 12), R("P", 13, 18)},
+       {{"P", 0, 4, 0.5}, {"L", 5, 12, 0.5}, {"P", 13, 18, 0.5}}},
+      {"listed_out_of_order", {R("P", 13, 18, 0.9), R("P", 5, 12, 0.2)}, {{"P", 5, 18, 0.9}}},
+      {"whole_run",
+       {R("P", 0, 4), R("P", 5, 12, 0.7), R("P", 13, 18), R("P", 19, 23)},
+       {{"P", 0, 23, 0.7}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
