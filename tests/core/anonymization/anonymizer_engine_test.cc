@@ -259,9 +259,8 @@ void ExpectCutFrom(const std::vector<RecognizerResult>& kept,
     if (i > 0) {
       EXPECT_LE(cut[i - 1].end, cut[i].start);
     }
-    const auto whole = std::find_if(kept.begin(), kept.end(), [&](const auto& k) {
-      return InputOf(k) == InputOf(cut[i]);
-    });
+    const auto whole = std::find_if(kept.begin(), kept.end(),
+                                    [&](const auto& k) { return InputOf(k) == InputOf(cut[i]); });
     ASSERT_NE(whole, kept.end());
     EXPECT_EQ(whole->entity_type, cut[i].entity_type);
     EXPECT_EQ(whole->score, cut[i].score);
@@ -414,7 +413,9 @@ TEST(MergeWhitespaceTest, WhiteSpaceAsPythonSeesIt) {
   } cases[] = {
       {"no_break_space", {R("P", 0, 4, 0.4), R("P", 5, 12, 0.6)}, {{"P", 0, 12, 0.6}}},
       {"line_break", {R("P", 5, 12), R("P", 13, 18)}, {{"P", 5, 18, 0.5}}},
-      {"zero_width_space", {R("P", 19, 23), R("P", 24, 28)}, {{"P", 19, 23, 0.5}, {"P", 24, 28, 0.5}}},
+      {"zero_width_space",
+       {R("P", 19, 23), R("P", 24, 28)},
+       {{"P", 19, 23, 0.5}, {"P", 24, 28, 0.5}}},
       {"touching", {R("P", 24, 26), R("P", 26, 28)}, {{"P", 24, 26, 0.5}, {"P", 26, 28, 0.5}}},
       {"other_type_between",
        {R("P", 0, 4), R("L", 5, 12), R("P", 13, 18)},
