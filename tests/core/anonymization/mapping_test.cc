@@ -105,6 +105,68 @@ TEST(CreateAnonymizerMappingTest, Table) {
                std::invalid_argument);
 }
 
+TEST(CreateAnonymizerMappingTest, WorkedExamples) {
+  // Findings ordered by start; every item is given as (type, text).
+  const std::u32string text = U"Ana ANA Bea Cia <Q> Dei <p>";
+  using Items = std::vector<std::pair<const char*, const char*>>;
+  const struct {
+    const char* name;
+    std::vector<FindingSpan> findings;
+    Items items;
+    bool reversed;
+    Flat out;
+  } cases[] = {
+      {"third_distinct_gets_three",
+       {{0, 3}, {8, 11}, {12, 15}},
+       {{"P", "<P>"}, {"P", "<P>"}, {"P", "<P>"}},
+       true,
+       {{"P", {{"<P>", "Ana"}, {"<P_2>", "Bea"}, {"<P_3>", "Cia"}}}}},
+      {"skipped_original_takes_no_number",
+       {{0, 3}, {4, 7}, {8, 11}},
+       {{"P", "<P>"}, {"P", "<P>"}, {"P", "<P>"}},
+       true,
+       {{"P", {{"<P>", "Ana"}, {"<P_2>", "Bea"}}}}},
+      {"numbering_per_type_in_the_item_type",
+       {{0, 3}, {8, 11}, {12, 15}},
+       {{"P", "<X>"}, {"L", "<X>"}, {"P", "<X>"}},
+       true,
+       {{"P", {{"<X>", "Ana"}, {"<X_2>", "Cia"}}}, {"L", {{"<X>", "Bea"}}}}},
+      {"same_original_in_another_type_recorded_again",
+       {{0, 3}, {4, 7}},
+       {{"P", "<P>"}, {"L", "<L>"}},
+       true,
+       {{"P", {{"<P>", "Ana"}}}, {"L", {{"<L>", "ANA"}}}}},
+      {"replacement_like_a_recorded_original_is_a_repeat",
+       {{16, 19}, {20, 23}},
+       {{"P", "<P>"}, {"P", "<q>"}},
+       true,
+       {{"P", {{"<P>", "<Q>"}, {"<q_2>", "Dei"}}}}},
+      {"original_like_a_recorded_replacement_is_recorded",
+       {{0, 3}, {24, 27}},
+       {{"P", "<P>"}, {"P", "<P>"}},
+       true,
+       {{"P", {{"<P>", "Ana"}, {"<P_2>", "<p>"}}}}},
+      {"forward_skips_recorded_keys",
+       {{0, 3}, {4, 7}, {8, 11}},
+       {{"P", "<P>"}, {"P", "<R>"}, {"P", "<P>"}},
+       false,
+       {{"P", {{"Ana", "<P>"}, {"Bea", "<P_2>"}}}}},
+      {"plain_replacement_repeated_unnumbered",
+       {{0, 3}, {8, 11}},
+       {{"P", "Budi"}, {"P", "Budi"}},
+       false,
+       {{"P", {{"Ana", "Budi"}, {"Bea", "Budi"}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ReplacementItem> items;
+    for (size_t k = 0; k < c.items.size(); ++k) {
+      items.push_back({c.findings[k].start, c.items[k].first, U32(c.items[k].second)});
+    }
+    EXPECT_EQ(Flatten(CreateAnonymizerMapping(text, c.findings, items, c.reversed, false)), c.out);
+  }
+}
+
 TEST(MappingStoreTest, UpdateTable) {
   const struct {
     const char* name;
@@ -159,6 +221,67 @@ TEST(MappingStoreTest, UpdateTable) {
     for (const auto& u : c.updates) store.Update(Unflatten(u));
     EXPECT_EQ(Flatten(store.Data()), c.after);
   }
+}
+
+TEST(MappingStoreTest, UpdateWorkedExamples) {
+  const struct {
+    const char* name;
+    Flat before;
+    Flat update;
+    Flat after;
+  } cases[] = {
+      {"numbers_go_on_from_the_held_count",
+       {{"P", {{"<P_1>", "a"}, {"<P_2>", "b"}}}},
+       {{"P", {{"<P>", "c"}, {"<P_2>", "d"}}}},
+       {{"P", {{"<P_1>", "a"}, {"<P_2>", "b"}, {"<P_3>", "c"}, {"<P_4>", "d"}}}}},
+      {"skipped_pair_takes_no_number",
+       {},
+       {{"P", {{"<P>", "a"}, {"<P_2>", "a"}, {"<P_3>", "b"}}}},
+       {{"P", {{"<P_1>", "a"}, {"<P_2>", "b"}}}}},
+      {"held_original_skipped_then_next_numbered",
+       {{"P", {{"<P_1>", "a"}}}},
+       {{"P", {{"<P>", "a"}, {"<P_2>", "b"}}}},
+       {{"P", {{"<P_1>", "a"}, {"<P_2>", "b"}}}}},
+      {"plain_key_loses_brackets_and_number",
+       {},
+       {{"P", {{"Jo<h>n_3", "x"}}}},
+       {{"P", {{"John", "x"}}}}},
+      {"held_under_another_type_added",
+       {{"P", {{"<P_1>", "a"}}}},
+       {{"L", {{"<L>", "a"}}}},
+       {{"P", {{"<P_1>", "a"}}}, {"L", {{"<L_1>", "a"}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MappingStore store;
+    store.Assign(Unflatten(c.before));
+    store.Update(Unflatten(c.update));
+    EXPECT_EQ(Flatten(store.Data()), c.after);
+  }
+}
+
+TEST(MappingStoreTest, WorkedExampleOfTwoTexts) {
+  // Every person found; the operator gives the bare placeholder.
+  MappingStore store;
+  const auto people = [](std::vector<int64_t> starts, std::vector<int64_t> ends) {
+    std::pair<std::vector<MappingStore::Finding>, std::vector<ReplacementItem>> out;
+    for (size_t k = 0; k < starts.size(); ++k) {
+      out.first.push_back({starts[k], ends[k], "PERSON"});
+      out.second.push_back({starts[k], "PERSON", U"<PERSON>"});
+    }
+    return out;
+  };
+  const auto [f1, i1] = people({0, 10, 20}, {5, 13, 25});
+  const std::u32string first = store.Anonymize(U"Alice met Bob. Then alice left.", f1, i1, false);
+  EXPECT_EQ(U8(first), "<PERSON_1> met <PERSON_2>. Then <PERSON_1> left.");
+  const auto [f2, i2] = people({0, 10}, {5, 15});
+  const std::u32string second = store.Anonymize(U"Carol and Alice", f2, i2, false);
+  EXPECT_EQ(U8(second), "<PERSON_3> and <PERSON_1>");
+  EXPECT_EQ(Flatten(store.Data()),
+            (Flat{{"PERSON",
+                   {{"<PERSON_1>", "Alice"}, {"<PERSON_2>", "Bob"}, {"<PERSON_3>", "Carol"}}}}));
+  EXPECT_EQ(U8(store.Deanonymize(second)), "Carol and Alice");
+  EXPECT_EQ(U8(store.Deanonymize(first)), "Alice met Bob. Then Alice left.");
 }
 
 TEST(MappingStoreTest, SharedReplacementKeepsBothOriginalsReplaced) {
@@ -217,14 +340,81 @@ TEST(ReplacerTest, Table) {
   }
 }
 
+TEST(ReplacerTest, WorkedExamples) {
+  const ReplaceCase cases[] = {
+      {"case_variants_take_the_first_recorded",
+       {{"PERSON", "Alice", "<P_1>"}, {"PERSON", "ALICE", "<P_2>"}},
+       "alice ALICE Alice.",
+       "<P_1> <P_1> <P_1>."},
+      {"kept_type_after_a_url_end", {{"ORGANIZATION", "2024", "O"}}, "ab.id2024 ya", "ab.idO ya"},
+      {"other_type_after_a_url_end", {{"PERSON", "2024", "P"}}, "ab.id2024 ya", "ab.id2024 ya"},
+      {"kept_type_before_a_url_start",
+       {{"PROJECT", "Maju+", "O"}},
+       "Maju+www.maju.com",
+       "Owww.maju.com"},
+      {"other_type_before_a_url_start",
+       {{"PERSON", "Maju+", "P"}},
+       "Maju+www.maju.com",
+       "Maju+www.maju.com"},
+      {"kept_type_across_a_url_edge",
+       {{"ORGANIZATION", "ke maju", "O"}},
+       "ke maju.com",
+       "ke maju.com"},
+      {"other_type_across_a_url_edge", {{"PERSON", "ke maju", "P"}}, "ke maju.com", "P.com"},
+      {"kept_type_first_then_other_type_in_the_url",
+       {{"ORGANIZATION", "Maju", "O"}, {"PERSON", "maju", "P"}},
+       "Maju www.maju.com",
+       "O www.P.com"},
+      {"other_type_first_everywhere",
+       {{"PERSON", "maju", "P"}, {"ORGANIZATION", "Maju", "O"}},
+       "Maju www.maju.com",
+       "P www.P.com"},
+      {"nothing_recorded_matches",
+       {{"PERSON", "Budi", "A"}},
+       "Budiman_Budi Budi2",
+       "Budiman_Budi Budi2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Replacer r;
+    for (const auto& [type, original, repl] : c.pairs) {
+      r.Add(U32(original), U32(repl), IsUrlPreserved(type));
+    }
+    EXPECT_EQ(U8(r.Apply(U32(c.text), {})), c.out);
+  }
+}
+
+TEST(ReplacerTest, RestorationNeedsWordEdgesOnlyAtWordCharacters) {
+  const struct {
+    const char* name;
+    const char* key;
+    const char* text;
+    const char* out;
+  } cases[] = {
+      {"placeholder_glued_both_sides", "<PERSON_1>", "NIK<PERSON_1>x", "NIKBudix"},
+      {"placeholder_in_other_case", "<PERSON_1>", "(<person_1>)", "(Budi)"},
+      {"word_key_needs_both_edges", "Laura", "Lauras xLaura laura", "Lauras xLaura Budi"},
+      {"mixed_key_needs_its_word_edge", "a<P>", "xa<P> a<P>x", "xa<P> Budix"},
+      {"inside_a_url_too", "<PERSON_1>", "www.x.com/<PERSON_1>", "www.x.com/Budi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Replacer r(true);
+    r.Add(U32(c.key), U"Budi", false);
+    EXPECT_EQ(U8(r.Apply(U32(c.text), {})), c.out);
+  }
+}
+
 std::u32string Folded(std::u32string_view s) {
   std::u32string out;
   for (char32_t c : s) out.push_back(nlp::FoldCase(c));
   return out;
 }
 
-// The rebuild read directly: at each position, every literal is compared
-// with the text, and URL code points are counted per offset.
+// Checks the literal tree and the URL cursors of the rebuild against the
+// plain form: at each position, every literal is compared with the text, and
+// URL code points are counted per offset. The rule itself is held by the
+// worked examples above.
 struct BruteEntry {
   std::u32string literal;
   std::u32string replacement;
