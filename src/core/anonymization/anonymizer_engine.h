@@ -16,7 +16,7 @@ namespace zp::anonymization {
 enum class ConflictResolution {
   // Same-type findings that overlap become their union with the higher score;
   // a finding inside another is dropped; of two with one span the higher
-  // score stays (the earlier on a tie).
+  // score stays (on a tie, the one whose entity type sorts first).
   kMergeSimilarOrContained,
   // The above, then a finding that partly overlaps one of higher score (or of
   // equal score and earlier in order) is cut back to the part outside it, and
