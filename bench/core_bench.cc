@@ -16,10 +16,10 @@
 
 #include "analysis/pattern.h"
 #include "analysis/pattern_recognizer.h"
+#include "analysis/pipeline_nlp_engine.h"
 #include "analysis/subject.h"
-#include "recognizers/credit_card.h"
-#include "recognizers/family.h"
-#include "recognizers/project_name.h"
+#include "nlp/pipeline.h"
+#include "recognizers/text_analyzer.h"
 #include "regex/python_flags.h"
 #include "regex/regex.h"
 #include "text/code_points.h"
@@ -237,18 +237,17 @@ const Corpus& TheCorpus() {
   return corpus;
 }
 
-std::vector<std::unique_ptr<PatternRecognizer>> MakeAll() {
-  std::vector<std::unique_ptr<PatternRecognizer>> all;
-  for (const auto& def : zp::recognizers::FamilyDefinitions()) {
-    all.push_back(zp::recognizers::MakeFamilyRecognizer(def, "id"));
+// The system's recognizers for Indonesian, as the text analyzer builds them.
+std::vector<std::shared_ptr<PatternRecognizer>> MakeAll() {
+  std::vector<std::shared_ptr<PatternRecognizer>> all;
+  for (std::string_view name : zp::recognizers::SystemRecognizerNames()) {
+    all.push_back(std::dynamic_pointer_cast<PatternRecognizer>(
+        zp::recognizers::MakeSlotRecognizer({name, "id"})));
   }
-  all.push_back(zp::recognizers::MakeProjectNameRecognizer("id", {}));
-  all.push_back(zp::recognizers::MakeCreditCardRecognizer("id"));
-  for (auto& r : all) r->Load();
   return all;
 }
 
-std::vector<std::unique_ptr<PatternRecognizer>>& Recognizers() {
+std::vector<std::shared_ptr<PatternRecognizer>>& Recognizers() {
   static auto all = MakeAll();
   return all;
 }
@@ -326,6 +325,36 @@ void BM_Expression(benchmark::State& state, std::shared_ptr<const zp::regex::Reg
   SetCounters(state, n);
 }
 
+const zp::recognizers::TextAnalyzer& Analyzer() {
+  static const zp::recognizers::TextAnalyzer* analyzer = [] {
+    const std::string model(zp::nlp::kDefaultModelName);
+    auto nlp = std::make_shared<zp::analysis::PipelineNlpEngine>(
+        std::vector<zp::analysis::PipelineNlpEngine::Model>{{"en", model}, {"id", model}});
+    return new zp::recognizers::TextAnalyzer(
+        zp::recognizers::TextAnalyzer::WithDefaults(std::move(nlp)));
+  }();
+  return *analyzer;
+}
+
+// The whole analysis as the text analyzer does it, named entities aside: the
+// language pipeline, every recognizer of the language, the context enhancer,
+// the default threshold and the length filter.
+void BM_TextAnalyzer(benchmark::State& state, std::string language) {
+  const Corpus& c = TheCorpus();
+  const auto request = zp::recognizers::TextAnalyzer::DefaultRequest(language);
+  int64_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto subject = std::make_unique<Subject>(c.code_points);
+    state.ResumeTiming();
+    n = static_cast<int64_t>(Analyzer().Analyze(*subject, request).size());
+    state.PauseTiming();
+    subject.reset();
+    state.ResumeTiming();
+  }
+  SetCounters(state, n);
+}
+
 // An anchored match at one offset of the whole text, as done per finding when
 // a finding is extended to the end of its word; its cost should not depend on
 // the length of the text.
@@ -343,6 +372,11 @@ void RegisterAll() {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("UrlSpans", BM_UrlSpans)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("AllRecognizers", BM_AllRecognizers)->Unit(benchmark::kMillisecond);
+  for (const char* language : {"id", "en"}) {
+    benchmark::RegisterBenchmark((std::string("TextAnalyzer/") + language).c_str(), BM_TextAnalyzer,
+                                 std::string(language))
+        ->Unit(benchmark::kMillisecond);
+  }
   auto& all = Recognizers();
   for (size_t i = 0; i < all.size(); ++i) {
     benchmark::RegisterBenchmark(("Recognizer/" + all[i]->name()).c_str(), BM_Recognizer, i)

@@ -714,6 +714,14 @@ std::vector<RecognizerResult> AnalyzeInCore(const AnalyzerEngine& engine, const 
   return engine.Analyze(subject, request, given);
 }
 
+std::vector<RecognizerResult> AnalyzeInCore(const recognizers::TextAnalyzer& analyzer,
+                                            const Subject& subject,
+                                            const analysis::AnalyzeRequest& request) {
+  EnhancerSink().Refresh();
+  py::gil_scoped_release release;
+  return analyzer.Analyze(subject, request);
+}
+
 std::shared_ptr<const AnalyzerEngine> OwnAnalyzerEngine(py::handle engine) {
   const AnalysisTypes& types = Analysis();
   // An exact type test: a subclass or a replaced `analyze` is called as Python.

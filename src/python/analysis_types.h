@@ -15,6 +15,7 @@
 #include "analysis/nlp_artifacts.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
+#include "recognizers/text_analyzer.h"
 
 namespace zp::python {
 
@@ -61,6 +62,12 @@ std::vector<analysis::RecognizerResult> AnalyzeInCore(const analysis::AnalyzerEn
                                                       const analysis::Subject& subject,
                                                       const analysis::AnalyzeRequest& request,
                                                       const analysis::NlpArtifacts* given);
+
+// The same for the text analyzer: the engine's findings, then its length
+// filter.
+std::vector<analysis::RecognizerResult> AnalyzeInCore(const recognizers::TextAnalyzer& analyzer,
+                                                      const analysis::Subject& subject,
+                                                      const analysis::AnalyzeRequest& request);
 
 // Returns the core of `engine` when it is an AnalyzerEngine of this module
 // itself, not a subclass, with its `analyze` as bound; else null.

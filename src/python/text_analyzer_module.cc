@@ -19,7 +19,6 @@
 // be written in C++.
 #include <pybind11/stl.h>
 
-#include <array>
 #include <string>
 
 #include "analysis/length_filter.h"
@@ -33,8 +32,9 @@
 #include "nlp/pipeline.h"
 #include "python_lock.h"
 #include "recognizer_layout.h"
-#include "routines.h"
+#include "recognizers/text_analyzer.h"
 #include "regex/python_flags.h"
+#include "routines.h"
 #include "shells.h"
 #include "text_analyzer.h"
 
@@ -50,7 +50,6 @@ constexpr const char* kCalledFromRunnerThread =
 constexpr const char* kRunnerDidNotStart = "The async awaitable runner thread did not start.";
 // How long interpreter exit waits for the runner thread to finish.
 constexpr double kCloseJoinTimeoutSeconds = 5.0;
-constexpr std::array<const char*, 2> kLanguages = {"en", "id"};
 
 constexpr const char* kAwaitShell = R"(
 async def _await_value(awaitable):
@@ -58,10 +57,12 @@ async def _await_value(awaitable):
     return await awaitable
 )";
 
-// Returns a new list of the two languages.
+// Returns a new list of the analyzer's languages.
 py::list LanguageList() {
   py::list out;
-  for (const char* language : kLanguages) out.append(language);
+  for (std::string_view language : recognizers::TextAnalyzerLanguages()) {
+    out.append(ToPyStr(language));
+  }
   return out;
 }
 
@@ -221,18 +222,13 @@ void EnsureModels(py::handle module, py::handle configuration) {
   }
 }
 
-// The thirteen pattern recognizers for each language, then the engine's
-// e-mail and phone recognizers for Indonesian.
+// The core analyzer's recognizers, each an instance of its Python class.
 py::list BuiltinRecognizers(py::handle module) {
   py::list built;
-  for (const char* language : kLanguages) {
-    for (const RecognizerLayout& r : PatternRecognizerLayouts()) {
-      built.append(module.attr(py::str(r.class_name.data(), r.class_name.size()))(
-          "supported_language"_a = language));
-    }
+  for (const recognizers::RecognizerSlot& slot : recognizers::TextAnalyzerRecognizers()) {
+    built.append(
+        module.attr(ToPyStr(slot.class_name))("supported_language"_a = ToPyStr(slot.language)));
   }
-  built.append(module.attr("EmailRecognizer")("supported_language"_a = "id"));
-  built.append(module.attr("PhoneRecognizer")("supported_language"_a = "id"));
   return built;
 }
 
@@ -259,9 +255,13 @@ void AnalyzerInit(py::object module, py::object self, py::object additional_reco
   py::tuple prepared = PrepareAdditional(cls, additional_recognizers);
   self.attr("_additional_recognizers") = prepared;
   for (auto r : prepared) registry.attr("add_recognizer")(r);
+  const analysis::EnhancerSettings settings = recognizers::TextAnalyzerEnhancerSettings();
   py::object enhancer = module.attr("CustomLemmaContextAwareEnhancer")(
-      "context_similarity_factor"_a = analysis::kTextAnalyzerContextFactor,
-      "min_score_with_context_similarity"_a = analysis::kTextAnalyzerContextFloor);
+      "context_similarity_factor"_a = settings.context_similarity_factor,
+      "min_score_with_context_similarity"_a = settings.min_score_with_context_similarity,
+      "context_prefix_count"_a = settings.context_prefix_count,
+      "context_suffix_count"_a = settings.context_suffix_count,
+      "max_phrase_words"_a = recognizers::kTextAnalyzerMaxPhraseWords);
   self.attr("analyzer") = module.attr("AnalyzerEngine")(
       "registry"_a = registry, "nlp_engine"_a = provider.attr("create_engine")(),
       "supported_languages"_a = LanguageList(), "context_aware_enhancer"_a = enhancer);
@@ -279,10 +279,8 @@ py::object AnalyzerAnalyze(py::object self, py::object text, py::object language
             OwnTextAnalysis(self, entities, language, score_threshold, allow_list,
                             allow_list_match, regex_flags)) {
       const analysis::Subject subject(ToCodePoints(text), text.ptr());
-      std::vector<analysis::RecognizerResult> found =
-          AnalyzeInCore(*own->core, subject, own->request, nullptr);
-      analysis::ApplyLengthFilter(found);
-      return ResultsToPython(std::move(found));
+      return ResultsToPython(
+          AnalyzeInCore(recognizers::TextAnalyzer(own->core), subject, own->request));
     }
   }
   py::object results =
@@ -368,9 +366,9 @@ void BindImports(py::module_& m) {
 
 void BindConstants(py::module_& m) {
   py::list models;
-  for (const char* language : kLanguages) {
+  for (std::string_view language : recognizers::TextAnalyzerLanguages()) {
     py::dict entry;
-    entry["lang_code"] = language;
+    entry["lang_code"] = ToPyStr(language);
     entry["model_name"] = std::string(nlp::kDefaultModelName);
     models.append(entry);
   }
