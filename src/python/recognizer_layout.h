@@ -36,7 +36,8 @@ inline constexpr std::string_view kRecognizerPackage = "zuvo_privacy.pii_detecto
 // position and the next ones, between the positions the layouts take.
 inline constexpr int kRemoteExportPosition = 12;
 
-// The thirteen recognizers, in the order the text analyzer registers them.
+// The thirteen recognizers. The order the text analyzer registers them in is
+// the core's (recognizers/text_analyzer.h).
 std::span<const RecognizerLayout> PatternRecognizerLayouts();
 
 // Returns the layout of the recognizer in module `module_name` (last
