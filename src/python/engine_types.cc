@@ -61,18 +61,6 @@ py::object PyMethod(const T* self, const char* name) {
   return py::cast(self, py::return_value_policy::reference).attr(name);
 }
 
-std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Subject& subject,
-                                                  std::vector<RecognizerResult> raw,
-                                                  const std::vector<RecognizerResult>& others,
-                                                  const NlpArtifacts* artifacts,
-                                                  const std::vector<std::string>& context) {
-  std::vector<RecognizerResult> other_copy = others;
-  return ToResults(override(
-      "text"_a = SubjectText(subject), "raw_recognizer_results"_a = ResultsToPython(std::move(raw)),
-      "other_raw_recognizer_results"_a = ResultsToPython(std::move(other_copy)),
-      "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject), "context"_a = py::cast(context)));
-}
-
 // The trampoline of every recognizer type: a Python subclass's own `analyze`
 // and `enhance_using_context` are called through Python, the rest stays C++.
 template <typename Base>
@@ -109,9 +97,8 @@ class PyRecognizerOf : public Base, public PythonSide, public py::trampoline_sel
       const std::vector<RecognizerResult>& others, const NlpArtifacts* artifacts,
       const std::vector<std::string>& context) override {
     if (!overrides_enhance) return raw;
-    py::gil_scoped_acquire gil;
-    py::object override = PyMethod(static_cast<const Base*>(this), "enhance_using_context");
-    return CallEnhanceOverride(override, subject, std::move(raw), others, artifacts, context);
+    return EnhanceInPython(static_cast<const Base*>(this), subject, std::move(raw), others,
+                           artifacts, context);
   }
 };
 
@@ -654,6 +641,18 @@ EngineTypes Create() {
 }
 
 }  // namespace
+
+std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Subject& subject,
+                                                  std::vector<RecognizerResult> raw,
+                                                  const std::vector<RecognizerResult>& others,
+                                                  const NlpArtifacts* artifacts,
+                                                  const std::vector<std::string>& context) {
+  std::vector<RecognizerResult> other_copy = others;
+  return ToResults(override(
+      "text"_a = SubjectText(subject), "raw_recognizer_results"_a = ResultsToPython(std::move(raw)),
+      "other_raw_recognizer_results"_a = ResultsToPython(std::move(other_copy)),
+      "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject), "context"_a = py::cast(context)));
+}
 
 const EngineTypes& Engine() {
   PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<EngineTypes> storage;

@@ -6,6 +6,16 @@
 
 #include <pybind11/pybind11.h>
 
+#include <string>
+#include <vector>
+
+#include "analysis/recognizer_result.h"
+
+namespace zp::analysis {
+class NlpArtifacts;
+class Subject;
+}  // namespace zp::analysis
+
 namespace zp::python {
 
 namespace py = pybind11;
@@ -24,6 +34,30 @@ struct EngineTypes {
 
 // Returns the engine types, creating them on first use. Needs the GIL.
 const EngineTypes& Engine();
+
+// Returns what `override`, a Python `enhance_using_context`, makes of the
+// findings. Needs the GIL.
+std::vector<analysis::RecognizerResult> CallEnhanceOverride(
+    py::object override, const analysis::Subject& subject,
+    std::vector<analysis::RecognizerResult> raw,
+    const std::vector<analysis::RecognizerResult>& others, const analysis::NlpArtifacts* artifacts,
+    const std::vector<std::string>& context);
+
+// The enhancement step of a recognizer trampoline whose Python class
+// overrides `enhance_using_context`: `self` is the core object behind it, as
+// its bound type. Takes the GIL.
+template <typename Recognizer>
+std::vector<analysis::RecognizerResult> EnhanceInPython(
+    const Recognizer* self, const analysis::Subject& subject,
+    std::vector<analysis::RecognizerResult> raw,
+    const std::vector<analysis::RecognizerResult>& others, const analysis::NlpArtifacts* artifacts,
+    const std::vector<std::string>& context) {
+  py::gil_scoped_acquire gil;
+  py::object override =
+      py::cast(self, py::return_value_policy::reference).attr("enhance_using_context");
+  return CallEnhanceOverride(std::move(override), subject, std::move(raw), others, artifacts,
+                             context);
+}
 
 }  // namespace zp::python
 

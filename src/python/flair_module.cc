@@ -290,9 +290,9 @@ py::dict ClassNamespace(py::module_ m) {
 
 void FlairRecognizerBody(py::module_& m) {
   m.doc() = "Recognizer of persons, places and organisations with a Flair sequence tagger.";
-  py::object manager_class = AddEngineNames(m);
+  SetUpLogger(m, KeepManager::kNo);
+  AddEngineNames(m);
   m.attr("Entities") = Entities();
-  m.attr("logger") = manager_class().attr("get_logger")(m.attr("__name__"));
   ImportFlair(m);
   MakeClass(m, "FlairRecognizer", py::make_tuple(Engine().entity_recognizer), ClassNamespace(m));
 }

@@ -544,11 +544,8 @@ void PipelineBackendsBody(py::module_& m) {
   m.doc() = "Choice of the inference back-end and creation of the token-classification pipeline.";
   // torch is required: without it the module does not import.
   m.attr("torch") = py::module_::import("torch");
-  py::object manager_class = LoggerManagerClass();
-  m.attr("LoggerManager") = manager_class;
+  SetUpLogger(m, KeepManager::kYes);
   ImportFactories(m);
-  m.attr("manager") = manager_class();
-  m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
   BindNames(m);
   BindCapabilities(m);
   BindManager(m);

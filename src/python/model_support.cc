@@ -28,14 +28,11 @@ bool LibraryFound(std::string_view name) {
 
 }  // namespace
 
-py::object AddEngineNames(py::module_& m) {
-  py::object manager_class = LoggerManagerClass();
-  m.attr("LoggerManager") = manager_class;
+void AddEngineNames(py::module_& m) {
   m.attr("AnalysisExplanation") = Engine().analysis_explanation;
   m.attr("EntityRecognizer") = Engine().entity_recognizer;
   m.attr("RecognizerResult") = Engine().recognizer_result;
   m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
-  return manager_class;
 }
 
 std::optional<std::string> TextOf(py::handle value) {

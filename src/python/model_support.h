@@ -24,10 +24,9 @@ std::optional<std::string> TextOf(py::handle value);
 // Python's truth test of `value`; an error in __bool__ propagates.
 bool Truthy(py::handle value);
 
-// Puts the logger manager's class (as LoggerManager) and the engine types a
-// model recognizer module names (AnalysisExplanation, EntityRecognizer,
-// RecognizerResult, NlpArtifacts) into `m`; returns the manager's class.
-py::object AddEngineNames(py::module_& m);
+// Puts the engine types a model recognizer module names (AnalysisExplanation,
+// EntityRecognizer, RecognizerResult, NlpArtifacts) into `m`.
+void AddEngineNames(py::module_& m);
 
 // Returns the optimisation flags as the dict the back-end reports give:
 // fp16, quantization, onnx_optimization, mps_acceleration.

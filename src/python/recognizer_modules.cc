@@ -97,15 +97,13 @@ void InitFamilyRecognizer(const FamilyClass& f, py::handle base, py::object self
 
 void RecognizerPackageBody(py::module_& m) {
   m.doc() = "A package for PII recognizer.";
-  py::object logger_manager = LoggerManagerClass();
-  m.attr("LoggerManager") = logger_manager;
+  SetUpLogger(m, KeepManager::kNo);
   py::list all;
   for (const auto& l : PatternRecognizerLayouts()) {
     const std::string module = std::string(kRecognizerPackage) + "." + std::string(l.module_name);
     m.attr(ToPyStr(l.class_name)) = py::module_::import(module.c_str()).attr(ToPyStr(l.class_name));
     all.append(ToPyStr(l.class_name));
   }
-  m.attr("logger") = logger_manager().attr("get_logger")(m.attr("__name__"));
   AddRecognizerPackageExports(m, all);
   m.attr("__all__") = all;
 }

@@ -116,13 +116,6 @@ async def __aexit__(self, exc_type, exc_val, exc_tb):
     await self.close()
 )";
 
-void SetUpLogger(py::module_& m) {
-  py::object manager_class = LoggerManagerClass();
-  m.attr("LoggerManager") = manager_class;
-  m.attr("manager") = manager_class();
-  m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
-}
-
 std::vector<std::string> EntityList(py::handle entities) {
   std::vector<std::string> out;
   if (entities.is_none()) return out;
@@ -1218,7 +1211,7 @@ void OrvaneNerApiRemoteRecognizerBody(py::module_& m) {
   m.attr("ssl") = py::module_::import("ssl");
   m.attr("httpx") = py::module_::import("httpx");
   m.attr("requests") = py::module_::import("requests");
-  SetUpLogger(m);
+  SetUpLogger(m, KeepManager::kYes);
   py::module_ constants = py::module_::import("zuvo_privacy.pii_detector.constants");
   m.attr("ZUVO_PRIVACY_ENTITIES") = constants.attr("ZUVO_PRIVACY_ENTITIES");
   m.attr("RecognizerResult") = Engine().recognizer_result;
@@ -1235,7 +1228,7 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
   m.doc() = "Recognizer that asks the Prosa entity-recognition service.";
   py::object requests = py::module_::import("requests");
   m.attr("requests") = requests;
-  SetUpLogger(m);
+  SetUpLogger(m, KeepManager::kYes);
   py::module_ constants = py::module_::import("zuvo_privacy.pii_detector.constants");
   for (const char* name : {"DEFAULT_PROSA_SUPPORTED_PII_ENTITIES", "PROSA_ENTITY_MAP",
                            "ProsaNERConstant", "RecognizerResult"}) {

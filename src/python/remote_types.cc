@@ -52,15 +52,8 @@ class PyRemoteRecognizer : public RemoteRecognizer, public py::trampoline_self_l
       const std::vector<RecognizerResult>& others, const NlpArtifacts* artifacts,
       const std::vector<std::string>& context) override {
     if (!overrides_enhance) return raw;
-    py::gil_scoped_acquire gil;
-    py::object self =
-        py::cast(static_cast<const RemoteRecognizer*>(this), py::return_value_policy::reference);
-    std::vector<RecognizerResult> other_copy = others;
-    return ToResults(self.attr("enhance_using_context")(
-        "text"_a = SubjectText(subject),
-        "raw_recognizer_results"_a = ResultsToPython(std::move(raw)),
-        "other_raw_recognizer_results"_a = ResultsToPython(std::move(other_copy)),
-        "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject), "context"_a = py::cast(context)));
+    return EnhanceInPython(static_cast<const RemoteRecognizer*>(this), subject, std::move(raw),
+                           others, artifacts, context);
   }
 };
 

@@ -895,7 +895,8 @@ void TransformersRecognizerBody(py::module_& m) {
   m.doc() = "Token-classification recognizer running a local transformers model.";
   // torch is required: without it the module does not import.
   m.attr("torch") = py::module_::import("torch");
-  py::object manager_class = AddEngineNames(m);
+  SetUpLogger(m, KeepManager::kYes);
+  AddEngineNames(m);
   m.attr("VANDU_BERT_CONFIGURATION") = Config();
   py::module_ backends = py::module_::import(kBackendsModule);
   for (const char* name : {"BACKEND_OPENVINO", "BACKEND_TRANSFORMERS", "DEVICE_CPU", "DEVICE_CUDA",
@@ -904,8 +905,6 @@ void TransformersRecognizerBody(py::module_& m) {
   }
   m.attr("TokenAwareTextChunker") =
       py::module_::import(kChunkerModule).attr("TokenAwareTextChunker");
-  m.attr("manager") = manager_class();
-  m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
   m.attr("PUNCTUATION_CHARS") = ".,;:!?";
   ImportTransformers(m, backends);
   m.attr("PredictionEntity") = py::module_::import("typing").attr("TypedDict")(

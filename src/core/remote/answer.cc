@@ -196,6 +196,12 @@ std::optional<Answer> ParseAnswer(std::string_view body) {
   return Answer(std::make_unique<Answer::Document>(Answer::Document{builder.Take()}));
 }
 
+const Json& AnswerObject(const Answer& answer) {
+  const Json& json = answer.document().json;
+  if (!json.is_object()) throw AnswerShapeError("The service's answer is not a JSON object.");
+  return json;
+}
+
 std::optional<int64_t> AsOffset(const Json& value) {
   if (value.is_number_unsigned()) {
     const uint64_t v = value.get<uint64_t>();

@@ -34,6 +34,10 @@ std::optional<std::string_view> AsBigInteger(const Json& value);
 // Returns `value` as an offset when it is a JSON integer that fits int64.
 std::optional<int64_t> AsOffset(const Json& value);
 
+// Returns the JSON object of `answer`. Throws AnswerShapeError when the answer
+// is not an object.
+const Json& AnswerObject(const Answer& answer);
+
 }  // namespace zp::remote
 
 #endif  // ZP_CORE_REMOTE_ANSWER_JSON_H_

@@ -22,8 +22,7 @@ std::string MissingKeyMessage(std::string_view key) {
 
 NerConversion ConvertNerAnswer(const Answer& document, const std::vector<std::string>& entities,
                                std::optional<int64_t> text_length) {
-  const Json& answer = document.document().json;
-  if (!answer.is_object()) throw AnswerShapeError("The service's answer is not a JSON object.");
+  const Json& answer = AnswerObject(document);
   NerConversion out;
   auto list = answer.find("entities");
   if (list == answer.end()) return out;

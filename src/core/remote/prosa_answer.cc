@@ -24,8 +24,7 @@ std::optional<std::string_view> ProsaEntityType(std::string_view code) {
 }
 
 ProsaConversion ConvertProsaAnswer(const Answer& document, std::optional<int64_t> text_length) {
-  const Json& answer = document.document().json;
-  if (!answer.is_object()) throw AnswerShapeError("The service's answer is not a JSON object.");
+  const Json& answer = AnswerObject(document);
   ProsaConversion out;
   for (const auto& [name, items] : answer.items()) {
     (void)name;
