@@ -59,55 +59,20 @@ constexpr const char* kMaxAnswerBytesName = "MAX_ANSWER_BYTES";
 constexpr const char* kDroppedFindings =
     "Skipped %d entities of the service whose offsets or score are unusable";
 
+// The coroutine functions of the asynchronous recognizer; their steps are C++.
 constexpr const char* kAsyncShell = R"(
 async def analyze(self, text, entities=None, nlp_artifacts=None):
-    deadline = _deadline(self)
-    request = None
-    try:
-        async with deadline:
-            client = await self._get_client()
-            request = _request(self, client, text)
-            response, body = await _exchange(self, client, request)
-    except TimeoutError as error:
-        raise _timeout_error(self, deadline, error, request)
-    return _read_answer(self, response, body, text, entities)
-
-async def _exchange(self, client, request):
-    sending = _sending.set(True)
-    try:
-        response = await client.send(request, stream=True)
-    finally:
-        _sending.reset(sending)
-    body = bytearray()
-    try:
-        async for chunk in response.aiter_bytes():
-            if not _add_chunk(self, body, chunk):
-                break
-    finally:
-        await response.aclose()
-    return response, body
+    return await _analyze(self, text, entities)
 
 async def _get_client(self):
-    for stale in _take_stale_clients(self):
-        try:
-            await stale.aclose()
-        except Exception as error:
-            _stale_close_failed(error)
-    client, keeper = _client_for_running_loop(self)
-    if keeper is not None:
-        await keeper.__anext__()
-    return client
+    return await _client_steps(self)
 
 async def _keep_until_loop_ends(client):
-    try:
+    async with _aclosing(client):
         yield
-    finally:
-        await client.aclose()
 
 async def close(self):
-    for held in _held_clients(self):
-        await _closing(held)
-        _forget_client(self, held)
+    await _close(self)
 
 async def __aenter__(self):
     return self
@@ -881,39 +846,181 @@ py::list ReadAsyncAnswer(const AsyncParts& p, py::handle self, py::handle respon
                     p.logger);
 }
 
-// The C++ callables the coroutine shells call.
+// --- the steps of the asynchronous calls -------------------------------------
+
+// Makes the error of `later`, raised while `earlier` was being handled, tell
+// of it, as Python does for an error raised in an except or finally block.
+void ChainContext(const Outcome& later, const Outcome& earlier) {
+  if (!later.failed() || !earlier.failed()) return;
+  py::object error = later.error().value();
+  py::object cause = earlier.error().value();
+  if (!error.is(cause) && py::getattr(error, "__context__", py::none()).is_none()) {
+    error.attr("__context__") = cause;
+  }
+}
+
+// Awaits `awaitable` and ends with its value.
+Next AwaitValue(py::object awaitable) {
+  return Await(std::move(awaitable), [](Outcome o) { return Return(o.Get()); });
+}
+
+// Runs `body`, then awaits `cleanup()` whatever its outcome; ends as `body`
+// did unless the clean-up raised.
+Next Finally(const std::function<Next()>& body, std::function<py::object()> cleanup) {
+  return After(body, [cleanup](Outcome done) {
+    return After([&] { return AwaitValue(cleanup()); },
+                 [done](Outcome cleaned) {
+                   ChainContext(cleaned, done);
+                   cleaned.Get();
+                   return Return(done.Get());
+                 });
+  });
+}
+
+// `async with manager:` around `body`, for a manager that never suppresses
+// an error (asyncio's timeout does not).
+Next AsyncWith(py::object manager, std::function<Next()> body) {
+  return Await(manager.attr("__aenter__")(), [manager, body](Outcome entered) {
+    entered.Get();
+    return After(body, [manager](Outcome done) {
+      py::object exit = done.failed()
+                            ? manager.attr("__aexit__")(done.error().type(), done.error().value(),
+                                                        done.error().trace())
+                            : manager.attr("__aexit__")(py::none(), py::none(), py::none());
+      return After([&] { return AwaitValue(exit); },
+                   [done](Outcome exited) {
+                     ChainContext(exited, done);
+                     exited.Get();
+                     return Return(done.Get());
+                   });
+    });
+  });
+}
+
+// What one asynchronous call has so far.
+struct AsyncCall {
+  py::object request = py::none();
+  py::object response;
+  py::bytearray body;
+};
+
+// Reads the chunks of `chunks` into the body while it stays within the bound.
+Next ReadChunks(std::shared_ptr<AsyncCall> call, py::object self, py::object chunks) {
+  return Await(chunks.attr("__anext__")(), [call, self, chunks](Outcome o) {
+    if (o.Raised(PyExc_StopAsyncIteration)) return Return();
+    if (!AddChunk(call->body, o.Get(), AnswerLimit(self))) return Return();
+    return ReadChunks(call, self, chunks);
+  });
+}
+
+// Sends the request streamed, marked as ours for the client's loggers, and
+// reads the body; the response is closed whatever the read raised.
+Next Exchange(const AsyncParts& p, std::shared_ptr<AsyncCall> call, py::object self,
+              py::object client) {
+  auto sending = std::make_shared<ContextValue>(p.sending, py::bool_(true));
+  py::object sent = client.attr("send")(call->request, "stream"_a = true);
+  return Await(sent, [call, self, sending](Outcome o) mutable {
+    sending.reset();
+    call->response = o.Get();
+    py::object response = call->response;
+    return Finally(
+        [&] {
+          return ReadChunks(call, self, response.attr("aiter_bytes")().attr("__aiter__")());
+        },
+        [response] { return response.attr("aclose")(); });
+  });
+}
+
+// analyze: under the call's deadline, take the client, send and read; then
+// check the status and convert the answer. A deadline that runs out raises
+// the client's read time-out.
+py::object AnalyzeSteps(std::shared_ptr<AsyncParts> parts, py::object self, py::object text,
+                        py::object entities) {
+  return Steps([parts, self, text, entities] {
+    auto call = std::make_shared<AsyncCall>();
+    py::object deadline = AsyncDeadline(*parts, self);
+    return After(
+        [&] {
+          return AsyncWith(deadline, [parts, self, text, call] {
+            return Await(self.attr("_get_client")(), [parts, self, text, call](Outcome got) {
+              py::object client = got.Get();
+              call->request = AsyncRequest(self, client, text);
+              return Exchange(*parts, call, self, client);
+            });
+          });
+        },
+        [parts, self, text, entities, call, deadline](Outcome done) {
+          if (done.Raised(PyExc_TimeoutError)) {
+            py::object error = AsyncTimeoutError(*parts, self, deadline, done.error().value(),
+                                                 call->request);
+            if (!error.is(done.error().value())) {
+              error.attr("__context__") = done.error().value();
+              Raise(error);
+            }
+          }
+          done.Get();
+          return Return(ReadAsyncAnswer(*parts, self, call->response, call->body, text, entities));
+        });
+  });
+}
+
+// Closes the stale clients from the `next`th on; a failure to close one is
+// logged, and the next is closed all the same.
+Next CloseStale(std::shared_ptr<AsyncParts> parts, py::list stale, size_t next,
+                std::function<Next()> then) {
+  if (next == stale.size()) return then();
+  py::object client = stale[next];
+  return After([&] { return AwaitValue(client.attr("aclose")()); },
+               [parts, stale, next, then](Outcome closed) {
+                 if (closed.failed()) {
+                   if (!closed.Raised(PyExc_Exception)) closed.Get();
+                   parts->logger.attr("warning")(py::str(kStaleCloseFailed) +
+                                                 py::str(closed.error().value()));
+                 }
+                 return CloseStale(parts, stale, next + 1, then);
+               });
+}
+
+// _get_client: closes the clients of closed loops, then returns the running
+// loop's client, starting the keeper of a new one in this loop.
+py::object ClientSteps(std::shared_ptr<AsyncParts> parts, py::object self) {
+  return Steps([parts, self] {
+    return CloseStale(parts, TakeStaleClients(*parts, self), 0, [parts, self] {
+      py::tuple chosen = ClientForRunningLoop(*parts, self);
+      py::object client = chosen[0];
+      py::object keeper = chosen[1];
+      if (keeper.is_none()) return Return(client);
+      return Await(keeper.attr("__anext__")(), [client](Outcome started) {
+        started.Get();
+        return Return(client);
+      });
+    });
+  });
+}
+
+// Closes the held clients from the `next`th on, each where its loop runs.
+Next CloseHeld(std::shared_ptr<AsyncParts> parts, py::object self, py::list held, size_t next) {
+  if (next == held.size()) return Return();
+  py::object entry = held[next];
+  return Await(Closing(*parts, entry), [parts, self, held, next, entry](Outcome closed) {
+    closed.Get();
+    ForgetClient(self, entry);
+    return CloseHeld(parts, self, held, next + 1);
+  });
+}
+
+// The C++ the coroutine shells await.
 py::dict AsyncShellGlobals(const std::shared_ptr<AsyncParts>& parts) {
-  const AsyncParts& p = *parts;
   py::dict g;
-  g["_sending"] = p.sending;
-  g["_deadline"] =
-      py::cpp_function([parts](py::object self) { return AsyncDeadline(*parts, self); });
-  g["_timeout_error"] = py::cpp_function(
-      [parts](py::object self, py::object deadline, py::object error, py::object request) {
-        return AsyncTimeoutError(*parts, self, deadline, error, request);
-      });
-  g["_take_stale_clients"] =
-      py::cpp_function([parts](py::object self) { return TakeStaleClients(*parts, self); });
-  g["_stale_close_failed"] = py::cpp_function([parts](py::object error) {
-    parts->logger.attr("warning")(py::str(kStaleCloseFailed) + py::str(error));
+  g["_aclosing"] = py::module_::import("contextlib").attr("aclosing");
+  g["_analyze"] = py::cpp_function([parts](py::object self, py::object text, py::object entities) {
+    return AnalyzeSteps(parts, self, text, entities);
   });
-  g["_client_for_running_loop"] =
-      py::cpp_function([parts](py::object self) { return ClientForRunningLoop(*parts, self); });
-  g["_held_clients"] = py::cpp_function([](py::object self) { return HeldClients(self); });
-  g["_closing"] = py::cpp_function([parts](py::object held) { return Closing(*parts, held); });
-  g["_forget_client"] =
-      py::cpp_function([](py::object self, py::object held) { ForgetClient(self, held); });
-  g["_request"] = py::cpp_function([](py::object self, py::object client, py::object text) {
-    return AsyncRequest(self, client, text);
+  g["_client_steps"] =
+      py::cpp_function([parts](py::object self) { return ClientSteps(parts, self); });
+  g["_close"] = py::cpp_function([parts](py::object self) {
+    return Steps([parts, self] { return CloseHeld(parts, self, HeldClients(self), 0); });
   });
-  g["_add_chunk"] = py::cpp_function([](py::object self, py::object body, py::object chunk) {
-    return AddChunk(body, chunk, AnswerLimit(self));
-  });
-  g["_read_answer"] =
-      py::cpp_function([parts](py::object self, py::object response, py::object body,
-                               py::object text, py::object entities) {
-        return ReadAsyncAnswer(*parts, self, response, body, text, entities);
-      });
   return g;
 }
 
