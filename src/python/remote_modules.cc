@@ -924,9 +924,7 @@ Next Exchange(const AsyncParts& p, std::shared_ptr<AsyncCall> call, py::object s
     call->response = o.Get();
     py::object response = call->response;
     return Finally(
-        [&] {
-          return ReadChunks(call, self, response.attr("aiter_bytes")().attr("__aiter__")());
-        },
+        [&] { return ReadChunks(call, self, response.attr("aiter_bytes")().attr("__aiter__")()); },
         [response] { return response.attr("aclose")(); });
   });
 }
@@ -951,8 +949,8 @@ py::object AnalyzeSteps(std::shared_ptr<AsyncParts> parts, py::object self, py::
         },
         [parts, self, text, entities, call, deadline](Outcome done) {
           if (done.Raised(PyExc_TimeoutError)) {
-            py::object error = AsyncTimeoutError(*parts, self, deadline, done.error().value(),
-                                                 call->request);
+            py::object error =
+                AsyncTimeoutError(*parts, self, deadline, done.error().value(), call->request);
             if (!error.is(done.error().value())) {
               error.attr("__context__") = done.error().value();
               Raise(error);

@@ -8,9 +8,9 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zp::python {
 
@@ -68,7 +68,9 @@ struct Next {
 inline Next Await(py::object awaitable, Then then) {
   return {std::move(awaitable), std::move(then), py::object()};
 }
-inline Next Return(py::object value = py::none()) { return {py::object(), Then(), std::move(value)}; }
+inline Next Return(py::object value = py::none()) {
+  return {py::object(), Then(), std::move(value)};
+}
 
 // Runs `body` and the steps it leads to, and hands their outcome, value or
 // error, to `after`:
