@@ -30,6 +30,7 @@
 #include "recognizer_layout.h"
 #include "remote/answer.h"
 #include "remote/call_deadline.h"
+#include "remote/client_rules.h"
 #include "remote/http_answer.h"
 #include "remote/ner_answer.h"
 #include "remote/prosa_answer.h"
@@ -50,9 +51,6 @@ constexpr const char* kNerExplanation =
     "Identified as {} by OrvaneNerApiRemoteRecognizer's Named Entity Recognition";
 constexpr const char* kNerAsyncExplanation =
     "Identified as {} by OrvaneNerApiRemoteRecognizerAsync's Named Entity Recognition";
-constexpr const char* kIncompleteCertificatePair =
-    "Both 'client_cert_path' and 'client_key_path' must be provided together for mTLS "
-    "authentication.";
 constexpr const char* kStaleCloseFailed = "Failed to close stale async HTTP client: ";
 // The class attribute that bounds an answer's body, in bytes.
 constexpr const char* kMaxAnswerBytesName = "MAX_ANSWER_BYTES";
@@ -114,17 +112,14 @@ void CheckStatus(py::handle response, remote::HttpClient client, py::handle stat
   Raise(status_error(text, "request"_a = response.attr("request"), "response"_a = response));
 }
 
-// The values of the caller's headers: the key of the service travels in one.
-// Short values ("1", "en") are no key, and would cut into every address.
+// The values of the caller's headers that are redacted from messages.
 std::vector<std::string> HeaderSecrets(py::handle api_headers) {
-  std::vector<std::string> out;
+  std::vector<std::string> values;
   for (auto [key, value] : py::reinterpret_borrow<py::dict>(api_headers.attr("copy")())) {
     (void)key;
-    if (!PyUnicode_Check(value.ptr())) continue;
-    std::string text = Utf8(value);
-    if (text.size() >= remote::kMinFragmentLength) out.push_back(std::move(text));
+    if (PyUnicode_Check(value.ptr())) values.push_back(Utf8(value));
   }
-  return out;
+  return remote::HeaderSecrets(std::move(values));
 }
 
 // --- reading answers -------------------------------------------------------
@@ -525,15 +520,18 @@ py::list NerResults(py::handle entities, const remote::Answer& answer,
       }));
 }
 
+// The caller's headers, after the content type the client adds for a JSON
+// body unless they name one.
 py::dict NerHeaders(py::handle api_headers) {
-  py::dict headers;
-  bool has_type = false;
+  std::vector<std::string> names;
   for (auto [key, value] : py::reinterpret_borrow<py::dict>(api_headers.attr("copy")())) {
-    has_type = has_type || py::str(key).attr("lower")().equal(py::str("content-type"));
     (void)value;
+    names.push_back(Utf8(py::str(key)));
   }
-  // What the client adds for a JSON body, unless the caller's headers say otherwise.
-  if (!has_type) headers["Content-Type"] = "application/json";
+  py::dict headers;
+  if (remote::NeedsJsonContentType(names)) {
+    headers[ToPyStr(remote::kContentTypeHeader)] = ToPyStr(remote::kJsonContentType);
+  }
   for (auto [key, value] : py::reinterpret_borrow<py::dict>(api_headers.attr("copy")())) {
     headers[key] = value;
   }
@@ -677,14 +675,19 @@ py::object NewAsyncClient(py::handle self, py::handle httpx, py::handle ssl) {
   py::object ca = self.attr("_ca_cert_path");
   py::object cert = self.attr("_client_cert_path");
   py::object key = self.attr("_client_key_path");
+  const remote::TlsPlan plan = remote::PlanTls(Given(ca), Given(cert), Given(key));
   py::object verify = py::bool_(true);
-  if (Given(ca)) {
-    verify = ssl.attr("create_default_context")("cafile"_a = ca);
-  } else if (Given(cert)) {
-    verify = httpx.attr("create_ssl_context")();  // the client's default trust
+  switch (plan.trust) {
+    case remote::TlsTrust::kCaFile:
+      verify = ssl.attr("create_default_context")("cafile"_a = ca);
+      break;
+    case remote::TlsTrust::kDefaultContext:
+      verify = httpx.attr("create_ssl_context")();
+      break;
+    case remote::TlsTrust::kDefault:
+      break;
   }
-  // The pair goes into the context: the client's own `cert` argument is deprecated.
-  if (Given(cert) && Given(key)) verify.attr("load_cert_chain")(cert, key);
+  if (plan.load_client_pair) verify.attr("load_cert_chain")(cert, key);
   return httpx.attr("AsyncClient")("timeout"_a = timeout, "follow_redirects"_a = false,
                                    "limits"_a = limits, "verify"_a = verify);
 }
@@ -1022,12 +1025,14 @@ py::dict AsyncShellGlobals(const std::shared_ptr<AsyncParts>& parts) {
   return g;
 }
 
-// Refuses half a pair of client certificate and key. An empty path counts as
-// none: half a pair would silently turn mTLS off.
+remote::PathArgument PathOf(py::handle path) {
+  return {!path.is_none(), !path.is_none() && !Given(path)};
+}
+
+// Refuses half a pair of client certificate and key.
 void CheckCertificatePair(py::handle client_cert_path, py::handle client_key_path) {
-  if (client_cert_path.is_none() != client_key_path.is_none() ||
-      Given(client_cert_path) != Given(client_key_path)) {
-    throw py::value_error(kIncompleteCertificatePair);
+  if (remote::IsHalfCertificatePair(PathOf(client_cert_path), PathOf(client_key_path))) {
+    throw py::value_error(remote::kIncompleteCertificatePair);
   }
 }
 
@@ -1066,28 +1071,37 @@ py::cpp_function AsyncInit(py::object base) {
 // The loggers of the asynchronous client that name an answer's status line:
 // httpx's line of each request, and httpcore's of the answer's headers.
 constexpr const char* kClientLoggers[] = {"httpx", "httpcore.http11"};
-constexpr std::string_view kHeadersTrace = "receive_response_headers.complete";
 
-// Rewrites a client's log record of one of our requests: the server's reason
-// phrase may echo the key or the text. httpx's line takes the standard phrase;
-// httpcore's line of the answer's headers keeps its name only. A line of
-// httpx's that is not of the known shape is left out.
+// Rewrites a client's log record of one of our requests as the core says.
+// Returns whether the record is written.
 bool QuietOwnRecord(py::handle record) {
-  if (Utf8(py::str(record.attr("name"))) != "httpx") {
-    py::object msg = record.attr("msg");
-    if (PyUnicode_Check(msg.ptr()) && Utf8(msg).starts_with(kHeadersTrace)) {
-      record.attr("msg") = ToPyStr(kHeadersTrace);
-      record.attr("args") = py::tuple();
-    }
-    return true;
-  }
+  const std::string logger = Utf8(py::str(record.attr("name")));
+  py::object msg = record.attr("msg");
+  std::optional<std::string> text;
+  if (PyUnicode_Check(msg.ptr())) text = Utf8(msg);
   py::object args = record.attr("args");
-  if (!PyTuple_Check(args.ptr()) || PyTuple_GET_SIZE(args.ptr()) != 5) return false;
-  py::list quiet(args);
-  if (!PyLong_Check(quiet[3].ptr())) return false;
-  quiet[4] = StandardPhrase(quiet[3].cast<int>());
-  record.attr("args") = py::tuple(quiet);
-  return true;
+  remote::ClientLogRecord seen{logger, text, std::nullopt, false};
+  if (PyTuple_Check(args.ptr())) {
+    seen.arguments = static_cast<size_t>(PyTuple_GET_SIZE(args.ptr()));
+    seen.status_is_integer = *seen.arguments > 3 && PyLong_Check(PyTuple_GET_ITEM(args.ptr(), 3));
+  }
+  switch (remote::QuietClientLine(seen)) {
+    case remote::ClientLogLine::kAsIs:
+      return true;
+    case remote::ClientLogLine::kNameOnly:
+      record.attr("msg") = ToPyStr(remote::kHeadersTrace);
+      record.attr("args") = py::tuple();
+      return true;
+    case remote::ClientLogLine::kStandardPhrase: {
+      py::list quiet(args);
+      quiet[4] = StandardPhrase(quiet[3].cast<int>());
+      record.attr("args") = py::tuple(quiet);
+      return true;
+    }
+    case remote::ClientLogLine::kDropped:
+      break;
+  }
+  return false;
 }
 
 // Returns the context variable that tells the filter on the client's loggers

@@ -2,6 +2,7 @@
 set(ZP_REMOTE_SOURCES
   src/core/remote/answer.cc
   src/core/remote/call_deadline.cc
+  src/core/remote/client_rules.cc
   src/core/remote/http_answer.cc
   src/core/remote/ner_answer.cc
   src/core/remote/prosa_answer.cc

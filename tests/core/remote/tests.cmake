@@ -2,6 +2,7 @@
 zp_add_test(remote_test
   tests/core/remote/answer_test.cc
   tests/core/remote/call_deadline_test.cc
+  tests/core/remote/client_rules_test.cc
   tests/core/remote/http_answer_test.cc
   tests/core/remote/prosa_failure_test.cc
   tests/core/remote/remote_results_test.cc
