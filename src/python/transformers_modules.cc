@@ -21,6 +21,7 @@
 #include "models/chunker.h"
 #include "models/labels.h"
 #include "models/loader_settings.h"
+#include "models/pipeline_rules.h"
 #include "models/predictions.h"
 #include "modules.h"
 #include "python_lock.h"
@@ -286,23 +287,24 @@ void WrapMethodWithLock(py::object obj, py::object method_name, py::object lock)
   py::setattr(obj, method_name, locked);
 }
 
-bool IsOpenVino(py::handle self) {
+// The back-end of the recognizer's manager, when it has one that names it.
+std::optional<std::string> BackendOf(py::handle self) {
   py::object manager = self.attr("optimum_manager");
-  if (manager.is_none()) return false;
-  return TextOf(manager.attr("backend")) ==
-         py::module_::import(kBackendsModule).attr("BACKEND_OPENVINO").cast<std::string>();
+  if (manager.is_none()) return std::nullopt;
+  return TextOf(manager.attr("backend"));
 }
 
-// Calls the pipeline on a text or a list of texts; OpenVINO's compiled model
-// takes one call at a time, under the recognizer's pipeline lock.
+bool IsOpenVino(py::handle self) { return models::NeedsPipelineLock(BackendOf(self)); }
+
+// Calls the pipeline on a text or a list of texts, as the core plans the call.
 py::object CallPipeline(py::handle self, py::object text, py::object batch_size) {
   py::object lock = self.attr("_pipeline_lock");
+  const models::PipelineCall call = models::PlanPipelineCall(
+      BackendOf(self), !lock.is_none(), PyList_Check(text.ptr()), !batch_size.is_none());
   std::optional<PythonLock> held;
-  if (IsOpenVino(self) && !lock.is_none()) held.emplace(lock);
+  if (call.hold_lock) held.emplace(lock);
   py::object pipeline = self.attr("pipeline");
-  if (PyList_Check(text.ptr()) && !batch_size.is_none()) {
-    return pipeline(text, "batch_size"_a = batch_size);
-  }
+  if (call.pass_batch_size) return pipeline(text, "batch_size"_a = batch_size);
   return pipeline(text);
 }
 
@@ -667,17 +669,15 @@ py::list NerRecords(py::object self, py::object text) {
   py::dict cache = py::type::of(self).attr("_MODEL_CACHE");
   py::object key = CacheKey(self);
   py::object entry = cache.attr("get")(key);
-  if (!PyDict_Check(entry.ptr()) || !entry.attr("get")("pipeline").is(self.attr("pipeline"))) {
-    if (failed) throw *failed;
-    return records;
-  }
-  const bool proven = Truthy(entry.attr("get")("proven", false));
-  if (!failed) {
-    if (!proven) entry["proven"] = true;
-    return records;
-  }
-  if (!proven) cache.attr("pop")(key);
-  throw *failed;
+  const bool ours =
+      PyDict_Check(entry.ptr()) && entry.attr("get")("pipeline").is(self.attr("pipeline"));
+  const bool proven = ours && Truthy(entry.attr("get")("proven", false));
+  const models::CacheUpdate update =
+      models::UpdateAfterPrediction(ours, proven, failed.has_value());
+  if (update.mark_proven) entry["proven"] = true;
+  if (update.evict) cache.attr("pop")(key);
+  if (failed) throw *failed;
+  return records;
 }
 
 py::list Analyze(py::module_ m, py::object self, py::object text, py::object entities) {

@@ -7,5 +7,6 @@ set(ZP_MODELS_SOURCES
   src/core/models/model_exports.cc
   src/core/models/model_provisioning.cc
   src/core/models/model_text.cc
+  src/core/models/pipeline_rules.cc
   src/core/models/predictions.cc
 )

@@ -7,5 +7,6 @@ zp_add_test(models_test
   tests/core/models/model_exports_test.cc
   tests/core/models/model_provisioning_test.cc
   tests/core/models/model_text_test.cc
+  tests/core/models/pipeline_rules_test.cc
   tests/core/models/predictions_test.cc
 )
