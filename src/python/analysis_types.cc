@@ -117,6 +117,9 @@ std::vector<RecognizerResult> CallPythonEnhancer(
                           ToPyArtifacts(&artifacts, subject), py_recognizers, py::cast(context)));
 }
 
+constexpr const char* kEnhancerNotImplemented =
+    "context enhancers must implement enhance_using_context";
+
 class PyContextAwareEnhancer : public ContextAwareEnhancer,
                                public py::trampoline_self_life_support {
  public:
@@ -129,7 +132,7 @@ class PyContextAwareEnhancer : public ContextAwareEnhancer,
     py::gil_scoped_acquire gil;
     py::function override =
         py::get_override(static_cast<const ContextAwareEnhancer*>(this), "enhance_using_context");
-    if (!override) throw py::type_error("context enhancers must implement enhance_using_context");
+    if (!override) throw py::type_error(kEnhancerNotImplemented);
     return CallPythonEnhancer(override, subject, raw_results, artifacts, recognizers, context);
   }
 };
@@ -550,7 +553,7 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
           "enhance_using_context",
           [](ContextAwareEnhancer&, py::handle, py::handle, py::handle, py::handle,
              py::handle) -> py::object {
-            throw py::type_error("context enhancers must implement enhance_using_context");
+            throw py::type_error(kEnhancerNotImplemented);
           },
           "text"_a, "raw_results"_a, "nlp_artifacts"_a, "recognizers"_a, "context"_a = py::none());
   base.attr("MAX_SCORE") = ContextAwareEnhancer::kMaxScore;

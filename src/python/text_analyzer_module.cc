@@ -539,10 +539,7 @@ void TextAnalyzerBody(py::module_& m) {
 
 void EnhancerBody(py::module_& m) {
   m.doc() = "Lemma-based context enhancer for the analysis engine.";
-  py::object logger_manager = LoggerManagerClass();
-  m.attr("LoggerManager") = logger_manager;
-  m.attr("manager") = logger_manager();
-  m.attr("logger") = m.attr("manager").attr("get_logger")(m.attr("__name__"));
+  SetUpLogger(m, KeepManager::kYes);
   SetEnhancerLogger(m.attr("logger"));
   const AnalysisTypes& analysis = Analysis();
   m.attr("ContextAwareEnhancer") = analysis.context_aware_enhancer;
