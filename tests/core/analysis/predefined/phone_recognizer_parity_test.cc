@@ -236,24 +236,26 @@ const Corpus& TheCorpus() {
 struct RegionCase {
   const char* name;
   std::vector<std::string> regions;
-  bool singles;  // the crowded texts alone otherwise, to keep the run short
+  bool singles;  // the texts with one form each; the crowded texts otherwise
 };
 
-// One test per row, so that the rows run side by side.
+// One test per row and corpus, so that they run side by side.
 class SameFindingsAsTheMatcherTest : public ::testing::TestWithParam<RegionCase> {};
 
 TEST_P(SameFindingsAsTheMatcherTest, OnTheCorpus) {
   const RegionCase& c = GetParam();
-  if (c.singles) ExpectSameAsMatcher(c.regions, TheCorpus().singles);
-  ExpectSameAsMatcher(c.regions, TheCorpus().crowded);
+  ExpectSameAsMatcher(c.regions, c.singles ? TheCorpus().singles : TheCorpus().crowded);
 }
 
+// The singles of the last two rows are left out to keep the run short.
 INSTANTIATE_TEST_SUITE_P(
     PhoneRecognizerParityTest, SameFindingsAsTheMatcherTest,
-    ::testing::Values(RegionCase{"CommonRegions", kRegions, true},
-                    RegionCase{"Indonesia", {"ID"}, true},
-                    RegionCase{"OneCallingCodeBothOrders", {"CA", "US", "GB"}, false},
-                    RegionCase{"ARegionTwice", {"DE", "DE"}, false}),
+    ::testing::Values(RegionCase{"CommonRegionsSingles", kRegions, true},
+                      RegionCase{"CommonRegionsCrowded", kRegions, false},
+                      RegionCase{"IndonesiaSingles", {"ID"}, true},
+                      RegionCase{"IndonesiaCrowded", {"ID"}, false},
+                      RegionCase{"OneCallingCodeBothOrders", {"CA", "US", "GB"}, false},
+                      RegionCase{"ARegionTwice", {"DE", "DE"}, false}),
     [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
 
 // Texts packed with numbers, where the windows of the matcher merged into one.
