@@ -4,6 +4,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,7 +18,7 @@
 #include "anonymization/anonymizer_engine.h"
 #include "anonymization/fake_ktp.h"
 #include "anonymization/mapping.h"
-#include "anonymization/text_anonymization.h"
+#include "anonymization/text_anonymizer.h"
 #include "anonymization_types.h"
 #include "component_contract.h"
 #include "convert.h"
@@ -134,8 +135,9 @@ an::Mapping CreateMapping(const std::u32string& text, const Pairing& p, bool is_
   return an::CreateAnonymizerMapping(text, p.findings, p.items, is_reversed, skip);
 }
 
-// The general path: any analyzer that fulfils the contract and any engine
-// subclass, called through Python as the contract describes.
+// An engine with a Python override of a step the text anonymizer calls:
+// analysis and every step are called through Python as the contract
+// describes, and the results recorded in the core.
 py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::object text,
                                   py::object entities, py::object language,
                                   py::object conflict_resolution,
@@ -178,75 +180,90 @@ py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::obje
   return ToPyStr(out);
 }
 
-// Replaces the findings of `code_points` and records them, in the steps and
-// with the errors of the general path.
-py::object ReplaceInCore(py::object self, const analysis::Subject& subject,
-                         const std::u32string& code_points,
-                         std::vector<analysis::RecognizerResult> results,
-                         py::object conflict_resolution) {
-  const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
-  {
-    py::gil_scoped_release release;
-    results = an::RemoveConflictsAndMerge(code_points, std::move(results), strategy);
-  }
-  const an::OperatorTable table = ToOperatorTable(self.attr("operators"));
-  an::EngineResult replaced;
-  {
-    py::gil_scoped_release release;
-    replaced = an::Anonymize(code_points, results, table);
-  }
-  const bool skip = py::bool_(self.attr("skip_format_duplicates"));
-  std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
-  std::u32string out;
-  {
-    py::gil_scoped_release release;
-    out = an::RecordEngineRun(*store, code_points, std::move(results), std::move(replaced), skip,
-                              &subject, &table);
-  }
-  return ToPyStr(out);
-}
+// The system's own analyzer, run in the core with its length filter.
+class CoreAnalysis : public an::TextAnalysis {
+ public:
+  explicit CoreAnalysis(OwnAnalysis own) : own_(std::move(own)) {}
 
-// The fast path, for the system's own analyzer and engine: the text is
-// converted once and the findings stay in the core through analysis,
-// conflict resolution, merging, replacement and the mapping. Returns none
-// when the general path is needed.
-std::optional<py::object> AnonymizeInCore(py::object self, py::object analyzer, py::object text,
-                                          py::object entities, py::object language,
-                                          py::object conflict_resolution,
-                                          py::object analyzer_score_threshold,
-                                          py::object allow_list, py::object allow_list_match,
-                                          py::object regex_flags) {
-  if (!PyUnicode_Check(text.ptr()) || !IsOwnAnonymizerEngine(self.attr("anonymizer"))) {
-    return std::nullopt;
+  std::vector<analysis::RecognizerResult> Analyze(const analysis::Subject& subject) const override {
+    std::vector<analysis::RecognizerResult> results;
+    {
+      py::gil_scoped_acquire gil;
+      results = AnalyzeInCore(*own_.core, subject, own_.request, nullptr);
+    }
+    analysis::ApplyLengthFilter(results);
+    return results;
   }
-  const std::optional<OwnAnalysis> own = OwnTextAnalysis(
-      analyzer, entities, language, analyzer_score_threshold, allow_list, allow_list_match,
-      regex_flags);
-  if (!own) return std::nullopt;
-  const std::u32string code_points = ToCodePoints(text);
-  // Matching reads the subject's copy (lone surrogates replaced); the
-  // replacement keeps the caller's code points.
-  const analysis::Subject subject(code_points, text.ptr());
-  std::vector<analysis::RecognizerResult> results =
-      AnalyzeInCore(*own->core, subject, own->request, nullptr);
-  analysis::ApplyLengthFilter(results);
-  return ReplaceInCore(self, subject, code_points, std::move(results), conflict_resolution);
-}
+
+ private:
+  OwnAnalysis own_;
+};
+
+// Any other analyzer, or a call with arguments of its own: its `analyze` is
+// called through Python with the caller's arguments. Made and dropped with
+// the GIL held.
+class PythonAnalysis : public an::TextAnalysis {
+ public:
+  PythonAnalysis(py::object analyzer, py::dict arguments)
+      : analyzer_(std::move(analyzer)), arguments_(std::move(arguments)) {}
+
+  std::vector<analysis::RecognizerResult> Analyze(const analysis::Subject&) const override {
+    py::gil_scoped_acquire gil;
+    return ToResults(analyzer_.attr("analyze")(**arguments_));
+  }
+
+ private:
+  py::object analyzer_;
+  py::dict arguments_;
+};
 
 py::object TextAnonymize(py::object self, py::object text, py::object entities, py::object language,
                          py::object conflict_resolution, py::object analyzer_score_threshold,
                          py::object allow_list, py::object allow_list_match, py::object regex_flags,
                          py::kwargs kwargs) {
   py::object analyzer = self.attr("_analyzer");
-  if (kwargs.empty()) {
-    std::optional<py::object> out =
-        AnonymizeInCore(self, analyzer, text, entities, language, conflict_resolution,
-                        analyzer_score_threshold, allow_list, allow_list_match, regex_flags);
-    if (out) return *out;
+  // Text of another type goes through Python too, so that the analyzer
+  // reports it as it would.
+  if (!PyUnicode_Check(text.ptr()) || !EngineRunsInCore(self.attr("anonymizer"))) {
+    return AnonymizeThroughPython(self, analyzer, text, entities, language, conflict_resolution,
+                                  analyzer_score_threshold, allow_list, allow_list_match,
+                                  regex_flags, kwargs);
   }
-  return AnonymizeThroughPython(self, analyzer, text, entities, language, conflict_resolution,
-                                analyzer_score_threshold, allow_list, allow_list_match, regex_flags,
-                                kwargs);
+  const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
+  const an::OperatorTable table = ToOperatorTable(self.attr("operators"));
+  const bool skip = py::bool_(self.attr("skip_format_duplicates"));
+  std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
+  std::unique_ptr<an::TextAnalysis> analysis;
+  if (kwargs.empty()) {
+    if (std::optional<OwnAnalysis> own =
+            OwnTextAnalysis(analyzer, entities, language, analyzer_score_threshold, allow_list,
+                            allow_list_match, regex_flags)) {
+      analysis = std::make_unique<CoreAnalysis>(std::move(*own));
+    }
+  }
+  if (!analysis) {
+    py::dict arguments;
+    arguments["text"] = text;
+    arguments["entities"] = entities;
+    arguments["language"] = language;
+    arguments["score_threshold"] = analyzer_score_threshold;
+    arguments["allow_list"] = allow_list;
+    arguments["allow_list_match"] = allow_list_match;
+    arguments["regex_flags"] = regex_flags;
+    for (auto item : kwargs) arguments[item.first] = item.second;
+    analysis = std::make_unique<PythonAnalysis>(analyzer, std::move(arguments));
+  }
+  const std::u32string code_points = ToCodePoints(text);
+  // Matching reads the subject's copy (lone surrogates replaced); the
+  // replacement keeps the caller's code points.
+  const analysis::Subject subject(code_points, text.ptr());
+  std::u32string out;
+  {
+    py::gil_scoped_release release;
+    out = an::TextAnonymizer(table, *store, skip)
+              .Anonymize(*analysis, subject, code_points, strategy);
+  }
+  return ToPyStr(out);
 }
 
 py::object TextDeanonymize(py::object self, py::object text) {

@@ -56,7 +56,11 @@ struct PyEngineResult {
   py::list items;
 };
 
-struct PyAnonymizerEngine {};
+struct PyAnonymizerEngine {
+  // Whether the Python class overrides one of kEngineSteps; decided at
+  // construction.
+  bool overrides_steps = false;
+};
 
 struct PyMapping {
   std::shared_ptr<an::MappingStore> store;
@@ -286,6 +290,30 @@ py::list EngineMergeWhitespace(PyAnonymizerEngine&, py::object text, py::object 
   return ResultsToPython(std::move(results));
 }
 
+// Returns the entry `name` of the first class in the method order of `type`
+// that holds one, as its namespace holds it; none if there is none.
+py::object ClassEntry(py::handle type, const char* name) {
+  for (auto cls : type.attr("__mro__")) {
+    py::object entries = cls.attr("__dict__");
+    if (entries.contains(name)) return entries[name];
+  }
+  return py::none();
+}
+
+// Looks up once which steps the Python class of `self` overrides, whether by
+// a subclass or by an entry replaced on AnonymizerEngine itself; `steps` are
+// the entries as bound, in the order of kEngineSteps.
+void FinishEngineConstruction(py::handle self, const py::list& steps) {
+  py::object type = py::type::of(self);
+  bool overrides = false;
+  size_t i = 0;
+  for (const char* name : kEngineSteps) {
+    overrides = overrides || !IsEntryOf(ClassEntry(type, name), steps[i]);
+    ++i;
+  }
+  self.cast<PyAnonymizerEngine&>().overrides_steps = overrides;
+}
+
 py::object BindAnonymizerEngine(py::module_& scope) {
   py::class_<PyAnonymizerEngine> engine(
       scope, "AnonymizerEngine", "Replaces findings of a text by what their operators give.");
@@ -357,9 +385,10 @@ AnonymizationTypes Create() {
   t.operator_result = BindOperatorResult(scope);
   t.engine_result = BindEngineResult(scope);
   t.anonymizer_engine = BindAnonymizerEngine(scope);
-  for (const char* name : kEngineSteps) {
-    t.anonymizer_engine_steps.append(t.anonymizer_engine.attr("__dict__")[name]);
-  }
+  py::list steps;
+  for (const char* name : kEngineSteps) steps.append(t.anonymizer_engine.attr("__dict__")[name]);
+  ExtendInit(t.anonymizer_engine,
+             [steps](py::object self) { FinishEngineConstruction(self, steps); });
   t.deanonymizer_mapping = BindMapping(scope);
   return t;
 }
@@ -371,18 +400,10 @@ const AnonymizationTypes& Anonymization() {
   return storage.call_once_and_store_result(Create).get_stored();
 }
 
-bool IsOwnAnonymizerEngine(py::handle engine) {
-  const AnonymizationTypes& types = Anonymization();
-  if (!py::type::of(engine).is(types.anonymizer_engine)) return false;
-  py::object attributes = types.anonymizer_engine.attr("__dict__");
-  size_t i = 0;
-  for (const char* name : kEngineSteps) {
-    if (!attributes.contains(name) ||
-        !IsEntryOf(attributes[name], types.anonymizer_engine_steps[i++])) {
-      return false;
-    }
-  }
-  return true;
+bool EngineRunsInCore(py::handle engine) {
+  Anonymization();
+  return py::isinstance<PyAnonymizerEngine>(engine) &&
+         !engine.cast<const PyAnonymizerEngine&>().overrides_steps;
 }
 
 std::shared_ptr<an::MappingStore> StoreOf(py::handle mapping) {

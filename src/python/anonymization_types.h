@@ -23,16 +23,16 @@ struct AnonymizationTypes {
   py::object operator_result;
   py::object engine_result;
   py::object anonymizer_engine;
-  py::list anonymizer_engine_steps;  // the text anonymizer's engine calls, as bound
   py::object deanonymizer_mapping;
 };
 
 // Returns the types, creating them on first use. Needs the GIL.
 const AnonymizationTypes& Anonymization();
 
-// Returns whether `engine` is an AnonymizerEngine of this module itself (not
-// a subclass) whose operations the text anonymizer calls are as bound.
-bool IsOwnAnonymizerEngine(py::handle engine);
+// Returns whether the text anonymizer may run the steps of `engine` in the
+// core: `engine` is an AnonymizerEngine whose Python class, when it was made,
+// overrode none of the steps the text anonymizer calls.
+bool EngineRunsInCore(py::handle engine);
 
 // Converts an operator table (entity type -> OperatorConfig; None is empty);
 // throws ValueError for an unknown operator or bad parameters.

@@ -45,7 +45,14 @@ class Delegate(BaseTextAnalyzer):
 
 
 class Subclassed(AnonymizerEngine):
-    """An engine subclass that changes nothing: the anonymizer calls it."""
+    """An engine subclass with an override that changes nothing: the anonymizer calls it."""
+
+    def anonymize(self, *args, **kwargs):
+        return super().anonymize(*args, **kwargs)
+
+
+class Unchanged(AnonymizerEngine):
+    """An engine subclass that overrides nothing: the anonymizer runs it in the core."""
 
 
 MASK = OperatorConfig("mask", {"chars_to_mask": 3, "masking_char": "#", "from_end": True})
@@ -139,11 +146,13 @@ def test_own_analyzer_and_engine_keep_findings_out_of_python(analyzer):
     text = " ".join(f"surel{i}@contoh.co.id" for i in range(300))
     peaks = {}
     for name, t in [("own", TextAnonymizer(analyzer)),
+                    ("unchanged", TextAnonymizer(analyzer, anonymizer_engine=Unchanged())),
                     ("analyzer", TextAnonymizer(Delegate(analyzer))),
                     ("engine", TextAnonymizer(analyzer, anonymizer_engine=Subclassed()))]:
         t.anonymize(text, entities=["EMAIL_ADDRESS"])
         peaks[name] = _peak_python_bytes(t, text)
-    assert peaks["own"] * 10 < min(peaks["analyzer"], peaks["engine"]), peaks
+    most = max(peaks["own"], peaks["unchanged"])
+    assert most * 10 < min(peaks["analyzer"], peaks["engine"]), peaks
 
 
 class Spy:
@@ -182,6 +191,17 @@ def test_replaced_class_operations_are_called(analyzer, where):
         setattr(owner, name, original)
     assert spy.calls == 1 and out == "NIK <ID_KTP_1>"
     assert TextAnonymizer(analyzer).anonymize("NIK 3201014101900001") == out
+
+
+@pytest.mark.parametrize("name", [
+    "anonymize", "_merge_entities_with_whitespace_between",
+    "_remove_conflicts_and_get_text_manipulation_data",
+])
+def test_subclass_overrides_are_called(analyzer, name):
+    spy = Spy(getattr(AnonymizerEngine, name))
+    engine = type("Engine", (AnonymizerEngine,), {name: lambda self, *a, **k: spy(self, *a, **k)})()
+    out = TextAnonymizer(analyzer, anonymizer_engine=engine).anonymize("NIK 3201014101900001")
+    assert spy.calls == 1 and out == "NIK <ID_KTP_1>"
 
 
 def test_replaced_instance_parts_are_called(analyzer):

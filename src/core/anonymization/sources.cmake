@@ -7,5 +7,5 @@ set(ZP_ANONYMIZATION_SOURCES
   src/core/anonymization/operator_config.cc
   src/core/anonymization/operators.cc
   src/core/anonymization/replacement_variant.cc
-  src/core/anonymization/text_anonymization.cc
+  src/core/anonymization/text_anonymizer.cc
 )

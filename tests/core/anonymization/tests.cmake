@@ -6,5 +6,5 @@ zp_add_test(anonymization_test
   tests/core/anonymization/literal_index_test.cc
   tests/core/anonymization/operator_config_test.cc
   tests/core/anonymization/replacement_variant_test.cc
-  tests/core/anonymization/text_anonymization_test.cc
+  tests/core/anonymization/text_anonymizer_test.cc
 )

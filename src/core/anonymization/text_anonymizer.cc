@@ -1,4 +1,4 @@
-#include "anonymization/text_anonymization.h"
+#include "anonymization/text_anonymizer.h"
 
 #include <algorithm>
 
@@ -36,6 +36,16 @@ std::u32string RecordEngineRun(MappingStore& store, std::u32string_view text,
     items.push_back({item.start, std::move(item.entity_type), std::move(item.text)});
   }
   return store.Anonymize(text, spans, items, skip_format_duplicates, subject, operators);
+}
+
+std::u32string TextAnonymizer::Anonymize(const TextAnalysis& analysis,
+                                         const analysis::Subject& subject, std::u32string_view text,
+                                         ConflictResolution strategy) const {
+  std::vector<RecognizerResult> results =
+      RemoveConflictsAndMerge(text, analysis.Analyze(subject), strategy);
+  EngineResult replaced = anonymization::Anonymize(text, results, operators_);
+  return RecordEngineRun(store_, text, std::move(results), std::move(replaced),
+                         skip_format_duplicates_, &subject, &operators_);
 }
 
 }  // namespace zp::anonymization
