@@ -1,6 +1,7 @@
 """The text anonymizer with the system's own analyzer and engine keeps the
-findings in C++; with any other analyzer or engine it calls them through
-Python. Both paths must give the same texts, mappings and errors."""
+findings in C++; it calls any other analyzer, and an engine with a Python
+override, through Python. Both paths must give the same texts, mappings and
+errors."""
 
 import os
 import random
