@@ -142,9 +142,9 @@ def _peak_python_bytes(anonymizer, text):
 
 def test_own_analyzer_and_engine_keep_findings_out_of_python(analyzer):
     # The general path makes Python results and replacements for each of the
-    # 300 findings; the own path makes none, whatever the class entries'
+    # 1000 findings; the own path makes none, whatever the class entries'
     # wrappers look like after the package described its methods.
-    text = " ".join(f"surel{i}@contoh.co.id" for i in range(300))
+    text = " ".join(f"surel{i}@contoh.co.id" for i in range(1000))
     peaks = {}
     for name, t in [("own", TextAnonymizer(analyzer)),
                     ("unchanged", TextAnonymizer(analyzer, anonymizer_engine=Unchanged())),
