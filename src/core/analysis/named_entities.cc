@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "nlp/char_class.h"
+#include "text/char_tests.h"
 
 namespace zp::analysis {
 
@@ -24,7 +25,7 @@ std::vector<std::pair<size_t, size_t>> EntityChunks(std::u32string_view text, si
       size_t line = 0, space = 0;  // one past the last break and blank seen
       for (size_t i = end; i > begin + 1 && !line; --i) {
         if (nlp::IsLineBreak(text[i - 1])) line = i;
-        if (!space && nlp::IsSpace(text[i - 1])) space = i;
+        if (!space && text::IsSpace(text[i - 1])) space = i;
       }
       if (line) {
         end = line;

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "nlp/char_class.h"
 #include "regex/digit_run.h"
 #include "regex/python_flags.h"
 #include "regex/regex.h"
+#include "text/char_tests.h"
 #include "text/code_points.h"
 #include "text/url_spans.h"
 
@@ -36,9 +36,9 @@ bool Subject::OverlapsUrl(int64_t start, int64_t end) const {
   // these runs, scanned from the first run's start, are those of the whole
   // text: the scan of the whole text resumes in the blank before the run.
   int64_t lo = start;
-  while (lo > 0 && !nlp::IsSpace(text_[lo - 1])) --lo;
+  while (lo > 0 && !text::IsSpace(text_[lo - 1])) --lo;
   int64_t hi = end;
-  while (hi < n && !nlp::IsSpace(text_[hi])) ++hi;
+  while (hi < n && !text::IsSpace(text_[hi])) ++hi;
   return text::OverlapsAny(
       text::FindUrlSpans(std::u32string_view(text_).substr(0, hi), static_cast<size_t>(lo)),
       start, end);

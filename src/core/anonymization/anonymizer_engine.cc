@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "nlp/char_class.h"
+#include "text/char_tests.h"
 
 namespace zp::anonymization {
 namespace {
@@ -175,7 +175,7 @@ std::vector<RecognizerResult> MergeEntitiesWithWhitespaceBetween(
         if (last.entity_type != r.entity_type || r.start <= last.end) return false;
         if (r.start > static_cast<int64_t>(text.size()) || last.end < 0) return false;
         for (int64_t i = last.end; i < r.start; ++i) {
-          if (!nlp::IsSpace(text[i])) return false;
+          if (!text::IsSpace(text[i])) return false;
         }
         return true;
       }();
@@ -198,7 +198,7 @@ bool IsResolved(std::u32string_view text, const std::vector<RecognizerResult>& r
     const RecognizerResult& last = results[i - 1];
     if (r.start < last.end) return false;
     if (r.entity_type == last.entity_type && r.start > last.end &&
-        std::all_of(text.begin() + last.end, text.begin() + r.start, nlp::IsSpace)) {
+        std::all_of(text.begin() + last.end, text.begin() + r.start, text::IsSpace)) {
       return false;
     }
   }

@@ -16,13 +16,14 @@
 
 #include "nlp/lower_case.h"
 #include "regex/char_sets.h"
+#include "text/char_tests.h"
 
 namespace zp::anonymization {
 
 // Returns whether `c` is a word character. Invalid code points are matched
 // as U+FFFD: neither is one.
 inline bool IsWordCodePoint(char32_t c) {
-  return c < 0x80 ? regex::IsAsciiWordChar(c) : regex::IsWordChar(c, 0);
+  return c < 0x80 ? text::IsAsciiWordChar(c) : regex::IsWordChar(c, 0);
 }
 
 class LiteralIndex {

@@ -7,6 +7,7 @@
 
 #include "analysis/predefined/credit_card_recognizer.h"
 #include "analysis/predefined/iban_recognizer.h"
+#include "text/char_tests.h"
 #include "text/code_points.h"
 
 namespace zp::anonymization {
@@ -16,8 +17,6 @@ constexpr std::u32string_view kDigits = U"0123456789";
 constexpr std::u32string_view kLower = U"abcdefghijklmnopqrstuvwxyz";
 constexpr std::u32string_view kUpper = U"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::u32string_view kLowerAndDigits = U"abcdefghijklmnopqrstuvwxyz0123456789";
-
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 std::u32string Ascii(std::string_view s) { return std::u32string(s.begin(), s.end()); }
 std::u32string Number(int64_t n) { return Ascii(std::to_string(n)); }
@@ -68,7 +67,7 @@ bool Count(std::u32string& value, const std::vector<Place>& places, uint64_t n) 
 std::vector<Place> DigitPlaces(std::u32string_view value, size_t from = 0) {
   std::vector<Place> places;
   for (size_t i = from; i < value.size(); ++i) {
-    if (IsDigit(value[i])) places.push_back({i, kDigits});
+    if (text::IsAsciiDigit(value[i])) places.push_back({i, kDigits});
   }
   return places;
 }
@@ -104,7 +103,7 @@ std::optional<std::u32string> DateVariant(std::u32string_view value, int64_t n) 
   const size_t bounds[3][2] = {{0, 4}, {5, 7}, {8, 10}};
   for (int p = 0; p < 3; ++p) {
     for (size_t i = bounds[p][0]; i < bounds[p][1]; ++i) {
-      if (!IsDigit(value[i])) return std::nullopt;
+      if (!text::IsAsciiDigit(value[i])) return std::nullopt;
       parts[p] = parts[p] * 10 + static_cast<int>(value[i] - U'0');
     }
   }
@@ -177,7 +176,7 @@ std::optional<std::u32string> IpVariant(std::u32string_view value, int64_t n) {
     }
     const size_t start = i;
     uint64_t part = 0;
-    while (i < value.size() && IsDigit(value[i]) && i - start < 3) {
+    while (i < value.size() && text::IsAsciiDigit(value[i]) && i - start < 3) {
       part = part * 10 + (value[i++] - U'0');
     }
     if (i == start || part > 255) return std::nullopt;
@@ -220,7 +219,9 @@ std::optional<std::u32string> CardVariant(std::u32string_view value, int64_t n) 
 
 // Counts on in the digits of the account part, then sets the check digits.
 std::optional<std::u32string> IbanVariant(std::u32string_view value, int64_t n) {
-  if (value.size() < 5 || !IsDigit(value[2]) || !IsDigit(value[3])) return std::nullopt;
+  if (value.size() < 5 || !text::IsAsciiDigit(value[2]) || !text::IsAsciiDigit(value[3])) {
+    return std::nullopt;
+  }
   std::optional<std::u32string> out = Counted(value, DigitPlaces(value, 4), n);
   if (!out || !analysis::predefined::PassesIbanChecksum(text::ToUtf8(value))) return out;
   for (int check = 2; check <= 98; ++check) {

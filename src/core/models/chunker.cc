@@ -6,6 +6,7 @@
 #include <string>
 
 #include "nlp/char_class.h"
+#include "text/char_tests.h"
 
 namespace zp::models {
 namespace {
@@ -38,7 +39,7 @@ int64_t MaxChunkTokens(std::optional<int64_t> override_tokens,
 
 bool IsBlank(std::u32string_view text) {
   for (char32_t c : text) {
-    if (!nlp::IsSpace(c)) return false;
+    if (!text::IsSpace(c)) return false;
   }
   return true;
 }
@@ -53,9 +54,9 @@ std::vector<text::Span> SentencePieces(std::u32string_view text) {
   int64_t piece_start = 0;
   const auto n = static_cast<int64_t>(text.size());
   for (int64_t i = 1; i < n; ++i) {
-    if (!nlp::IsSpace(text[i]) || !EndsSentence(text[i - 1])) continue;
+    if (!text::IsSpace(text[i]) || !EndsSentence(text[i - 1])) continue;
     int64_t run_end = i;
-    while (run_end < n && nlp::IsSpace(text[run_end])) ++run_end;
+    while (run_end < n && text::IsSpace(text[run_end])) ++run_end;
     pieces.push_back({piece_start, i});
     piece_start = run_end;
     i = run_end - 1;
@@ -97,12 +98,12 @@ std::vector<text::Span> SplitByWords(std::u32string_view text, int64_t max_token
   std::vector<text::Span> words;
   const auto n = static_cast<int64_t>(text.size());
   for (int64_t i = 0; i < n;) {
-    if (nlp::IsSpace(text[i])) {
+    if (text::IsSpace(text[i])) {
       ++i;
       continue;
     }
     const int64_t start = i;
-    while (i < n && !nlp::IsSpace(text[i])) ++i;
+    while (i < n && !text::IsSpace(text[i])) ++i;
     words.push_back({start, i});
   }
   if (words.empty()) return {};

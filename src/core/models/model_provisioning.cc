@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "text/char_tests.h"
+
 namespace zp::models {
 namespace {
 
@@ -56,11 +58,9 @@ std::string Fill(std::string_view pattern, Fields fields) {
   return out;
 }
 
-bool IsAsciiWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool IsAsciiWordChar(char c) { return text::IsAsciiWordChar(static_cast<unsigned char>(c)); }
 
-bool IsDigitOrDot(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool IsDigitOrDot(char c) { return text::IsAsciiDigit(static_cast<unsigned char>(c)) || c == '.'; }
 
 std::string Checked(std::optional<std::string_view> text, bool (*allowed)(char),
                     std::string_view message) {

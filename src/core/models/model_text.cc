@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "nlp/char_class.h"
+#include "text/char_tests.h"
 #include "text/code_points.h"
 
 namespace zp::models {
@@ -51,7 +51,7 @@ std::optional<int64_t> EntityLocator::MatchEnd(int64_t at, std::u32string_view e
     if (j >= n) return std::nullopt;
     const char32_t e = entity[i];
     const char32_t t = text_[j];
-    if (e == t || (nlp::IsSpace(e) && nlp::IsSpace(t))) {
+    if (e == t || (text::IsSpace(e) && text::IsSpace(t))) {
       ++i;
       ++j;
     } else if (i > 0 && IsIgnorable(t)) {

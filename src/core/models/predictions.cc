@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "nlp/char_class.h"
 #include "regex/regex.h"
+#include "text/char_tests.h"
 #include "text/code_points.h"
 
 namespace zp::models {
@@ -17,7 +17,7 @@ namespace {
 // Python's `\w`: alphanumeric for `str.isalnum`, or "_".
 bool IsWordCharacter(char32_t c) {
   static const std::shared_ptr<const regex::Regex> word = regex::Regex::Compile(U"\\w", 0);
-  if (c < 128) return nlp::IsAsciiAlnum(c) || c == U'_';
+  if (c < 128) return text::IsAsciiWordChar(c);
   if (text::IsSurrogate(c) || c > 0x10FFFF) return false;
   return word->MatchAt(std::u32string_view(&c, 1), 0).has_value();
 }
@@ -50,8 +50,8 @@ std::optional<text::Span> NarrowBoundaries(std::u32string_view text, int64_t raw
   }
   int64_t start = raw_start;
   int64_t end = raw_end;
-  while (start < end && nlp::IsSpace(text[start])) ++start;
-  while (end > start && nlp::IsSpace(text[end - 1])) --end;
+  while (start < end && text::IsSpace(text[start])) ++start;
+  while (end > start && text::IsSpace(text[end - 1])) --end;
   if (start == end) return std::nullopt;
   return text::Span{start, end};
 }

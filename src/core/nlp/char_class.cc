@@ -33,26 +33,10 @@ constexpr Range kPunctRanges[] = {
     {0xFFF9, 0xFFFD}, {0x1F000, 0x1FAFF}, {0xE0000, 0xE007F},
 };
 
-bool IsNonAsciiSpace(char32_t c) {
-  switch (c) {
-    case 0x0085:
-    case 0x00A0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
 }  // namespace
 
 CharClass ClassifyNonAscii(char32_t c) {
-  if (IsNonAsciiSpace(c)) return CharClass::kSpace;
+  if (text::IsSpace(c)) return CharClass::kSpace;
   // The first range whose end is not below `c` is the only one that can hold it.
   const auto* it = std::lower_bound(std::begin(kPunctRanges), std::end(kPunctRanges), c,
                                     [](const Range& r, char32_t v) { return r.last < v; });

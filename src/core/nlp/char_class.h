@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "text/char_tests.h"
+
 namespace zp::nlp {
 
 enum class CharClass : uint8_t {
@@ -25,11 +27,9 @@ namespace internal {
 constexpr std::array<CharClass, 128> MakeAsciiClasses() {
   std::array<CharClass, 128> classes{};
   for (int c = 0; c < 128; ++c) {
-    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    const bool space = (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20);
-    classes[c] = space                 ? CharClass::kSpace
-                 : (alnum || c == '_') ? CharClass::kWord
-                                       : CharClass::kPunct;
+    classes[c] = text::IsSpace(c)           ? CharClass::kSpace
+                 : text::IsAsciiWordChar(c) ? CharClass::kWord
+                                            : CharClass::kPunct;
   }
   return classes;
 }
@@ -46,20 +46,14 @@ inline CharClass Classify(char32_t c) {
   return c < 128 ? internal::kAsciiClasses[c] : internal::ClassifyNonAscii(c);
 }
 
-// Returns whether `c` is white space for Python's `str.isspace`.
-inline bool IsSpace(char32_t c) { return Classify(c) == CharClass::kSpace; }
+// White space of the pipeline is Python's `str.isspace`.
+using text::IsSpace;
 
 // Returns whether `c` ends a line for Python's `str.splitlines`.
 bool IsLineBreak(char32_t c);
 
 // Returns whether `c` belongs to words.
 inline bool IsWordChar(char32_t c) { return Classify(c) == CharClass::kWord; }
-
-inline bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-inline bool IsAsciiLower(char32_t c) { return c >= U'a' && c <= U'z'; }
-inline bool IsAsciiUpper(char32_t c) { return c >= U'A' && c <= U'Z'; }
-inline bool IsAsciiAlpha(char32_t c) { return IsAsciiLower(c) || IsAsciiUpper(c); }
-inline bool IsAsciiAlnum(char32_t c) { return IsAsciiAlpha(c) || IsAsciiDigit(c); }
 
 }  // namespace zp::nlp
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "nlp/char_class.h"
+#include "text/char_tests.h"
 
 namespace zp::nlp {
 namespace {
@@ -44,12 +45,12 @@ const CountryDomainSet& CountryDomains() {
   return kSet;
 }
 
-char LowerAscii(char32_t c) { return static_cast<char>(IsAsciiUpper(c) ? c + 0x20 : c); }
+char LowerAscii(char32_t c) { return static_cast<char>(text::IsAsciiUpper(c) ? c + 0x20 : c); }
 
-bool IsHostChar(char32_t c) { return IsAsciiAlnum(c) || c == U'-'; }
+bool IsHostChar(char32_t c) { return text::IsAsciiAlnum(c) || c == U'-'; }
 
 bool IsLocalPartChar(char32_t c) {
-  return IsAsciiAlnum(c) || c == U'.' || c == U'_' || c == U'%' || c == U'+' || c == U'-';
+  return text::IsAsciiAlnum(c) || c == U'.' || c == U'_' || c == U'%' || c == U'+' || c == U'-';
 }
 
 bool IsNumberSeparator(char32_t c) { return c == U'.' || c == U',' || c == U':' || c == U'/'; }
@@ -103,7 +104,7 @@ class Chunk {
     size_t p = begin_;
     while (p < end_) {
       const char32_t c = t_[p];
-      const bool signed_number = c == U'+' && p + 1 < end_ && IsAsciiDigit(t_[p + 1]);
+      const bool signed_number = c == U'+' && p + 1 < end_ && text::IsAsciiDigit(t_[p + 1]);
       if (!signed_number && Classify(c) != CharClass::kWord) {
         out.push_back({static_cast<int64_t>(p), 1, TokenKind::kPunct});
         ++p;
@@ -138,7 +139,7 @@ class Chunk {
     while (true) {
       while (j < end_ && IsHostChar(t_[j])) ++j;
       if (j > host.last_label && j + 1 < end_ && t_[j] == U'.' && IsHostChar(t_[j + 1]) &&
-          !(IsAsciiLower(t_[j - 1]) && IsAsciiUpper(t_[j + 1]))) {
+          !(text::IsAsciiLower(t_[j - 1]) && text::IsAsciiUpper(t_[j + 1]))) {
         ++j;
         host.last_label = j;
         ++host.dots;
@@ -154,7 +155,7 @@ class Chunk {
   bool HasAlphaTopLabel(const Host& host) const {
     if (host.dots == 0 || host.end - host.last_label < 2) return false;
     for (size_t i = host.last_label; i < host.end; ++i) {
-      if (!IsAsciiAlpha(t_[i])) return false;
+      if (!text::IsAsciiAlpha(t_[i])) return false;
     }
     return true;
   }
@@ -206,10 +207,10 @@ class Chunk {
   size_t MatchSchemeUrl(size_t p) const {
     // Schemes are short; the bound keeps this matcher constant-time per start.
     constexpr size_t kMaxSchemeLength = 16;
-    if (!IsAsciiAlpha(t_[p])) return 0;
+    if (!text::IsAsciiAlpha(t_[p])) return 0;
     size_t j = p + 1;
     while (j < end_ && j - p < kMaxSchemeLength &&
-           (IsAsciiAlnum(t_[j]) || t_[j] == U'+' || t_[j] == U'.' || t_[j] == U'-')) {
+           (text::IsAsciiAlnum(t_[j]) || t_[j] == U'+' || t_[j] == U'.' || t_[j] == U'-')) {
       ++j;
     }
     if (end_ - j < 4 || t_[j] != U':' || t_[j + 1] != U'/' || t_[j + 2] != U'/') return 0;
@@ -219,7 +220,7 @@ class Chunk {
   }
 
   size_t MatchEmail(size_t p) {
-    if (p < email_fail_until_ || !(IsAsciiAlnum(t_[p]) || t_[p] == U'_')) return 0;
+    if (p < email_fail_until_ || !(text::IsAsciiAlnum(t_[p]) || t_[p] == U'_')) return 0;
     size_t at = p;
     while (at < end_ && IsLocalPartChar(t_[at])) ++at;
     if (at < end_ && t_[at] == U'@') {
@@ -239,7 +240,7 @@ class Chunk {
     }
     const size_t h = host.end;
     if (h < end_ && (t_[h] == U'/' || t_[h] == U'?' || t_[h] == U'#' ||
-                     (t_[h] == U':' && h + 1 < end_ && IsAsciiDigit(t_[h + 1])))) {
+                     (t_[h] == U':' && h + 1 < end_ && text::IsAsciiDigit(t_[h + 1])))) {
       return TrimUrlTail(h);
     }
     return h;
@@ -252,10 +253,10 @@ class Chunk {
     int groups = 0;
     while (true) {
       size_t k = j;
-      while (k < end_ && k - j <= kMaxGroupLength && IsAsciiAlpha(t_[k])) ++k;
+      while (k < end_ && k - j <= kMaxGroupLength && text::IsAsciiAlpha(t_[k])) ++k;
       const size_t length = k - j;
       if (length == 0 || length > kMaxGroupLength || k >= end_ || t_[k] != U'.') break;
-      if (k + 1 < end_ && IsAsciiLower(t_[k - 1]) && IsAsciiUpper(t_[k + 1])) break;
+      if (k + 1 < end_ && text::IsAsciiLower(t_[k - 1]) && text::IsAsciiUpper(t_[k + 1])) break;
       j = k + 1;
       ++groups;
     }
@@ -282,9 +283,10 @@ class Chunk {
       const char32_t s = t_[j];
       const char32_t prev = t_[j - 1];
       const char32_t next = t_[j + 1];
-      const bool joins = (s == U'-' && IsWordChar(prev) && IsWordChar(next) && !IsNyaClitic(j)) ||
-                         (IsNumberSeparator(s) && IsAsciiDigit(prev) && IsAsciiDigit(next)) ||
-                         (IsApostrophe(s) && IsWordChar(prev) && IsWordChar(next));
+      const bool joins =
+          (s == U'-' && IsWordChar(prev) && IsWordChar(next) && !IsNyaClitic(j)) ||
+          (IsNumberSeparator(s) && text::IsAsciiDigit(prev) && text::IsAsciiDigit(next)) ||
+          (IsApostrophe(s) && IsWordChar(prev) && IsWordChar(next));
       if (!joins) break;
       ++j;
     }

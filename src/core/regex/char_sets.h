@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text/char_tests.h"
+
 namespace zp::regex {
 
 namespace internal {
@@ -15,22 +17,16 @@ bool IsWordCharBeyondAscii(char32_t c, uint32_t flags);
 bool IsDigitCharBeyondAscii(char32_t c, uint32_t flags);
 }  // namespace internal
 
-// Returns whether an ASCII `c` is matched by `\w`, as under every flag.
-inline bool IsAsciiWordChar(char32_t c) {
-  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
-         c == U'_';
-}
-
 // Returns whether `c` is matched by `\w` under Python flags `flags` (only the
 // ASCII flag matters). Surrogates are not word characters. Inline for ASCII,
 // which scans that read every code point mostly meet.
 inline bool IsWordChar(char32_t c, uint32_t flags) {
-  return c < 0x80 ? IsAsciiWordChar(c) : internal::IsWordCharBeyondAscii(c, flags);
+  return c < 0x80 ? text::IsAsciiWordChar(c) : internal::IsWordCharBeyondAscii(c, flags);
 }
 
 // Returns whether `c` is matched by `\d` under Python flags `flags`.
 inline bool IsDigitChar(char32_t c, uint32_t flags) {
-  return c < 0x80 ? c >= U'0' && c <= U'9' : internal::IsDigitCharBeyondAscii(c, flags);
+  return c < 0x80 ? text::IsAsciiDigit(c) : internal::IsDigitCharBeyondAscii(c, flags);
 }
 
 // Returns every code point that the single literal `c` matches under `flags`,

@@ -2,6 +2,7 @@
 
 #include "regex/char_sets.h"
 #include "regex/python_flags.h"
+#include "text/char_tests.h"
 
 namespace zp::regex {
 
@@ -63,7 +64,7 @@ std::vector<text::Span> FindDigitRuns(std::u32string_view text, uint32_t flags) 
     return c < 0x80 ? (c >= U'0' && c <= U'9') : IsDigitChar(c, classes);
   };
   const auto is_word = [&](char32_t c) {
-    return c < 0x80 ? IsAsciiWordChar(c) : IsWordChar(c, classes);
+    return c < 0x80 ? text::IsAsciiWordChar(c) : IsWordChar(c, classes);
   };
   std::vector<text::Span> runs;
   const size_t n = text.size();

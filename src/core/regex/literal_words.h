@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "regex/char_sets.h"
+#include "text/char_tests.h"
 #include "text/span.h"
 
 namespace zp::regex {
@@ -61,7 +62,7 @@ class LiteralWords {
     if (c < 0x80 && !starts_ascii_[c]) return false;
     if (start == 0) return true;
     const char32_t before = text[start - 1];
-    return before < 0x80 ? !IsAsciiWordChar(before) : StartAllowed(text, start);
+    return before < 0x80 ? !text::IsAsciiWordChar(before) : StartAllowed(text, start);
   }
 
   // Calls `on_match(span)` for every match of a word of a list in `tags`, left

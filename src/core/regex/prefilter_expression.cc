@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "regex/python_flags.h"
+#include "text/char_tests.h"
 
 namespace zp::regex {
 namespace {
@@ -17,15 +18,6 @@ using Range = std::pair<char32_t, char32_t>;
 
 // Thrown inside the writer when a construct is not widened; never escapes.
 struct NotWidened {};
-
-bool IsAsciiAlnum(char32_t c) {
-  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-}
-bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool IsHexDigit(char32_t c) {
-  return IsDigit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
-}
 
 void AppendCodePoint(std::string& out, char32_t c) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -186,7 +178,7 @@ class Writer {
     } else if (q == U'{') {
       size_t k = i_ + 1;
       const size_t first = k;
-      while (IsDigit(At(k))) ++k;
+      while (text::IsAsciiDigit(At(k))) ++k;
       if (k == first) {
         Literal(U'{');  // PCRE2 reads a brace that opens no bounds literally
         ++i_;
@@ -194,7 +186,7 @@ class Writer {
       }
       if (At(k) == U',') {
         ++k;
-        while (IsDigit(At(k))) ++k;
+        while (text::IsAsciiDigit(At(k))) ++k;
       }
       if (At(k) != U'}') {
         Literal(U'{');
@@ -229,12 +221,12 @@ class Writer {
 
   void Literal(char32_t c) {
     if (c < 0x80) {
-      if (caseless_ && IsAsciiLetter(c)) {
+      if (caseless_ && text::IsAsciiAlpha(c)) {
         std::vector<Range> partners = {{c, c}};
         AddCasePartners(partners);
         return EmitClass(partners, false);
       }
-      if (IsAsciiAlnum(c)) {
+      if (text::IsAsciiAlnum(c)) {
         out_ += static_cast<char>(c);
       } else {
         AppendCodePoint(out_, c);
@@ -254,7 +246,7 @@ class Writer {
     const size_t n = ranges.size();
     for (size_t r = 0; r < n; ++r) {
       for (char32_t k = ranges[r].first; k <= ranges[r].second && k < 0x80; ++k) {
-        if (!IsAsciiLetter(k)) continue;
+        if (!text::IsAsciiAlpha(k)) continue;
         const char32_t other = k ^ 0x20;
         ranges.push_back({other, other});
         const char32_t lower = k | 0x20;
@@ -280,7 +272,7 @@ class Writer {
   char32_t HexEscape() {
     if (At(i_ + 1) != U'x') throw NotWidened{};
     if (At(i_ + 2) != U'{') {
-      if (IsHexDigit(At(i_ + 2)) && IsHexDigit(At(i_ + 3))) {
+      if (text::IsHexDigit(At(i_ + 2)) && text::IsHexDigit(At(i_ + 3))) {
         const std::string hex = {static_cast<char>(At(i_ + 2)), static_cast<char>(At(i_ + 3))};
         i_ += 4;
         return static_cast<char32_t>(std::stoul(hex, nullptr, 16));
@@ -289,7 +281,7 @@ class Writer {
     }
     size_t k = i_ + 3;
     std::string hex;
-    while (IsHexDigit(At(k))) hex += static_cast<char>(p_[k++]);
+    while (text::IsHexDigit(At(k))) hex += static_cast<char>(p_[k++]);
     if (At(k) != U'}' || hex.empty() || hex.size() > 6) throw NotWidened{};
     const auto value = static_cast<char32_t>(std::stoul(hex, nullptr, 16));
     if (value > kMaxCodePoint) throw NotWidened{};
@@ -316,7 +308,7 @@ class Writer {
       default:
         break;
     }
-    if (e == U'\0' || IsAsciiAlnum(e)) throw NotWidened{};
+    if (e == U'\0' || text::IsAsciiAlnum(e)) throw NotWidened{};
     return e;
   }
 
@@ -441,7 +433,7 @@ class Writer {
         // mean the same under any folding.
         const bool letters = std::any_of(ranges.begin(), ranges.end(), [](const Range& r) {
           for (char32_t k = r.first; k <= r.second && k < 0x80; ++k) {
-            if (IsAsciiLetter(k)) return true;
+            if (text::IsAsciiAlpha(k)) return true;
           }
           return false;
         });
@@ -548,7 +540,7 @@ class Writer {
 
   // Returns the index past the `>` that closes a group name starting at `k`.
   size_t NameEnd(size_t k) const {
-    while (k < p_.size() && (IsAsciiAlnum(p_[k]) || p_[k] == U'_')) ++k;
+    while (k < p_.size() && (text::IsAsciiAlnum(p_[k]) || p_[k] == U'_')) ++k;
     if (At(k) != U'>') throw NotWidened{};
     return k + 1;
   }

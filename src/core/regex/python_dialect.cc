@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "regex/python_flags.h"
+#include "text/char_tests.h"
 
 namespace zp::regex {
 namespace {
@@ -19,11 +20,6 @@ constexpr char32_t kDotlessI = 0x131;
 constexpr char32_t kDottedI = 0x130;
 
 bool IsILike(char32_t c) { return c == U'i' || c == U'I' || c == kDotlessI || c == kDottedI; }
-
-bool IsHexDigit(char32_t c) {
-  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
-}
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 [[noreturn]] void Unsupported(const char* what) {
   throw std::invalid_argument(std::string("unsupported regular expression construct: ") + what);
@@ -77,7 +73,7 @@ class Translator {
   // reads them literally.
   void Brace() {
     size_t k = i_ + 2;
-    while (IsDigit(At(k))) ++k;
+    while (text::IsAsciiDigit(At(k))) ++k;
     if (At(k) == U'}') {
       out_ += U"{0,";
       i_ += 2;
@@ -131,18 +127,19 @@ class Translator {
         char32_t value = 0;
         for (size_t k = 0; k < digits; ++k) {
           const char32_t h = At(i_ + 2 + k);
-          if (!IsHexDigit(h)) Unsupported("incomplete \\u escape");
-          value = value * 16 + (IsDigit(h) ? h - U'0' : (h | 0x20) - U'a' + 10);
+          if (!text::IsHexDigit(h)) Unsupported("incomplete \\u escape");
+          value = value * 16 + (text::IsAsciiDigit(h) ? h - U'0' : (h | 0x20) - U'a' + 10);
         }
         EmitCodePoint(value, in_class, contains_i);
         i_ += 2 + digits;
         return;
       }
       case U'x': {
-        if (IsHexDigit(At(i_ + 2)) && IsHexDigit(At(i_ + 3))) {
+        if (text::IsHexDigit(At(i_ + 2)) && text::IsHexDigit(At(i_ + 3))) {
           const char32_t h1 = At(i_ + 2), h2 = At(i_ + 3);
-          const char32_t value = (IsDigit(h1) ? h1 - U'0' : (h1 | 0x20) - U'a' + 10) * 16 +
-                                 (IsDigit(h2) ? h2 - U'0' : (h2 | 0x20) - U'a' + 10);
+          const char32_t value =
+              (text::IsAsciiDigit(h1) ? h1 - U'0' : (h1 | 0x20) - U'a' + 10) * 16 +
+              (text::IsAsciiDigit(h2) ? h2 - U'0' : (h2 | 0x20) - U'a' + 10);
           EmitCodePoint(value, in_class, contains_i);
           i_ += 4;
           return;
@@ -192,14 +189,14 @@ class Translator {
       char32_t v = 0;
       for (size_t d = 0; d < digits; ++d) {
         const char32_t h = At(k + 2 + d);
-        if (!IsHexDigit(h)) return false;
-        v = v * 16 + (IsDigit(h) ? h - U'0' : (h | 0x20) - U'a' + 10);
+        if (!text::IsHexDigit(h)) return false;
+        v = v * 16 + (text::IsAsciiDigit(h) ? h - U'0' : (h | 0x20) - U'a' + 10);
       }
       *value = v;
       *width = 2 + digits;
       return true;
     }
-    if ((e >= U'a' && e <= U'z') || (e >= U'A' && e <= U'Z') || IsDigit(e)) return false;
+    if (text::IsAsciiAlnum(e)) return false;
     *value = e;
     *width = 2;
     return true;

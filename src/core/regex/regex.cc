@@ -13,18 +13,6 @@
 #include "text/code_points.h"
 
 namespace zp::regex {
-namespace internal {
-
-struct Code {
-  pcre2_code* code = nullptr;
-  Code() = default;
-  ~Code() { pcre2_code_free(code); }
-  Code(const Code&) = delete;
-  Code& operator=(const Code&) = delete;
-};
-
-}  // namespace internal
-
 namespace {
 
 // Long runs such as "a.a.a..." need more than PCRE2's default 32 KiB.
@@ -32,25 +20,20 @@ constexpr size_t kJitStackStart = 64 * 1024;
 constexpr size_t kJitStackMax = 8 * 1024 * 1024;
 
 // One JIT stack and match context per thread: they are not shareable.
+// The stack is freed after the context that refers to it.
 class ThreadMatchContext {
  public:
   ThreadMatchContext()
-      : context_(pcre2_match_context_create(nullptr)),
-        stack_(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr)) {
-    if (context_ && stack_) pcre2_jit_stack_assign(context_, nullptr, stack_);
+      : stack_(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr)),
+        context_(pcre2_match_context_create(nullptr)) {
+    if (context_ && stack_) pcre2_jit_stack_assign(context_.get(), nullptr, stack_.get());
   }
-  ~ThreadMatchContext() {
-    pcre2_jit_stack_free(stack_);
-    pcre2_match_context_free(context_);
-  }
-  ThreadMatchContext(const ThreadMatchContext&) = delete;
-  ThreadMatchContext& operator=(const ThreadMatchContext&) = delete;
 
-  pcre2_match_context* get() { return context_; }
+  pcre2_match_context* get() { return context_.get(); }
 
  private:
-  pcre2_match_context* context_;
-  pcre2_jit_stack* stack_;
+  Pcre2Handle<pcre2_jit_stack> stack_;
+  Pcre2Handle<pcre2_match_context> context_;
 };
 
 pcre2_match_context* MatchContext() {
@@ -78,23 +61,21 @@ uint32_t CompileOptions(uint32_t flags) {
 
 }  // namespace
 
-Regex::Regex(std::u32string pattern, uint32_t flags)
-    : pattern_(std::move(pattern)), flags_(flags), code_(std::make_unique<internal::Code>()) {
+Regex::Regex(std::u32string pattern, uint32_t flags) : pattern_(std::move(pattern)), flags_(flags) {
   const std::u32string translated = TranslatePythonPattern(pattern_, flags_);
   const uint32_t options = CompileOptions(flags_);
-  const std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)>
-      compile_context(pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
+  const Pcre2Handle<pcre2_compile_context> compile_context(pcre2_compile_context_create(nullptr));
   if (compile_context) pcre2_set_newline(compile_context.get(), PCRE2_NEWLINE_LF);
   int error = 0;
   PCRE2_SIZE error_offset = 0;
-  code_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(),
-                              options, &error, &error_offset, compile_context.get());
-  if (!code_->code) {
+  code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(),
+                            options, &error, &error_offset, compile_context.get()));
+  if (!code_) {
     throw RegexError("invalid regular expression: " + ErrorText(error) + " at position " +
                      std::to_string(error_offset));
   }
   // Without JIT (unsupported platform) PCRE2 falls back to its interpreter.
-  pcre2_jit_compile(code_->code, PCRE2_JIT_COMPLETE);
+  pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE);
 }
 
 Regex::~Regex() = default;
@@ -117,23 +98,18 @@ std::shared_ptr<const Regex> Regex::Compile(std::u32string_view pattern, uint32_
   return cache->emplace(std::move(key), std::move(compiled)).first->second;
 }
 
-void* Regex::NewMatchData() const {
-  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code_->code, nullptr);
+Pcre2Handle<pcre2_match_data> Regex::NewMatchData() const {
+  Pcre2Handle<pcre2_match_data> data(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
   if (!data) throw MatchError("out of memory for match data");
   return data;
 }
 
-void Regex::FreeMatchData(void* match_data) {
-  pcre2_match_data_free(static_cast<pcre2_match_data*>(match_data));
-}
-
 bool Regex::Next(std::u32string_view subject, size_t offset, bool not_empty_at_start,
-                 bool check_utf, void* match_data, text::Span* found) const {
-  auto* data = static_cast<pcre2_match_data*>(match_data);
+                 bool check_utf, pcre2_match_data* data, text::Span* found) const {
   uint32_t options = 0;
   if (!check_utf) options |= PCRE2_NO_UTF_CHECK;
   if (not_empty_at_start) options |= PCRE2_NOTEMPTY_ATSTART;
-  const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+  const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
                              subject.size(), offset, options, data, MatchContext());
   if (rc == PCRE2_ERROR_NOMATCH) return false;
   if (rc < 0) throw MatchError("regular expression matching failed: " + ErrorText(rc));
@@ -151,27 +127,21 @@ std::vector<text::Span> Regex::FindAll(std::u32string_view subject) const {
 
 std::optional<text::Span> Regex::MatchAt(std::u32string_view subject, size_t offset) const {
   if (offset > subject.size()) return std::nullopt;
-  struct Owner {
-    pcre2_match_data* data;
-    ~Owner() { pcre2_match_data_free(data); }
-  } owner{static_cast<pcre2_match_data*>(NewMatchData())};
+  const Pcre2Handle<pcre2_match_data> data = NewMatchData();
   const int rc =
-      pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset,
-                  PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK, owner.data, MatchContext());
+      pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset,
+                  PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK, data.get(), MatchContext());
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (rc < 0) throw MatchError("regular expression matching failed: " + ErrorText(rc));
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(owner.data);
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
   return text::Span{static_cast<int64_t>(ovector[0]), static_cast<int64_t>(ovector[1])};
 }
 
 std::optional<text::Span> Regex::SearchFrom(std::u32string_view subject, size_t offset) const {
   if (offset > subject.size()) return std::nullopt;
-  struct Owner {
-    void* data;
-    ~Owner() { FreeMatchData(data); }
-  } owner{NewMatchData()};
+  const Pcre2Handle<pcre2_match_data> data = NewMatchData();
   text::Span found;
-  if (!Next(subject, offset, /*not_empty_at_start=*/false, /*check_utf=*/false, owner.data,
+  if (!Next(subject, offset, /*not_empty_at_start=*/false, /*check_utf=*/false, data.get(),
             &found)) {
     return std::nullopt;
   }

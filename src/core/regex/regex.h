@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "regex/pcre2_handle.h"
 #include "text/span.h"
 
 namespace zp::regex {
@@ -33,10 +34,6 @@ class MatchError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-namespace internal {
-struct Code;
-}
 
 class Regex {
  public:
@@ -85,22 +82,18 @@ class Regex {
   // Finds the next match at or after `offset`; `not_empty_at_start` refuses an
   // empty match at `offset` itself. Returns false when there is none.
   bool Next(std::u32string_view subject, size_t offset, bool not_empty_at_start, bool check_utf,
-            void* match_data, text::Span* found) const;
-  void* NewMatchData() const;
-  static void FreeMatchData(void* match_data);
+            pcre2_real_match_data_32* match_data, text::Span* found) const;
+  Pcre2Handle<pcre2_real_match_data_32> NewMatchData() const;
 
   std::u32string pattern_;
   uint32_t flags_;
-  std::unique_ptr<internal::Code> code_;
+  Pcre2Handle<pcre2_real_code_32> code_;
 };
 
 template <typename F>
 void Regex::ForEachMatch(std::u32string_view subject, F&& on_match, size_t start,
                          Check check) const {
-  struct MatchDataOwner {
-    void* data;
-    ~MatchDataOwner() { Regex::FreeMatchData(data); }
-  } owner{NewMatchData()};
+  const Pcre2Handle<pcre2_real_match_data_32> match_data = NewMatchData();
   size_t offset = start;
   bool not_empty = false;
   bool check_utf = check == Check::kCodePoints;
@@ -108,7 +101,7 @@ void Regex::ForEachMatch(std::u32string_view subject, F&& on_match, size_t start
   while (offset <= subject.size()) {
     // After an empty match the next one may start at the same place only if
     // it is not empty, as in `re`; the search goes on past it either way.
-    if (!Next(subject, offset, not_empty, check_utf, owner.data, &found)) break;
+    if (!Next(subject, offset, not_empty, check_utf, match_data.get(), &found)) break;
     check_utf = false;
     if constexpr (std::is_same_v<decltype(on_match(found)), bool>) {
       if (!on_match(found)) break;

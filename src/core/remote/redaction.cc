@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/char_tests.h"
 #include "text/code_points.h"
 
 namespace zp::remote {
 namespace {
-
-bool IsSpace(char32_t c) {
-  return c == U' ' || (c >= U'\t' && c <= U'\r') || (c >= 0x1C && c <= 0x1F) || c == 0x85 ||
-         c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
-         c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 std::string Hex(const char* format, unsigned v) {
   char buf[16];
@@ -107,8 +102,8 @@ std::string Escaped(std::u32string_view text, NonAscii mode, bool escape_quote) 
 }
 
 std::u32string_view Strip(std::u32string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  while (!s.empty() && text::IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && text::IsSpace(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -122,9 +117,9 @@ std::vector<std::string> SecretForms(std::string_view secret) {
   std::vector<std::u32string_view> texts = {cps, Strip(cps)};
   size_t i = 0;
   while (i < cps.size()) {
-    while (i < cps.size() && IsSpace(cps[i])) ++i;
+    while (i < cps.size() && text::IsSpace(cps[i])) ++i;
     const size_t begin = i;
-    while (i < cps.size() && !IsSpace(cps[i])) ++i;
+    while (i < cps.size() && !text::IsSpace(cps[i])) ++i;
     if (i - begin >= kMinFragmentLength) {
       texts.push_back(std::u32string_view(cps).substr(begin, i - begin));
     }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "nlp/char_class.h"
 #include "regex/char_sets.h"
 #include "regex/python_flags.h"
+#include "text/char_tests.h"
 
 namespace zp::text {
 
@@ -70,9 +70,9 @@ bool MayStartAt(std::u32string_view text, size_t start, size_t sign) {
            text.substr(sign + 1, 2) == U"//";
   }
   if (IsAsciiWord(run, U"www")) return true;
-  if (!nlp::IsAsciiAlnum(run.front())) return false;
+  if (!text::IsAsciiAlnum(run.front())) return false;
   const auto letter = [&](size_t k) {
-    return k < text.size() && (text[k] >= 0x80 || nlp::IsAsciiAlpha(text[k]));
+    return k < text.size() && (text[k] >= 0x80 || text::IsAsciiAlpha(text[k]));
   };
   // Host labels hold word characters and hyphens only, so the look ahead ends
   // at anything else: it never passes the start of the next candidate, which
@@ -81,7 +81,7 @@ bool MayStartAt(std::u32string_view text, size_t start, size_t sign) {
     const char32_t c = text[k];
     if (c == U'.') {
       if (letter(k + 1) && letter(k + 2)) return true;
-    } else if (c != U'-' && !(c < 0x80 ? nlp::IsAsciiAlnum(c) : regex::IsWordChar(c, 0))) {
+    } else if (c != U'-' && !(c < 0x80 ? text::IsAsciiAlnum(c) : regex::IsWordChar(c, 0))) {
       return false;
     }
   }

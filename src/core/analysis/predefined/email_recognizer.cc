@@ -1,18 +1,16 @@
 #include "analysis/predefined/email_recognizer.h"
 
 #include "analysis/predefined/recognizer_support.h"
+#include "text/char_tests.h"
 
 namespace zp::analysis::predefined {
 namespace {
-
-bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool IsAsciiAlnum(char32_t c) { return IsAsciiLetter(c) || (c >= U'0' && c <= U'9'); }
 
 bool IsHostLabel(std::u32string_view label) {
   if (label.empty() || label.size() > 63) return false;
   if (label.front() == U'-' || label.back() == U'-') return false;
   for (char32_t c : label) {
-    if (!IsAsciiAlnum(c) && c != U'-') return false;
+    if (!text::IsAsciiAlnum(c) && c != U'-') return false;
   }
   return true;
 }
@@ -44,7 +42,7 @@ bool IsPlausibleEmail(std::u32string_view address) {
   const std::u32string_view tld = host.substr(last_dot + 1);
   if (tld.size() < 2) return false;
   for (char32_t c : tld) {
-    if (!IsAsciiLetter(c)) return false;
+    if (!text::IsAsciiAlpha(c)) return false;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "nlp/char_class.h"
 #include "nlp/lower_case.h"
 #include "nlp/word_list.h"
+#include "text/char_tests.h"
 
 namespace zp::analysis::predefined {
 namespace {
@@ -182,7 +183,7 @@ std::vector<Word> WordsIn(std::u32string_view text, size_t begin, size_t end) {
 // one dot ("Dr. Sutomo"), or nullopt.
 std::optional<Word> WordBefore(std::u32string_view text, size_t pos) {
   size_t i = pos;
-  while (i > 0 && nlp::IsSpace(text[i - 1]) && !nlp::IsLineBreak(text[i - 1])) --i;
+  while (i > 0 && text::IsSpace(text[i - 1]) && !nlp::IsLineBreak(text[i - 1])) --i;
   if (i > 0 && text[i - 1] == U'.') --i;
   if (i == 0 || !nlp::IsWordChar(text[i - 1])) return std::nullopt;
   size_t start = i;
@@ -246,10 +247,10 @@ bool IsFunctionWord(std::u32string_view chunk) {
 bool CutsEntity(std::u32string_view chunk, bool is_date) {
   if (chunk.find(U'@') != chunk.npos) return true;
   const auto digits =
-      std::count_if(chunk.begin(), chunk.end(), [](char32_t c) { return nlp::IsAsciiDigit(c); });
+      std::count_if(chunk.begin(), chunk.end(), [](char32_t c) { return text::IsAsciiDigit(c); });
   if (!is_date) return digits >= 8;
   const bool phone_shaped = std::all_of(chunk.begin(), chunk.end(), [](char32_t c) {
-    return nlp::IsAsciiDigit(c) || c == U'+' || c == U'-' || c == U'(' || c == U')' || c == U'.';
+    return text::IsAsciiDigit(c) || c == U'+' || c == U'-' || c == U'(' || c == U')' || c == U'.';
   });
   return phone_shaped && digits > 8;
 }
@@ -269,12 +270,12 @@ std::vector<std::pair<size_t, size_t>> Pieces(std::u32string_view text, size_t b
       piece = ++i;
       continue;
     }
-    if (nlp::IsSpace(text[i])) {
+    if (text::IsSpace(text[i])) {
       ++i;
       continue;
     }
     size_t j = i;
-    while (j < end && !nlp::IsSpace(text[j]) && !IsSeparator(text[j], is_date)) ++j;
+    while (j < end && !text::IsSpace(text[j]) && !IsSeparator(text[j], is_date)) ++j;
     const std::u32string_view chunk = text.substr(i, j - i);
     if (CutsEntity(chunk, is_date) || (!is_date && IsFunctionWord(chunk))) {
       close(i);
@@ -296,7 +297,7 @@ bool TrimmedAtEdge(const Word& w) {
 bool IsDayNumber(std::u32string_view text, size_t start, size_t end) {
   return end - start <= 2 &&
          std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
-                     text.begin() + static_cast<std::ptrdiff_t>(end), nlp::IsAsciiDigit);
+                     text.begin() + static_cast<std::ptrdiff_t>(end), text::IsAsciiDigit);
 }
 
 // Returns where a date that the model found from `start` begins: it often
@@ -425,7 +426,7 @@ std::optional<std::pair<int64_t, int64_t>> NamesAfter(std::u32string_view text, 
     size_t next = k;
     if (names.empty() && next < text.size() && text[next] == U'.') ++next;
     const size_t blanks = next;
-    while (next < text.size() && nlp::IsSpace(text[next]) && !nlp::IsLineBreak(text[next])) {
+    while (next < text.size() && text::IsSpace(text[next]) && !nlp::IsLineBreak(text[next])) {
       ++next;
     }
     if (next == blanks || next >= text.size() || !nlp::IsWordChar(text[next])) break;

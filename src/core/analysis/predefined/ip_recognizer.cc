@@ -1,13 +1,10 @@
 #include "analysis/predefined/ip_recognizer.h"
 
 #include "analysis/predefined/recognizer_support.h"
+#include "text/char_tests.h"
 
 namespace zp::analysis::predefined {
 namespace {
-
-bool IsHexDigit(char32_t c) {
-  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
-}
 
 // Returns the number of 16-bit groups that `part` (no `::` inside) stands for,
 // or -1 when it is malformed. An IPv4 tail counts as two groups.
@@ -24,7 +21,7 @@ int CountGroups(std::u32string_view part, bool ipv4_tail_allowed) {
     }
     if (group.empty() || group.size() > 4) return -1;
     for (char32_t c : group) {
-      if (!IsHexDigit(c)) return -1;
+      if (!text::IsHexDigit(c)) return -1;
     }
     ++groups;
     if (colon == part.npos) return groups;
@@ -68,7 +65,7 @@ bool IsIpv6Address(std::u32string_view address) {
 bool IsIpAddress(std::u32string_view matched) {
   if (matched.find(U':') == matched.npos) return IsIpv4Address(matched);
   bool any_digit = false;
-  for (char32_t c : matched) any_digit = any_digit || IsHexDigit(c);
+  for (char32_t c : matched) any_digit = any_digit || text::IsHexDigit(c);
   return any_digit && IsIpv6Address(matched);
 }
 

@@ -13,19 +13,11 @@ namespace {
 // groups of the library's extension expression.
 constexpr uint32_t kGroupPairs = 16;
 
-class MatchData {
- public:
-  MatchData() : data_(pcre2_match_data_create(kGroupPairs, nullptr)) {
-    if (data_ == nullptr) throw std::bad_alloc();
-  }
-  ~MatchData() { pcre2_match_data_free(data_); }
-  MatchData(const MatchData&) = delete;
-  MatchData& operator=(const MatchData&) = delete;
-  pcre2_match_data* get() { return data_; }
-
- private:
-  pcre2_match_data* data_;
-};
+regex::Pcre2Handle<pcre2_match_data> NewMatchData() {
+  regex::Pcre2Handle<pcre2_match_data> data(pcre2_match_data_create(kGroupPairs, nullptr));
+  if (data == nullptr) throw std::bad_alloc();
+  return data;
+}
 
 // The pairs of offsets of a match: pairs at or past `set` were not written
 // by it (the match data is shared by every expression of the thread), and a
@@ -39,11 +31,10 @@ struct Matched {
 };
 
 // Runs `code` over `subject` from `offset`; no ovector when there is no match.
-Matched Match(void* code, std::u32string_view subject, size_t offset) {
-  thread_local MatchData data;
-  const int rc = pcre2_match(static_cast<pcre2_code*>(code),
-                             reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset,
-                             PCRE2_NO_UTF_CHECK, data.get(), nullptr);
+Matched Match(const pcre2_code* code, std::u32string_view subject, size_t offset) {
+  thread_local const regex::Pcre2Handle<pcre2_match_data> data = NewMatchData();
+  const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                             offset, PCRE2_NO_UTF_CHECK, data.get(), nullptr);
   if (rc == PCRE2_ERROR_NOMATCH) return {};
   // Only a resource limit fails otherwise: none of these expressions nests.
   if (rc < 0) throw std::runtime_error("phone candidate matching failed");
@@ -57,16 +48,14 @@ Expression::Expression(std::u32string_view pattern, Anchor anchor) {
   uint32_t options = PCRE2_UTF | PCRE2_UCP;
   if (anchor != Anchor::kNone) options |= PCRE2_ANCHORED;
   if (anchor == Anchor::kWhole) options |= PCRE2_ENDANCHORED;
-  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
-  if (context != nullptr) pcre2_set_newline(context, PCRE2_NEWLINE_ANY);
+  const regex::Pcre2Handle<pcre2_compile_context> context(pcre2_compile_context_create(nullptr));
+  if (context != nullptr) pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
   int error = 0;
   PCRE2_SIZE error_offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                   options, &error, &error_offset, context);
-  pcre2_compile_context_free(context);
-  if (code == nullptr) throw std::logic_error("phone candidate expression does not compile");
-  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-  code_ = code;
+  code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
+                            &error, &error_offset, context.get()));
+  if (code_ == nullptr) throw std::logic_error("phone candidate expression does not compile");
+  pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE);
   // A digit that not even a partial match starts with starts no match. An
   // assertion or a verb could judge the one digit apart from what follows
   // it, so expressions with one keep every digit.
@@ -74,23 +63,23 @@ Expression::Expression(std::u32string_view pattern, Anchor anchor) {
   for (const std::u32string_view judged : {U"(?=", U"(?!", U"(?<", U"(*", U"\\b", U"\\B"}) {
     if (pattern.find(judged) != std::u32string_view::npos) return;
   }
-  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  const regex::Pcre2Handle<pcre2_match_data> data(
+      pcre2_match_data_create_from_pattern(code_.get(), nullptr));
   if (data == nullptr) return;
   starting_digits_ = 0;
   for (char32_t d = U'0'; d <= U'9'; ++d) {
-    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(&d), 1, 0, PCRE2_PARTIAL_HARD,
-                               data, nullptr);
+    const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(&d), 1, 0,
+                               PCRE2_PARTIAL_HARD, data.get(), nullptr);
     if (rc != PCRE2_ERROR_NOMATCH) starting_digits_ |= static_cast<uint16_t>(1u << (d - U'0'));
   }
-  pcre2_match_data_free(data);
 }
 
-Expression::~Expression() { pcre2_code_free(static_cast<pcre2_code*>(code_)); }
+Expression::~Expression() = default;
 
 bool Expression::Find(std::u32string_view subject, size_t offset, int64_t* start, int64_t* end,
                       int group, int64_t* group_start) const {
   if (CannotStart(subject, offset)) return false;
-  const Matched matched = Match(code_, subject, offset);
+  const Matched matched = Match(code_.get(), subject, offset);
   if (!matched) return false;
   *start = static_cast<int64_t>(matched.ovector[0]);
   *end = static_cast<int64_t>(matched.ovector[1]);
@@ -104,7 +93,7 @@ bool Expression::Find(std::u32string_view subject, size_t offset, int64_t* start
 bool Expression::Rewrite(std::u32string_view subject, std::u32string_view rule,
                          std::u32string* out) const {
   if (CannotStart(subject, 0)) return false;
-  const Matched matched = Match(code_, subject, 0);
+  const Matched matched = Match(code_.get(), subject, 0);
   if (!matched) return false;
   const PCRE2_SIZE* ovector = matched.ovector;
   const auto group = [&](uint32_t n) -> std::u32string_view {

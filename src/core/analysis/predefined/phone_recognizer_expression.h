@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "regex/pcre2_handle.h"
+
 namespace zp::analysis::predefined::phone {
 
 class Expression {
@@ -47,7 +49,7 @@ class Expression {
     return ((starting_digits_ >> (subject[0] - U'0')) & 1) == 0;
   }
 
-  void* code_;  // pcre2_code_32
+  regex::Pcre2Handle<pcre2_real_code_32> code_;
   uint16_t starting_digits_ = 0x3FF;  // bit d: a match may start with digit d
 };
 

@@ -11,7 +11,7 @@
 #include <list>
 
 #include "analysis/predefined/phone_recognizer_expression.h"
-#include "nlp/char_class.h"
+#include "text/char_tests.h"
 #include "text/code_points.h"
 
 namespace zp::analysis::predefined::phone {
@@ -333,9 +333,9 @@ CandidateDigits DigitsOf(std::u32string_view candidate) {
   for (const char32_t c : candidate) {
     // ASCII, most of every candidate, without the Unicode tables.
     if (c < 0x80) {
-      if (nlp::IsAsciiDigit(c)) {
+      if (text::IsAsciiDigit(c)) {
         facts.digits.push_back(c);
-      } else if (nlp::IsAsciiAlpha(c)) {
+      } else if (text::IsAsciiAlpha(c)) {
         facts.letters = true;
       } else if (IsExtensionMark(c)) {
         facts.extension_mark = true;
