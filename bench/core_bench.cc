@@ -22,8 +22,8 @@
 #include "recognizers/text_analyzer.h"
 #include "regex/python_flags.h"
 #include "regex/regex.h"
+#include "regex/url_spans.h"
 #include "text/code_points.h"
-#include "text/url_spans.h"
 
 namespace {
 
@@ -272,7 +272,7 @@ void BM_UrlSpans(benchmark::State& state) {
   const Corpus& c = TheCorpus();
   int64_t n = 0;
   for (auto _ : state) {
-    n = static_cast<int64_t>(zp::text::FindUrlSpans(c.code_points).size());
+    n = static_cast<int64_t>(zp::regex::FindUrlSpans(c.code_points).size());
   }
   SetCounters(state, n);
 }

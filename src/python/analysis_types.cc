@@ -21,6 +21,7 @@
 #include "analysis/log_sink.h"
 #include "analysis/nlp_configuration.h"
 #include "analysis/pipeline_nlp_engine.h"
+#include "analysis/predefined/predefined_recognizers.h"
 #include "analysis/recognizer_registry.h"
 #include "convert.h"
 #include "engine_types.h"
@@ -39,12 +40,12 @@ using analysis::ContextAwareEnhancer;
 using analysis::EnhancerSettings;
 using analysis::EntityRecognizer;
 using analysis::LemmaContextEnhancer;
-using analysis::NlpArtifacts;
 using analysis::NlpEngine;
 using analysis::PipelineNlpEngine;
 using analysis::RecognizerRegistry;
 using analysis::RecognizerResult;
 using analysis::Subject;
+using nlp::NlpArtifacts;
 using namespace pybind11::literals;
 
 constexpr const char* kTokenNotFound =
@@ -208,10 +209,10 @@ PyNlpArtifacts NewArtifacts(py::handle, py::handle tokens, py::handle tokens_ind
   std::vector<int64_t> indices;
   if (!tokens_indices.is_none()) indices = tokens_indices.cast<std::vector<int64_t>>();
   const std::vector<std::u32string> lemma_list = ToCodePointList(lemmas);
-  std::vector<analysis::Token> token_list;
+  std::vector<nlp::Token> token_list;
   if (!tokens.is_none()) {
     for (auto tok : tokens) {
-      analysis::Token t;
+      nlp::Token t;
       const size_t i = token_list.size();
       t.idx = i < indices.size() ? indices[i] : 0;
       t.length = static_cast<int64_t>(py::len(tok));
@@ -374,7 +375,9 @@ void BindRegistry(py::module_& scope, AnalysisTypes& t) {
   registry.def(py::init<>())
       .def(
           "load_predefined_recognizers",
-          [](RecognizerRegistry& r, py::handle, py::handle) { r.LoadPredefinedRecognizers(); },
+          [](RecognizerRegistry& r, py::handle, py::handle) {
+            analysis::predefined::LoadPredefinedRecognizers(r);
+          },
           "languages"_a = py::none(), "nlp_engine"_a = py::none())
       .def("add_recognizer", &RecognizerRegistry::AddRecognizer, "recognizer"_a)
       .def("remove_recognizer", &RecognizerRegistry::RemoveRecognizer, "recognizer_name"_a)

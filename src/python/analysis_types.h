@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "analysis/analyzer_engine.h"
-#include "analysis/nlp_artifacts.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
+#include "nlp/nlp_artifacts.h"
 #include "recognizers/text_analyzer.h"
 
 namespace zp::python {
@@ -40,10 +40,10 @@ const AnalysisTypes& Analysis();
 py::object SubjectText(const analysis::Subject& subject);
 
 // Returns a Python NlpArtifacts for `artifacts` (None when null).
-py::object ToPyArtifacts(const analysis::NlpArtifacts* artifacts, const analysis::Subject& subject);
+py::object ToPyArtifacts(const nlp::NlpArtifacts* artifacts, const analysis::Subject& subject);
 
 // Returns the core artifacts of a Python NlpArtifacts.
-const analysis::NlpArtifacts& FromPyArtifacts(py::handle artifacts);
+const nlp::NlpArtifacts& FromPyArtifacts(py::handle artifacts);
 
 // Sends the context enhancer's messages to `logger` (a logging.Logger).
 void SetEnhancerLogger(py::object logger);
@@ -61,7 +61,7 @@ analysis::AnalyzeRequest ToAnalyzeRequest(const std::string& language, py::handl
 std::vector<analysis::RecognizerResult> AnalyzeInCore(const analysis::AnalyzerEngine& engine,
                                                       const analysis::Subject& subject,
                                                       const analysis::AnalyzeRequest& request,
-                                                      const analysis::NlpArtifacts* given);
+                                                      const nlp::NlpArtifacts* given);
 
 // The same for the text analyzer: the engine's findings, then its length
 // filter.

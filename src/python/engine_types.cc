@@ -31,7 +31,6 @@ namespace {
 using analysis::AnalysisExplanation;
 using analysis::AnalyzeOptions;
 using analysis::EntityRecognizer;
-using analysis::NlpArtifacts;
 using analysis::Pattern;
 using analysis::PatternPtr;
 using analysis::PatternRecognizer;
@@ -39,6 +38,7 @@ using analysis::RecognitionMetadata;
 using analysis::RecognizerResult;
 using analysis::Subject;
 using analysis::predefined::CreditCardRecognizer;
+using nlp::NlpArtifacts;
 using namespace pybind11::literals;
 
 // State a Python-made recognizer keeps beside the core object: the very list

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "analysis/named_entities.h"
+#include "nlp/named_entities.h"
 
 namespace zp::python {
 
@@ -21,7 +21,7 @@ py::object LoadedSpacyModel(const std::string& model_name);
 
 // Returns the entity model that runs `language`'s entity components (and the
 // components they listen to) on a text, or nullptr when it has none.
-std::shared_ptr<const analysis::EntityModel> SpacyEntityModel(py::object language);
+std::shared_ptr<const nlp::EntityModel> SpacyEntityModel(py::object language);
 
 }  // namespace zp::python
 

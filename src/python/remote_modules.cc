@@ -35,11 +35,11 @@
 #include "remote/ner_answer.h"
 #include "remote/prosa_answer.h"
 #include "remote/prosa_failure.h"
-#include "remote/redaction.h"
 #include "remote/remote_results.h"
 #include "remote/request_body.h"
 #include "remote_types.h"
 #include "shells.h"
+#include "text/redaction.h"
 
 namespace zp::python {
 namespace {

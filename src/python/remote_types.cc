@@ -21,9 +21,9 @@ namespace {
 
 using analysis::AnalyzeOptions;
 using analysis::EntityRecognizer;
-using analysis::NlpArtifacts;
 using analysis::RecognizerResult;
 using analysis::Subject;
+using nlp::NlpArtifacts;
 using remote::RemoteRecognizer;
 using namespace pybind11::literals;
 

@@ -18,7 +18,7 @@ bool SetsEntities(const std::string& factory) {
   return factory == "ner" || factory == "entity_ruler";
 }
 
-class PySpacyEntityModel : public analysis::EntityModel {
+class PySpacyEntityModel : public nlp::EntityModel {
  public:
   PySpacyEntityModel(py::object language, py::list components)
       : language_(std::move(language)), components_(std::move(components)) {}
@@ -35,11 +35,11 @@ class PySpacyEntityModel : public analysis::EntityModel {
     components_ = py::list();
   }
 
-  std::vector<analysis::NamedEntity> FindEntities(std::u32string_view text) const override {
+  std::vector<nlp::NamedEntity> FindEntities(std::u32string_view text) const override {
     py::gil_scoped_acquire gil;
     py::object doc = language_.attr("make_doc")(ToPyStr(text));
     for (auto component : components_) doc = component(doc);
-    std::vector<analysis::NamedEntity> out;
+    std::vector<nlp::NamedEntity> out;
     for (auto ent : doc.attr("ents")) {
       out.push_back({Utf8(py::str(ent.attr("label_"))), ent.attr("start_char").cast<int64_t>(),
                      ent.attr("end_char").cast<int64_t>()});
@@ -54,7 +54,7 @@ class PySpacyEntityModel : public analysis::EntityModel {
 
 }  // namespace
 
-std::shared_ptr<const analysis::EntityModel> SpacyEntityModel(py::object language) {
+std::shared_ptr<const nlp::EntityModel> SpacyEntityModel(py::object language) {
   if (!py::hasattr(language, "pipeline") || !py::hasattr(language, "make_doc")) return nullptr;
   std::vector<std::string> wanted;
   for (auto entry : language.attr("pipeline")) {

@@ -4,7 +4,7 @@
 #include "analysis/subject.h"
 #include "convert.h"
 #include "modules.h"
-#include "text/url_spans.h"
+#include "regex/url_spans.h"
 
 namespace zp::python {
 
@@ -13,9 +13,9 @@ using namespace pybind11::literals;
 void UrlDetectionBody(py::module_& m) {
   m.doc() = "Utilities for detecting URL spans in text.";
   py::object re = py::module_::import("re");
-  m.attr("_TRAILING_SAFE") = ToPyStr(text::kUrlTrailingSafe);
-  m.attr("_HOST_LABEL") = ToPyStr(text::kUrlHostLabel);
-  m.attr("URL_PATTERN") = re.attr("compile")(ToPyStr(text::kUrlPattern), re.attr("IGNORECASE"));
+  m.attr("_TRAILING_SAFE") = ToPyStr(regex::kUrlTrailingSafe);
+  m.attr("_HOST_LABEL") = ToPyStr(regex::kUrlHostLabel);
+  m.attr("URL_PATTERN") = re.attr("compile")(ToPyStr(regex::kUrlPattern), re.attr("IGNORECASE"));
   py::options options;
   options.disable_function_signatures();
   m.def(
@@ -23,7 +23,7 @@ void UrlDetectionBody(py::module_& m) {
       [](int64_t start, int64_t end, py::handle text) {
         analysis::Subject subject(ToCodePoints(text));
         py::gil_scoped_release release;
-        return text::OverlapsAny(subject.UrlSpans(), start, end);
+        return regex::OverlapsAny(subject.UrlSpans(), start, end);
       },
       "start"_a, "end"_a, "text"_a, "Check whether a text span overlaps any URL span.");
 }

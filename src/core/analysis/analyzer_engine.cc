@@ -63,10 +63,10 @@ AnalyzerEngine::AnalyzerEngine(std::shared_ptr<RecognizerRegistry> registry,
       enhancer_(std::move(enhancer)),
       default_score_threshold_(default_score_threshold) {}
 
-NlpArtifacts AnalyzerEngine::Process(const Subject& subject, const std::string& language,
-                                     bool named_entities) const {
+nlp::NlpArtifacts AnalyzerEngine::Process(const Subject& subject, const std::string& language,
+                                          bool named_entities) const {
   if (!nlp_engine_) {
-    NlpArtifacts empty;
+    nlp::NlpArtifacts empty;
     empty.language = language;
     return empty;
   }
@@ -75,7 +75,7 @@ NlpArtifacts AnalyzerEngine::Process(const Subject& subject, const std::string& 
 
 std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
                                                       const AnalyzeRequest& request,
-                                                      const NlpArtifacts* artifacts) const {
+                                                      const nlp::NlpArtifacts* artifacts) const {
   if (std::find(supported_languages_.begin(), supported_languages_.end(), request.language) ==
       supported_languages_.end()) {
     throw std::invalid_argument(std::string(kUnsupportedLanguage));
@@ -83,11 +83,11 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
   if (request.allow_list_match != "exact" && request.allow_list_match != "regex") {
     throw std::invalid_argument(std::string(kUnknownAllowListMatch));
   }
-  NlpArtifacts own;
+  nlp::NlpArtifacts own;
   if (!artifacts) {
     // The entity model costs more than the rest of an analysis together: it
     // runs only when a type it can give is asked for.
-    own = Process(subject, request.language, AsksForNamedEntities(request.entities));
+    own = Process(subject, request.language, nlp::AsksForNamedEntities(request.entities));
     artifacts = &own;
   }
   // An empty list asks for nothing in particular, so for everything.

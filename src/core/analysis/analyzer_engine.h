@@ -53,11 +53,11 @@ class AnalyzerEngine {
   // identifier of the recognizer that made it. Throws std::invalid_argument for a language the engine
   // does not serve and for an unknown allow-list strategy.
   std::vector<RecognizerResult> Analyze(const Subject& subject, const AnalyzeRequest& request,
-                                        const NlpArtifacts* artifacts = nullptr) const;
+                                        const nlp::NlpArtifacts* artifacts = nullptr) const;
 
   // The pipeline step alone; the named entities only when `named_entities`.
-  NlpArtifacts Process(const Subject& subject, const std::string& language,
-                       bool named_entities) const;
+  nlp::NlpArtifacts Process(const Subject& subject, const std::string& language,
+                            bool named_entities) const;
 
   const std::shared_ptr<RecognizerRegistry>& registry() const { return registry_; }
   const std::shared_ptr<const NlpEngine>& nlp_engine() const { return nlp_engine_; }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "analysis/entity_recognizer.h"
-#include "analysis/nlp_artifacts.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
+#include "nlp/nlp_artifacts.h"
 
 namespace zp::analysis {
 
@@ -33,7 +33,8 @@ class ContextAwareEnhancer {
   // them, `context` holds the caller's own context words.
   virtual std::vector<RecognizerResult> EnhanceUsingContext(
       const Subject& subject, std::vector<RecognizerResult> raw_results,
-      const NlpArtifacts& nlp_artifacts, const std::vector<const EntityRecognizer*>& recognizers,
+      const nlp::NlpArtifacts& nlp_artifacts,
+      const std::vector<const EntityRecognizer*>& recognizers,
       const std::vector<std::string>& context) const = 0;
 
   const EnhancerSettings& settings() const { return settings_; }

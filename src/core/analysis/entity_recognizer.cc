@@ -15,12 +15,12 @@ EntityRecognizer::EntityRecognizer(std::vector<std::string> supported_entities, 
       supported_language_(std::move(supported_language)),
       version_(std::move(version)),
       context_(std::move(context)),
-      prepared_context_(PrepareContext(context_)),
+      prepared_context_(nlp::PrepareContext(context_)),
       serial_(next_serial.fetch_add(1, std::memory_order_relaxed)) {}
 
 std::vector<RecognizerResult> EntityRecognizer::EnhanceUsingContext(
     const Subject&, std::vector<RecognizerResult> raw_results, const std::vector<RecognizerResult>&,
-    const NlpArtifacts*, const std::vector<std::string>&) {
+    const nlp::NlpArtifacts*, const std::vector<std::string>&) {
   return raw_results;
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_words.h"
-#include "analysis/nlp_artifacts.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
+#include "nlp/context_words.h"
+#include "nlp/nlp_artifacts.h"
 
 namespace zp::analysis {
 
@@ -47,15 +47,15 @@ class EntityRecognizer {
   // recognizers may ignore it, the engine filters.
   virtual std::vector<RecognizerResult> Analyze(const Subject& subject,
                                                 const std::vector<std::string>& entities,
-                                                const NlpArtifacts* nlp_artifacts,
+                                                const nlp::NlpArtifacts* nlp_artifacts,
                                                 const AnalyzeOptions& options) = 0;
 
   // Returns `raw_results` after recognizer-specific context handling; the
   // default changes nothing.
   virtual std::vector<RecognizerResult> EnhanceUsingContext(
       const Subject& subject, std::vector<RecognizerResult> raw_results,
-      const std::vector<RecognizerResult>& other_raw_results, const NlpArtifacts* nlp_artifacts,
-      const std::vector<std::string>& context);
+      const std::vector<RecognizerResult>& other_raw_results,
+      const nlp::NlpArtifacts* nlp_artifacts, const std::vector<std::string>& context);
 
   const std::vector<std::string>& supported_entities() const { return supported_entities_; }
   void set_supported_entities(std::vector<std::string> v) { supported_entities_ = std::move(v); }
@@ -68,10 +68,10 @@ class EntityRecognizer {
   const std::vector<std::string>& context() const { return context_; }
   void set_context(std::vector<std::string> v) {
     context_ = std::move(v);
-    prepared_context_ = PrepareContext(context_);
+    prepared_context_ = nlp::PrepareContext(context_);
   }
   // The context words as the context enhancer compares them.
-  const PreparedContext& prepared_context() const { return prepared_context_; }
+  const nlp::PreparedContext& prepared_context() const { return prepared_context_; }
   bool is_loaded() const { return is_loaded_; }
   void set_is_loaded(bool v) { is_loaded_ = v; }
 
@@ -84,7 +84,7 @@ class EntityRecognizer {
   std::string supported_language_;
   std::string version_;
   std::vector<std::string> context_;
-  PreparedContext prepared_context_;
+  nlp::PreparedContext prepared_context_;
   bool is_loaded_ = false;
   uint64_t serial_;
 };

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "analysis/context_words.h"
+#include "nlp/context_words.h"
 #include "nlp/lower_case.h"
 #include "text/code_points.h"
 
@@ -47,17 +47,17 @@ void LogFound(const LogSink* log, const char* how, const std::string& word) {
 // Lemmas of the text's artifacts, read through their interned ids.
 class IdSource {
  public:
-  explicit IdSource(const NlpArtifacts& a) : a_(a) {}
+  explicit IdSource(const nlp::NlpArtifacts& a) : a_(a) {}
   int64_t size() const { return static_cast<int64_t>(a_.lemma_count()); }
   uint32_t Id(int64_t i) const { return a_.LowerId(a_.LemmaId(i)); }
   bool IsKeyword(int64_t i) const { return a_.IsKeywordId(Id(i)); }
   std::u32string_view Lower(int64_t i) const { return a_.String(Id(i)); }
   uint64_t Mask(int64_t i) const { return a_.Mask(Id(i)); }
   uint64_t PairMask(int64_t i) const { return a_.PairMask(Id(i)); }
-  const TextHash& Hash(int64_t i) const { return a_.Hash(Id(i)); }
+  const nlp::TextHash& Hash(int64_t i) const { return a_.Hash(Id(i)); }
 
  private:
-  const NlpArtifacts& a_;
+  const nlp::NlpArtifacts& a_;
 };
 
 // Lemmas and keywords given as lists of strings.
@@ -157,8 +157,8 @@ void LogGathered(const LogSink* log, size_t count) {
 }
 
 // FindSupportiveWord on items that are lower-cased already.
-std::u32string Supportive(const std::vector<std::u32string>& items, const PreparedContext& context,
-                          const LogSink* log) {
+std::u32string Supportive(const std::vector<std::u32string>& items,
+                          const nlp::PreparedContext& context, const LogSink* log) {
   for (const auto& w : context.words) {
     if (std::find(items.begin(), items.end(), w) != items.end()) {
       Log(log, LogSink::Level::kDebug, "Found exact context match '" + text::ToUtf8(w) + "'");
@@ -167,7 +167,7 @@ std::u32string Supportive(const std::vector<std::u32string>& items, const Prepar
   }
   std::vector<uint64_t> item_masks;
   item_masks.reserve(items.size());
-  for (const auto& item : items) item_masks.push_back(CharMask(item));
+  for (const auto& item : items) item_masks.push_back(nlp::CharMask(item));
   for (size_t k = 0; k < context.words.size(); ++k) {
     const auto& parts = context.parts[k];
     for (size_t n = 0; n < items.size(); ++n) {
@@ -203,7 +203,7 @@ struct Item {
 
 Item MakeItem(const IdSource& lemmas, int64_t lo, int64_t hi) {
   Item item{lo, hi};
-  TextHash hash;
+  nlp::TextHash hash;
   for (int64_t k = lo; k < hi; ++k) {
     if (k > lo) hash.Add(U' ');
     hash.Join(lemmas.Hash(k));
@@ -252,7 +252,7 @@ struct CallerAnswers {
 };
 
 CallerAnswers AnswerFromCaller(const std::vector<std::u32string>& caller,
-                               const PreparedContext& context) {
+                               const nlp::PreparedContext& context) {
   CallerAnswers a;
   for (size_t k = 0; k < context.words.size(); ++k) {
     const auto& w = context.words[k];
@@ -272,7 +272,7 @@ CallerAnswers AnswerFromCaller(const std::vector<std::u32string>& caller,
 // caller's words support: exact matches over all words first, then partial.
 // `empty_item` stands for the one item "" of artifacts without tokens.
 int FindSupported(const IdSource& lemmas, const std::vector<Item>& items, bool empty_item,
-                  const PreparedContext& context, const CallerAnswers* caller,
+                  const nlp::PreparedContext& context, const CallerAnswers* caller,
                   const LogSink* log) {
   const size_t n = context.words.size();
   // The first word in the given order that something equals: each item is
@@ -416,19 +416,19 @@ std::vector<std::u32string> LemmaContextEnhancer::ExtractPhrases(
                  n_words);
 }
 
-std::optional<int64_t> LemmaContextEnhancer::TokenIndex(const NlpArtifacts& artifacts,
+std::optional<int64_t> LemmaContextEnhancer::TokenIndex(const nlp::NlpArtifacts& artifacts,
                                                         int64_t start) {
   // Tokens are ordered and do not overlap, so their ends rise: the first
   // token that ends after `start` holds it or follows it.
   const auto& tokens = artifacts.tokens;
   auto it = std::partition_point(tokens.begin(), tokens.end(),
-                                 [&](const Token& t) { return t.idx + t.length <= start; });
+                                 [&](const nlp::Token& t) { return t.idx + t.length <= start; });
   if (it == tokens.end()) return std::nullopt;
   return it - tokens.begin();
 }
 
 std::optional<std::vector<std::u32string>> LemmaContextEnhancer::ExtractSurroundingWords(
-    const NlpArtifacts& artifacts, int64_t start) const {
+    const nlp::NlpArtifacts& artifacts, int64_t start) const {
   if (artifacts.tokens.empty()) {
     Log(log_, LogSink::Level::kInfo, "Skipping context extraction due to lack of NLP artifacts");
     return std::vector<std::u32string>{U""};
@@ -452,12 +452,12 @@ std::u32string LemmaContextEnhancer::FindSupportiveWord(
     const std::vector<std::u32string>& recognizer_context, const LogSink* log) {
   std::vector<std::u32string> items;
   for (const auto& c : context_list) items.push_back(nlp::ToLower(c));
-  return Supportive(items, PrepareContext(recognizer_context), log);
+  return Supportive(items, nlp::PrepareContext(recognizer_context), log);
 }
 
 std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
-    const Subject&, std::vector<RecognizerResult> raw_results, const NlpArtifacts& nlp_artifacts,
-    const std::vector<const EntityRecognizer*>& recognizers,
+    const Subject&, std::vector<RecognizerResult> raw_results,
+    const nlp::NlpArtifacts& nlp_artifacts, const std::vector<const EntityRecognizer*>& recognizers,
     const std::vector<std::string>& context) const {
   std::vector<RecognizerResult> results = std::move(raw_results);
   if (results.empty()) return results;
@@ -490,10 +490,9 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
   // makes them, one sweep gives every finding its token, as TokenIndex would;
   // tokens given otherwise are searched for each finding.
   const auto& tokens = nlp_artifacts.tokens;
-  const bool ends_rise =
-      std::is_sorted(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
-        return a.idx + a.length < b.idx + b.length;
-      });
+  const bool ends_rise = std::is_sorted(
+      tokens.begin(), tokens.end(),
+      [](const nlp::Token& a, const nlp::Token& b) { return a.idx + a.length < b.idx + b.length; });
   std::vector<int64_t> token_of(results.size());
   size_t next_token = 0;
   for (const size_t i : order) {
@@ -575,7 +574,7 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
           LogGathered(log_, distinct);
         }
       }
-      const PreparedContext& words = recognizer->prepared_context();
+      const nlp::PreparedContext& words = recognizer->prepared_context();
       if (!caller_context.empty() && !caller_answers[which]) {
         caller_answers[which] = AnswerFromCaller(caller_context, words);
       }

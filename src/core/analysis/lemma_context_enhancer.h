@@ -23,7 +23,8 @@ class LemmaContextEnhancer : public ContextAwareEnhancer {
   // Works on copies: the given findings are never changed.
   std::vector<RecognizerResult> EnhanceUsingContext(
       const Subject& subject, std::vector<RecognizerResult> raw_results,
-      const NlpArtifacts& nlp_artifacts, const std::vector<const EntityRecognizer*>& recognizers,
+      const nlp::NlpArtifacts& nlp_artifacts,
+      const std::vector<const EntityRecognizer*>& recognizers,
       const std::vector<std::string>& context) const override;
 
   // Messages of the enhancement go to `sink` (unowned; null for none).
@@ -35,11 +36,11 @@ class LemmaContextEnhancer : public ContextAwareEnhancer {
   // Returns the distinct lower-cased keyword lemmas and phrases around the
   // finding that starts at `start`, or {""} when there are no tokens.
   // Returns nullopt when the finding starts after the last token.
-  std::optional<std::vector<std::u32string>> ExtractSurroundingWords(const NlpArtifacts& artifacts,
-                                                                     int64_t start) const;
+  std::optional<std::vector<std::u32string>> ExtractSurroundingWords(
+      const nlp::NlpArtifacts& artifacts, int64_t start) const;
 
   // Returns the position of the token that holds or follows `start`.
-  static std::optional<int64_t> TokenIndex(const NlpArtifacts& artifacts, int64_t start);
+  static std::optional<int64_t> TokenIndex(const nlp::NlpArtifacts& artifacts, int64_t start);
 
   // Returns the position of the token that holds `start` (or the first token
   // after it), or nullopt when the finding starts after the last token.

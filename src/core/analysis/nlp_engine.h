@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/nlp_artifacts.h"
+#include "nlp/nlp_artifacts.h"
 
 namespace zp::analysis {
 
@@ -15,8 +15,8 @@ class NlpEngine {
   // Returns the artifacts of `text` in `language`, with the named entities
   // when `named_entities` is set and the language has an entity model. Must be
   // thread-safe.
-  virtual NlpArtifacts Process(std::u32string_view text, const std::string& language,
-                               bool named_entities) const = 0;
+  virtual nlp::NlpArtifacts Process(std::u32string_view text, const std::string& language,
+                                    bool named_entities) const = 0;
   // Returns whether the engine serves `language`.
   virtual bool ServesLanguage(const std::string& language) const = 0;
 };

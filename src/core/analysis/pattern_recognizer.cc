@@ -6,8 +6,8 @@
 
 #include "analysis/pattern_scan.h"
 #include "regex/python_dialect.h"
+#include "regex/url_spans.h"
 #include "text/code_points.h"
-#include "text/url_spans.h"
 
 namespace zp::analysis {
 namespace {
@@ -305,7 +305,7 @@ void PatternRecognizer::AddDenyListMatches(const Subject& subject, uint32_t flag
 
 std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
                                                          const std::vector<std::string>&,
-                                                         const NlpArtifacts*,
+                                                         const nlp::NlpArtifacts*,
                                                          const AnalyzeOptions& options) {
   const uint32_t flags = options.regex_flags.value_or(global_regex_flags_);
   std::vector<RecognizerResult> results;
@@ -349,12 +349,12 @@ std::vector<RecognizerResult> PatternRecognizer::Analyze(const Subject& subject,
       }
     }
     if (options.pattern_scan && !options.pattern_scan->MayMatch(*compiled)) continue;
-    if (text::IsSignAnchored(*compiled)) {
+    if (regex::IsSignAnchored(*compiled)) {
       // Addresses are tried only at their dots and colons.
       AddMatches(
           subject, *pattern, flags,
           [&](auto&& on_span) {
-            for (const text::Span& span : text::FindSignAnchoredSpans(text, *compiled)) {
+            for (const text::Span& span : regex::FindSignAnchoredSpans(text, *compiled)) {
               on_span(span);
             }
           },

@@ -44,7 +44,7 @@ class PatternRecognizer : public EntityRecognizer {
   // order and then text order.
   std::vector<RecognizerResult> Analyze(const Subject& subject,
                                         const std::vector<std::string>& entities,
-                                        const NlpArtifacts* nlp_artifacts,
+                                        const nlp::NlpArtifacts* nlp_artifacts,
                                         const AnalyzeOptions& options) override;
 
   // Adds to `out` the compiled form of every pattern Analyze matches with the

@@ -12,14 +12,14 @@ PipelineNlpEngine::PipelineNlpEngine(std::vector<Model> models) : models_(std::m
   }
 }
 
-NlpArtifacts PipelineNlpEngine::Process(std::u32string_view text, const std::string& language,
-                                        bool named_entities) const {
+nlp::NlpArtifacts PipelineNlpEngine::Process(std::u32string_view text, const std::string& language,
+                                             bool named_entities) const {
   for (size_t i = 0; i < models_.size(); ++i) {
     const Model& model = models_[i];
     if (model.language != language) continue;
-    NlpArtifacts artifacts = pipelines_[i]->Process(text, language);
+    nlp::NlpArtifacts artifacts = pipelines_[i]->Process(text, language);
     if (named_entities && model.entity_model) {
-      artifacts.entities = FindEntitiesInChunks(*model.entity_model, text);
+      artifacts.entities = nlp::FindEntitiesInChunks(*model.entity_model, text);
       artifacts.entity_model = model.model_name;
     }
     return artifacts;

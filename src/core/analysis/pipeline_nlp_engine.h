@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/named_entities.h"
 #include "analysis/nlp_engine.h"
+#include "nlp/named_entities.h"
 #include "nlp/pipeline.h"
 
 namespace zp::analysis {
@@ -19,15 +19,15 @@ class PipelineNlpEngine : public NlpEngine {
     std::string language;
     std::string model_name;
     // Finds the named entities; none means the language gets none.
-    std::shared_ptr<const EntityModel> entity_model = nullptr;
+    std::shared_ptr<const nlp::EntityModel> entity_model = nullptr;
   };
 
   // Throws std::invalid_argument for a model name that is no built-in
   // pipeline.
   explicit PipelineNlpEngine(std::vector<Model> models);
 
-  NlpArtifacts Process(std::u32string_view text, const std::string& language,
-                       bool named_entities) const override;
+  nlp::NlpArtifacts Process(std::u32string_view text, const std::string& language,
+                            bool named_entities) const override;
   bool ServesLanguage(const std::string& language) const override;
 
   const std::vector<Model>& models() const { return models_; }

@@ -2,13 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/predefined/predefined_recognizers.h"
-
 namespace zp::analysis {
-
-void RecognizerRegistry::LoadPredefinedRecognizers() {
-  for (auto& r : predefined::MakePredefinedRecognizers()) recognizers_.push_back(std::move(r));
-}
 
 void RecognizerRegistry::AddRecognizer(std::shared_ptr<EntityRecognizer> recognizer) {
   recognizers_.push_back(std::move(recognizer));

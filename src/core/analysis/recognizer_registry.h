@@ -17,8 +17,6 @@ class RecognizerRegistry {
   RecognizerRegistry(const RecognizerRegistry&) = delete;
   RecognizerRegistry& operator=(const RecognizerRegistry&) = delete;
 
-  // Appends the engine's predefined recognizers (English).
-  void LoadPredefinedRecognizers();
   // Appends `recognizer`; it serves its own supported language.
   void AddRecognizer(std::shared_ptr<EntityRecognizer> recognizer);
   // Removes every recognizer called `name`.

@@ -5,9 +5,9 @@
 #include "regex/digit_run.h"
 #include "regex/python_flags.h"
 #include "regex/regex.h"
+#include "regex/url_spans.h"
 #include "text/char_tests.h"
 #include "text/code_points.h"
-#include "text/url_spans.h"
 
 namespace zp::analysis {
 
@@ -17,7 +17,7 @@ Subject::Subject(std::u32string text, const void* origin)
 }
 
 const std::vector<text::Span>& Subject::UrlSpans() const {
-  std::call_once(url_once_, [this] { url_spans_ = text::FindUrlSpans(text_); });
+  std::call_once(url_once_, [this] { url_spans_ = regex::FindUrlSpans(text_); });
   return url_spans_;
 }
 
@@ -31,7 +31,7 @@ const std::vector<text::Span>& Subject::DigitRuns(uint32_t flags) const {
 
 bool Subject::OverlapsUrl(int64_t start, int64_t end) const {
   const int64_t n = static_cast<int64_t>(text_.size());
-  if (start >= end || start < 0 || end > n) return text::OverlapsAny(UrlSpans(), start, end);
+  if (start >= end || start < 0 || end > n) return regex::OverlapsAny(UrlSpans(), start, end);
   // A URL match neither starts on nor crosses white space, so the matches in
   // these runs, scanned from the first run's start, are those of the whole
   // text: the scan of the whole text resumes in the blank before the run.
@@ -39,9 +39,9 @@ bool Subject::OverlapsUrl(int64_t start, int64_t end) const {
   while (lo > 0 && !text::IsSpace(text_[lo - 1])) --lo;
   int64_t hi = end;
   while (hi < n && !text::IsSpace(text_[hi])) ++hi;
-  return text::OverlapsAny(
-      text::FindUrlSpans(std::u32string_view(text_).substr(0, hi), static_cast<size_t>(lo)),
-      start, end);
+  return regex::OverlapsAny(
+      regex::FindUrlSpans(std::u32string_view(text_).substr(0, hi), static_cast<size_t>(lo)), start,
+      end);
 }
 
 }  // namespace zp::analysis

@@ -9,8 +9,8 @@
 #include "nlp/lower_case.h"
 #include "regex/char_sets.h"
 #include "regex/regex.h"
+#include "regex/url_spans.h"
 #include "text/code_points.h"
-#include "text/url_spans.h"
 
 namespace zp::anonymization {
 namespace {
@@ -20,7 +20,7 @@ constexpr const char* kFindingOutOfText = "a finding lies outside the text";
 std::vector<text::Span> UrlSpansOf(std::u32string_view text) {
   std::u32string clean(text);
   text::ReplaceInvalidCodePoints(clean);
-  return text::FindUrlSpans(clean);
+  return regex::FindUrlSpans(clean);
 }
 
 bool IsBracketed(std::u32string_view s) {
@@ -442,7 +442,7 @@ std::u32string MappingStore::Anonymize(std::u32string_view text,
   int64_t cursor = 0;
   for (size_t i : order) {
     const Finding& f = findings[i];
-    if (IsUrlPreserved(f.entity_type) && text::OverlapsAny(urls(), f.start, f.end)) {
+    if (IsUrlPreserved(f.entity_type) && regex::OverlapsAny(urls(), f.start, f.end)) {
       parts[i] = {f.start, f.end};
       continue;
     }

@@ -90,7 +90,7 @@ class Replacer {
   };
   // Returns `text` rebuilt once: `fixed` (ordered, not overlapping) replaced
   // at their spans, every held literal elsewhere. `url_spans`, when given,
-  // are the text's URL spans, as text::FindUrlSpans finds them.
+  // are the text's URL spans, as regex::FindUrlSpans finds them.
   std::u32string Apply(std::u32string_view text, const std::vector<Fixed>& fixed,
                        const std::vector<text::Span>* url_spans = nullptr) const;
   // Returns whether some literal is kept out of URLs.

@@ -23,11 +23,11 @@ const Pipeline& Pipeline::Builtin(std::string_view model_name) {
   return *kDefault;
 }
 
-analysis::NlpArtifacts Pipeline::Process(std::u32string_view text, std::string language) const {
+nlp::NlpArtifacts Pipeline::Process(std::u32string_view text, std::string language) const {
   std::vector<TokenSpan> spans;
   Tokenize(text, spans);
 
-  analysis::NlpArtifacts artifacts;
+  nlp::NlpArtifacts artifacts;
   artifacts.language = std::move(language);
   artifacts.tokens.reserve(spans.size());
   // Words repeat: each distinct word is lemmatized and looked up once.
@@ -41,7 +41,7 @@ analysis::NlpArtifacts Pipeline::Process(std::u32string_view text, std::string l
   for (const TokenSpan& span : spans) {
     const std::u32string_view token_text =
         text.substr(static_cast<size_t>(span.start), static_cast<size_t>(span.length));
-    analysis::Token token;
+    nlp::Token token;
     token.idx = span.start;
     token.length = span.length;
     uint32_t lemma = 0;

@@ -3,7 +3,7 @@
 // enhancer read. It stands in for the English small model and is known by that
 // model's name, "en_core_web_sm"; the same pipeline serves English and
 // Indonesian text. Named entities come from an entity model beside it
-// (analysis/named_entities.h).
+// (nlp/named_entities.h).
 //
 // Pipelines are immutable: one instance may process texts from many threads at
 // once.
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/nlp_artifacts.h"
+#include "nlp/nlp_artifacts.h"
 
 namespace zp::nlp {
 
@@ -43,7 +43,7 @@ class Pipeline {
   // keywords (lower-cased lemmas of the tokens that are not stop words,
   // punctuation or white space) in text order and as a set. `language` is
   // recorded in the artifacts; it does not change the processing.
-  analysis::NlpArtifacts Process(std::u32string_view text, std::string language) const;
+  nlp::NlpArtifacts Process(std::u32string_view text, std::string language) const;
 
  private:
   explicit Pipeline(std::string model_name) : model_name_(std::move(model_name)) {}

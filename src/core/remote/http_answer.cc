@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "remote/redaction.h"
+#include "text/redaction.h"
 
 namespace zp::remote {
 namespace {
@@ -44,9 +44,9 @@ std::string StatusErrorMessage(HttpClient client, int status, std::string_view p
                                std::string_view url, const std::vector<std::string>& secrets) {
   // Only the address comes from outside: the fixed words and the status are
   // not redacted, so a short key cannot cut into them.
-  std::vector<std::string> hidden = AddressSecrets(url);
+  std::vector<std::string> hidden = text::AddressSecrets(url);
   hidden.insert(hidden.end(), secrets.begin(), secrets.end());
-  const std::string address = Redact(AddressForLog(url), hidden);
+  const std::string address = text::Redact(text::AddressForLog(url), hidden);
   const std::string code = std::to_string(status);
   std::string message;
   if (client == HttpClient::kRequests) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "remote/redaction.h"
+#include "text/redaction.h"
 
 namespace zp::remote {
 namespace {
@@ -11,9 +11,9 @@ namespace {
 // client's error text). The fixed words and the status number of a message are
 // never passed here, so a short key cannot cut into them.
 std::string Outside(const ProsaFailureDetails& details, std::string_view outside) {
-  std::vector<std::string> secrets = AddressSecrets(details.url);
+  std::vector<std::string> secrets = text::AddressSecrets(details.url);
   if (!details.api_key.empty()) secrets.emplace_back(details.api_key);
-  return Redact(outside, secrets);
+  return text::Redact(outside, secrets);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ std::optional<ProsaFailure> ClassifyProsaError(const ProsaErrorClasses& classes)
 }
 
 std::string ProsaFailureMessage(ProsaFailure kind, const ProsaFailureDetails& details) {
-  const std::string address = Outside(details, AddressForLog(details.url));
+  const std::string address = Outside(details, text::AddressForLog(details.url));
   switch (kind) {
     case ProsaFailure::kStatus:
       return "Prosa API returned " + std::string(details.status.value_or("unknown"));

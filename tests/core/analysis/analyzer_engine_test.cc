@@ -26,13 +26,13 @@ namespace {
 // of them are keywords. Counts its runs so tests can see when it was skipped.
 class BlankNlpEngine : public NlpEngine {
  public:
-  NlpArtifacts Process(std::u32string_view text, const std::string& language,
-                       bool named_entities) const override {
+  nlp::NlpArtifacts Process(std::u32string_view text, const std::string& language,
+                            bool named_entities) const override {
     ++calls;
     if (named_entities) ++entity_calls;
     std::vector<std::u32string> lemmas = test_support::BlankTokens(text).LemmaStrings();
     for (auto& l : lemmas) l = nlp::ToLower(l);
-    NlpArtifacts a = test_support::BlankTokens(text, lemmas, lemmas);
+    nlp::NlpArtifacts a = test_support::BlankTokens(text, lemmas, lemmas);
     a.language = language;
     return a;
   }
@@ -57,7 +57,7 @@ class FixedRecognizer : public EntityRecognizer {
         spans_(std::move(spans)) {}
 
   std::vector<RecognizerResult> Analyze(const Subject&, const std::vector<std::string>&,
-                                        const NlpArtifacts*, const AnalyzeOptions&) override {
+                                        const nlp::NlpArtifacts*, const AnalyzeOptions&) override {
     ++calls;
     std::vector<RecognizerResult> out;
     for (const auto& s : spans_) {
@@ -386,7 +386,7 @@ TEST_F(AnalyzerEngineTest, GivenArtifactsReplaceThePipeline) {
   AnalyzeRequest request = Request();
   request.entities = std::vector<std::string>{"ACCOUNT"};
   Subject subject{std::u32string(kText)};
-  const NlpArtifacts none;
+  const nlp::NlpArtifacts none;
   const auto results = engine.Analyze(subject, request, &none);
   EXPECT_EQ(nlp_->calls, 0);
   // Empty artifacts: nothing in the text can support the finding.

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/nlp_artifacts.h"
+#include "nlp/nlp_artifacts.h"
 
 namespace zp::analysis::test_support {
 
-inline NlpArtifacts BlankTokens(std::u32string_view text,
-                                const std::vector<std::u32string>& keywords = {},
-                                std::vector<std::u32string> lemmas = {}) {
-  std::vector<Token> tokens;
+inline nlp::NlpArtifacts BlankTokens(std::u32string_view text,
+                                     const std::vector<std::u32string>& keywords = {},
+                                     std::vector<std::u32string> lemmas = {}) {
+  std::vector<nlp::Token> tokens;
   std::vector<int64_t> indices;
   std::vector<std::u32string> texts;
   size_t i = 0;
@@ -24,7 +24,7 @@ inline NlpArtifacts BlankTokens(std::u32string_view text,
     size_t j = i;
     while (j < text.size() && text[j] != U' ') ++j;
     if (j > i) {
-      Token t;
+      nlp::Token t;
       t.idx = static_cast<int64_t>(i);
       t.length = static_cast<int64_t>(j - i);
       tokens.push_back(t);
@@ -33,8 +33,8 @@ inline NlpArtifacts BlankTokens(std::u32string_view text,
     }
     i = j;
   }
-  return NlpArtifacts::FromLists(std::move(tokens), std::move(indices),
-                                 lemmas.empty() ? texts : lemmas, keywords);
+  return nlp::NlpArtifacts::FromLists(std::move(tokens), std::move(indices),
+                                      lemmas.empty() ? texts : lemmas, keywords);
 }
 
 }  // namespace zp::analysis::test_support

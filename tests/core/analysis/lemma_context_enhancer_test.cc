@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "../nlp/generated_text.h"
 #include "analysis/entity_recognizer.h"
-#include "analysis/nlp_artifacts.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
 #include "blank_tokens.h"
 #include "nlp/lower_case.h"
+#include "nlp/nlp_artifacts.h"
 #include "nlp/pipeline.h"
 #include "text/code_points.h"
-#include "../nlp/generated_text.h"
 
 namespace zp::analysis {
 namespace {
@@ -26,7 +26,7 @@ using Words = std::vector<std::u32string>;
 
 // Tokens are the blank-separated runs of `text`; each lemma is its token's
 // text unless `lemmas` says otherwise.
-NlpArtifacts Artifacts(std::u32string_view text, Words keywords, Words lemmas = {}) {
+nlp::NlpArtifacts Artifacts(std::u32string_view text, Words keywords, Words lemmas = {}) {
   return test_support::BlankTokens(text, keywords, std::move(lemmas));
 }
 
@@ -53,7 +53,7 @@ class StubRecognizer : public EntityRecognizer {
   StubRecognizer(std::string name, std::vector<std::string> context)
       : EntityRecognizer({"ACCOUNT"}, std::move(name), "en", "0.0.1", std::move(context)) {}
   std::vector<RecognizerResult> Analyze(const Subject&, const std::vector<std::string>&,
-                                        const NlpArtifacts*, const AnalyzeOptions&) override {
+                                        const nlp::NlpArtifacts*, const AnalyzeOptions&) override {
     return {};
   }
 };
@@ -76,7 +76,7 @@ const Words kAccountKeywords = {U"nomor", U"rekening", U"1234567890"};
 
 std::vector<RecognizerResult> Enhance(const LemmaContextEnhancer& e, std::u32string_view text,
                                       const std::vector<RecognizerResult>& raw,
-                                      const NlpArtifacts& artifacts,
+                                      const nlp::NlpArtifacts& artifacts,
                                       const std::vector<const EntityRecognizer*>& recognizers,
                                       const std::vector<std::string>& context = {}) {
   Subject subject{std::u32string(text)};
@@ -84,7 +84,7 @@ std::vector<RecognizerResult> Enhance(const LemmaContextEnhancer& e, std::u32str
 }
 
 TEST(LemmaContextEnhancerTest, WorkedAccountExample) {
-  const NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
+  const nlp::NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
   const auto index =
       LemmaContextEnhancer::FindIndexOfMatchToken(20, a.TokensIndices(), {5, 8, 4, 10, 2});
   ASSERT_EQ(index, std::optional<size_t>(3));
@@ -102,7 +102,7 @@ TEST(LemmaContextEnhancerTest, WorkedAccountExample) {
 }
 
 TEST(LemmaContextEnhancerTest, FindIndexOfMatchToken) {
-  const NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
+  const nlp::NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
   std::vector<int64_t> lengths;
   for (const auto& t : a.tokens) lengths.push_back(t.length);
   struct Case {
@@ -366,7 +366,7 @@ TEST(LemmaContextEnhancerTest, ScoreArithmetic) {
       {"defaults: 0.5", 0.35, 0.4, 0.5, 0.85},
   };
   StubRecognizer r("AccountRecognizer", {"rekening"});
-  const NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
+  const nlp::NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto e = Enhancer(c.factor, c.floor);
@@ -386,7 +386,7 @@ TEST(LemmaContextEnhancerTest, UnweighableFindingsComeBackUnchanged) {
   StubRecognizer with_context("AccountRecognizer", {"rekening"});
   StubRecognizer without_context("PlainRecognizer", {});
   StubRecognizer absent("AbsentRecognizer", {"rekening"});
-  const NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
+  const nlp::NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
 
   RecognizerResult no_metadata = Finding(with_context, 20, 30, 0.3);
   no_metadata.recognition_metadata = RecognitionMetadata();
@@ -427,7 +427,7 @@ TEST(LemmaContextEnhancerTest, UnweighableFindingsComeBackUnchanged) {
   not_boosted.recognition_metadata.Set(std::string(kIsScoreEnhancedByContextKey), false);
   EXPECT_DOUBLE_EQ(Enhance(e, kAccountText, {not_boosted}, a, {&with_context})[0].score, 0.75);
   // Without "rekening" among the keywords nothing supports the finding.
-  const NlpArtifacts no_keyword = Artifacts(kAccountText, {U"nomor", U"1234567890", U"ya"});
+  const nlp::NlpArtifacts no_keyword = Artifacts(kAccountText, {U"nomor", U"1234567890", U"ya"});
   const auto out = Enhance(e, kAccountText, {no_context_word}, no_keyword, {&with_context});
   EXPECT_EQ(out[0].score, 0.3);
   EXPECT_EQ(out[0].analysis_explanation->supportive_context_word, "");
@@ -437,7 +437,7 @@ TEST(LemmaContextEnhancerTest, CallerContextWordsAreLowerCased) {
   StubRecognizer r("AccountRecognizer", {"rekening"});
   // No keyword near the number supports it; only the caller's word does.
   const std::u32string text = U"kode 1234567890";
-  const NlpArtifacts a = Artifacts(text, {U"kode", U"1234567890"});
+  const nlp::NlpArtifacts a = Artifacts(text, {U"kode", U"1234567890"});
   const auto e = Enhancer(0.45, 0.46);
   EXPECT_EQ(Enhance(e, text, {Finding(r, 5, 15, 0.3)}, a, {&r})[0].score, 0.3);
   const auto out = Enhance(e, text, {Finding(r, 5, 15, 0.3)}, a, {&r}, {"Rekening"});
@@ -448,7 +448,7 @@ TEST(LemmaContextEnhancerTest, CallerContextWordsAreLowerCased) {
 TEST(LemmaContextEnhancerTest, ExactPassWinsThroughTheEnhancer) {
   StubRecognizer r("AccountRecognizer", {"bank", "rekening"});
   const std::u32string text = U"bankku rekening 1234567890";
-  const NlpArtifacts a = Artifacts(text, {U"bankku", U"rekening", U"1234567890"});
+  const nlp::NlpArtifacts a = Artifacts(text, {U"bankku", U"rekening", U"1234567890"});
   const auto out = Enhance(Enhancer(), text, {Finding(r, 16, 26, 0.3)}, a, {&r});
   EXPECT_EQ(out[0].analysis_explanation->supportive_context_word, "rekening");
 }
@@ -496,7 +496,7 @@ TEST(LemmaContextEnhancerTest, TwoWordContextWords) {
 
 TEST(LemmaContextEnhancerTest, GivenFindingsAreNeverChanged) {
   StubRecognizer r("AccountRecognizer", {"rekening"});
-  const NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
+  const nlp::NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
   const std::vector<RecognizerResult> raw = {Finding(r, 20, 30, 0.3), Finding(r, 31, 33, 0.2)};
   const auto out = Enhance(Enhancer(0.45, 0.46), kAccountText, raw, a, {&r});
   ASSERT_EQ(out.size(), 2u);
@@ -516,7 +516,7 @@ TEST(LemmaContextEnhancerTest, GivenFindingsAreNeverChanged) {
 TEST(LemmaContextEnhancerTest, KeepsOrderAndCount) {
   StubRecognizer account("AccountRecognizer", {"rekening"});
   StubRecognizer plain("PlainRecognizer", {});
-  const NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
+  const nlp::NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
   RecognizerResult orphan = Finding(account, 0, 5, 0.1);
   orphan.recognition_metadata = RecognitionMetadata();
   const std::vector<RecognizerResult> raw = {Finding(plain, 31, 33, 0.2),
@@ -537,7 +537,7 @@ TEST(LemmaContextEnhancerTest, FindingAfterTheLastTokenHasNoTextSupport) {
   StubRecognizer r("AccountRecognizer", {"rekening"});
   // The artifacts end before the number: the text cannot support it.
   const std::u32string text = U"rekening 1234567890";
-  const NlpArtifacts a = Artifacts(U"rekening", {U"rekening"});
+  const nlp::NlpArtifacts a = Artifacts(U"rekening", {U"rekening"});
   const auto e = Enhancer(0.45, 0.46);
   const std::vector<RecognizerResult> raw = {Finding(r, 9, 19, 0.3), Finding(r, 0, 8, 0.3)};
   const auto out = Enhance(e, text, raw, a, {&r});
@@ -553,7 +553,7 @@ TEST(LemmaContextEnhancerTest, FindingAfterTheLastTokenHasNoTextSupport) {
 TEST(LemmaContextEnhancerTest, NoTokensOnlyCallerWordsSupport) {
   StubRecognizer r("AccountRecognizer", {"rekening"});
   const std::u32string text = U"rekening 1234567890";
-  const NlpArtifacts none;
+  const nlp::NlpArtifacts none;
   const auto e = Enhancer(0.45, 0.46);
   EXPECT_EQ(Enhance(e, text, {Finding(r, 9, 19, 0.3)}, none, {&r})[0].score, 0.3);
   EXPECT_DOUBLE_EQ(Enhance(e, text, {Finding(r, 9, 19, 0.3)}, none, {&r}, {"rekening"})[0].score,
@@ -562,12 +562,12 @@ TEST(LemmaContextEnhancerTest, NoTokensOnlyCallerWordsSupport) {
 
 TEST(LemmaContextEnhancerTest, RaisedFindingWithoutExplanationGetsOne) {
   StubRecognizer r("AccountRecognizer", {"rekening"});
-  const NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
+  const nlp::NlpArtifacts a = Artifacts(kAccountText, kAccountKeywords);
   RecognizerResult bare = Finding(r, 20, 30, 0.3);
   bare.analysis_explanation.reset();
   RecognizerResult bare_unsupported = Finding(r, 31, 33, 0.3);
   bare_unsupported.analysis_explanation.reset();
-  const NlpArtifacts no_rekening = Artifacts(kAccountText, {U"nomor", U"1234567890", U"ya"});
+  const nlp::NlpArtifacts no_rekening = Artifacts(kAccountText, {U"nomor", U"1234567890", U"ya"});
   const auto e = Enhancer(0.45, 0.46);
 
   const auto out = Enhance(e, kAccountText, {bare}, a, {&r});
@@ -590,7 +590,7 @@ struct Expected {
   std::string word;
 };
 
-Expected Reference(const LemmaContextEnhancer& e, const NlpArtifacts& a, const Words& lemmas,
+Expected Reference(const LemmaContextEnhancer& e, const nlp::NlpArtifacts& a, const Words& lemmas,
                    const LemmaContextEnhancer::KeywordSet& keys, const RecognizerResult& f,
                    const EntityRecognizer& r, const Words& caller) {
   Words items;
@@ -653,7 +653,7 @@ TEST(LemmaContextEnhancerTest, AgreesWithTheStepsOnStringsOnAGeneratedCorpus) {
   const double scores[] = {0.01, 0.3, 0.5, 0.9};
   for (unsigned seed = 1; seed <= 15; ++seed) {
     const std::u32string text = nlp::testing::GeneratedText(seed, 400);
-    const NlpArtifacts a = pipeline.Process(text, "id");
+    const nlp::NlpArtifacts a = pipeline.Process(text, "id");
     const Words lemmas = a.LemmaStrings();
     const Words keyword_list = a.KeywordStrings();
     const LemmaContextEnhancer::KeywordSet keys(keyword_list.begin(), keyword_list.end());

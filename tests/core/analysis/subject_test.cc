@@ -4,8 +4,8 @@
 
 #include <random>
 
+#include "regex/url_spans.h"
 #include "text/code_points.h"
-#include "text/url_spans.h"
 
 namespace zp::analysis {
 namespace {
@@ -37,11 +37,11 @@ TEST(SubjectTest, LocalUrlOverlapAgreesWithAllSpans) {
     const int n = 1 + static_cast<int>(rng() % 8);
     for (int i = 0; i < n; ++i) text += pieces[rng() % pieces.size()];
     Subject subject(text);
-    const auto spans = text::FindUrlSpans(subject.text());
+    const auto spans = regex::FindUrlSpans(subject.text());
     const int64_t size = static_cast<int64_t>(text.size());
     for (int64_t s = 0; s < size; ++s) {
       for (int64_t e = s + 1; e <= size; ++e) {
-        ASSERT_EQ(subject.OverlapsUrl(s, e), text::OverlapsAny(spans, s, e))
+        ASSERT_EQ(subject.OverlapsUrl(s, e), regex::OverlapsAny(spans, s, e))
             << text::ToUtf8(text) << " [" << s << ", " << e << ")";
       }
     }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "context_words.h"
 #include "nlp/lexicon.h"
+#include "recognizer_context_words.h"
 #include "text/code_points.h"
 
 namespace zp::nlp {

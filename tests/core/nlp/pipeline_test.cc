@@ -9,12 +9,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "context_words.h"
 #include "generated_text.h"
 #include "nlp/lemmatizer.h"
 #include "nlp/lower_case.h"
 #include "nlp/stop_words.h"
 #include "nlp/tokenizer.h"
+#include "recognizer_context_words.h"
 #include "text/code_points.h"
 
 namespace zp::nlp {
@@ -65,7 +65,7 @@ TEST(PipelineTest, EveryContextWordAloneIsAKeyword) {
   for (std::u32string_view word : testing::kContextWords) {
     SCOPED_TRACE(text::ToUtf8(word));
     for (const std::u32string& written : {std::u32string(word), AsciiUpper(word)}) {
-      const analysis::NlpArtifacts a = Default().Process(written, "en");
+      const nlp::NlpArtifacts a = Default().Process(written, "en");
       ASSERT_EQ(a.tokens.size(), 1u);
       EXPECT_EQ(Utf8(a.KeywordStrings()), std::vector<std::string>{text::ToUtf8(word)});
       EXPECT_TRUE(a.IsKeyword(std::u32string(word)));
@@ -88,7 +88,7 @@ TEST(PipelineTest, IndonesianWordsKeepTheirLemmaAndLowerCaseAsKeywords) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const analysis::NlpArtifacts a = Default().Process(c.text, "id");
+    const nlp::NlpArtifacts a = Default().Process(c.text, "id");
     ASSERT_EQ(a.tokens.size(), 1u);
     EXPECT_EQ(text::ToUtf8(a.Lemma(0)), text::ToUtf8(c.lemma));
     EXPECT_EQ(Utf8(a.KeywordStrings()), std::vector<std::string>{text::ToUtf8(c.keyword)});
@@ -149,14 +149,14 @@ TEST(PipelineTest, FillsEveryMemberOfTheArtifacts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const analysis::NlpArtifacts a = Default().Process(c.text, c.language);
+    const nlp::NlpArtifacts a = Default().Process(c.text, c.language);
     EXPECT_EQ(a.language, c.language);
     ASSERT_EQ(a.tokens.size(), c.tokens.size());
     ASSERT_EQ(a.TokensIndices().size(), c.tokens.size());
     ASSERT_EQ(a.lemma_count(), c.tokens.size());
     for (size_t i = 0; i < c.tokens.size(); ++i) {
       SCOPED_TRACE("token " + std::to_string(i));
-      const analysis::Token& got = a.tokens[i];
+      const nlp::Token& got = a.tokens[i];
       const ExpectedToken& want = c.tokens[i];
       EXPECT_EQ(got.idx, want.idx);
       EXPECT_EQ(got.length, want.length);
@@ -181,7 +181,7 @@ TEST(PipelineTest, AgreesWithItsPartsRunOneByOne) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const std::u32string text = testing::GeneratedText(seed, 5000);
-    const analysis::NlpArtifacts a = Default().Process(text, "id");
+    const nlp::NlpArtifacts a = Default().Process(text, "id");
     const std::vector<TokenSpan> spans = Tokenize(text);
     ASSERT_EQ(a.tokens.size(), spans.size());
     ASSERT_EQ(a.lemma_count(), spans.size());
@@ -218,14 +218,14 @@ TEST(PipelineTest, GivesTheSameResultFromManyThreadsAtOnce) {
         U"Nama: Budi, NIK 3201234567890001; e-mail budi@mail.co.id, rekening "
         U"123-456-789. The accounts were paid.\n";
   }
-  const analysis::NlpArtifacts expected = Default().Process(text, "id");
-  std::vector<analysis::NlpArtifacts> results(8);
+  const nlp::NlpArtifacts expected = Default().Process(text, "id");
+  std::vector<nlp::NlpArtifacts> results(8);
   std::vector<std::thread> threads;
   for (auto& result : results) {
     threads.emplace_back([&text, &result] { result = Default().Process(text, "id"); });
   }
   for (std::thread& t : threads) t.join();
-  for (const analysis::NlpArtifacts& r : results) {
+  for (const nlp::NlpArtifacts& r : results) {
     EXPECT_EQ(r.TokensIndices(), expected.TokensIndices());
     EXPECT_EQ(r.LemmaStrings(), expected.LemmaStrings());
     EXPECT_EQ(r.KeywordStrings(), expected.KeywordStrings());

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "context_words.h"
+#include "recognizer_context_words.h"
 #include "text/code_points.h"
 
 namespace zp::nlp {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "remote/redaction.h"
 #include "remote/request_body.h"
+#include "text/redaction.h"
 
 namespace zp::remote {
 namespace {
@@ -47,7 +47,7 @@ TEST(RedactTest, HidesEveryFormOfTheSecret) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Redact(c.message, {c.secret}), c.expected);
+    EXPECT_EQ(text::Redact(c.message, {c.secret}), c.expected);
   }
 }
 
@@ -65,10 +65,11 @@ TEST(AddressTest, LogsNoCredentialsOrQuery) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    EXPECT_EQ(AddressForLog(c.url), c.logged);
-    EXPECT_EQ(AddressSecrets(c.url), c.secrets);
+    EXPECT_EQ(text::AddressForLog(c.url), c.logged);
+    EXPECT_EQ(text::AddressSecrets(c.url), c.secrets);
   }
-  EXPECT_EQ(Redact("url: /ner?key=abc&x=1 failed", AddressSecrets("https://h/ner?key=abc&x=1")),
+  EXPECT_EQ(text::Redact("url: /ner?key=abc&x=1 failed",
+                         text::AddressSecrets("https://h/ner?key=abc&x=1")),
             "url: /ner[REDACTED] failed");
 }
 

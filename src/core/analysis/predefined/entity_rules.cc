@@ -538,10 +538,10 @@ std::optional<std::string_view> EntityTypeOfLabel(std::string_view label) {
 }
 
 std::vector<EntityFinding> RefineEntities(std::u32string_view text,
-                                          const std::vector<NamedEntity>& entities) {
+                                          const std::vector<nlp::NamedEntity>& entities) {
   std::vector<EntityFinding> findings;
   const auto size = static_cast<int64_t>(text.size());
-  for (const NamedEntity& e : entities) {
+  for (const nlp::NamedEntity& e : entities) {
     const std::optional<std::string_view> type = EntityTypeOfLabel(e.label);
     if (!type || e.start < 0 || e.end > size || e.start >= e.end) continue;
     const auto begin = static_cast<size_t>(e.start);

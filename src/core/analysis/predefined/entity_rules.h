@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/named_entities.h"
+#include "nlp/named_entities.h"
 
 namespace zp::analysis::predefined {
 
@@ -79,7 +79,7 @@ struct EntityFinding {
 // Returns the findings that `entities` (sorted by start, offsets into `text`)
 // give after the rules above, sorted by start; findings never overlap.
 std::vector<EntityFinding> RefineEntities(std::u32string_view text,
-                                          const std::vector<NamedEntity>& entities);
+                                          const std::vector<nlp::NamedEntity>& entities);
 
 }  // namespace zp::analysis::predefined
 

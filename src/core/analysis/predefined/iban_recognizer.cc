@@ -55,7 +55,7 @@ std::optional<bool> IbanRecognizer::ValidateResult(std::u32string_view matched) 
 
 std::vector<RecognizerResult> IbanRecognizer::Analyze(const Subject& subject,
                                                       const std::vector<std::string>&,
-                                                      const NlpArtifacts*,
+                                                      const nlp::NlpArtifacts*,
                                                       const AnalyzeOptions& options) {
   const uint32_t flags = options.regex_flags.value_or(global_regex_flags());
   const std::u32string_view text = subject.text();

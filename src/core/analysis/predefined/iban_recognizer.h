@@ -39,7 +39,7 @@ class IbanRecognizer : public PatternRecognizer {
   // the post-processing switches of PatternRecognizer are not applied.
   std::vector<RecognizerResult> Analyze(const Subject& subject,
                                         const std::vector<std::string>& entities,
-                                        const NlpArtifacts* nlp_artifacts,
+                                        const nlp::NlpArtifacts* nlp_artifacts,
                                         const AnalyzeOptions& options) override;
 
   // A match is an IBAN when its letters and digits, blanks removed, pass the

@@ -18,8 +18,8 @@
 #include "analysis/predefined/sg_fin_recognizer.h"
 #include "analysis/predefined/uk_nhs_recognizer.h"
 #include "analysis/predefined/us_ssn_recognizer.h"
+#include "regex/url_spans.h"
 #include "text/code_points.h"
-#include "text/url_spans.h"
 
 namespace zp::analysis::predefined {
 namespace {
@@ -79,12 +79,12 @@ std::vector<PatternSpec> IpPatterns() {
 // Addresses with a scheme, addresses that start with www., and bare host
 // names under common top-level domains, the last two weak.
 std::vector<PatternSpec> UrlPatterns() {
-  const std::string trailing = text::ToUtf8(text::kUrlTrailingSafe);
+  const std::string trailing = text::ToUtf8(regex::kUrlTrailingSafe);
   // Not after a word, a dot, a hyphen or an `@`, so no address is found twice.
   return {
       {"URL with scheme", "(?<![@\\w.-])(?:https?|ftps?|sftp)://\\S*" + trailing, 0.6},
-      {"URL with www (weak)", text::ToUtf8(text::kUrlWithWwwPattern), 0.5},
-      {"Host name (weak)", text::ToUtf8(text::kHostNamePattern), 0.3},
+      {"URL with www (weak)", text::ToUtf8(regex::kUrlWithWwwPattern), 0.5},
+      {"Host name (weak)", text::ToUtf8(regex::kHostNamePattern), 0.3},
   };
 }
 

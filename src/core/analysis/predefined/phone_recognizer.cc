@@ -82,7 +82,8 @@ std::vector<std::string> PhoneRecognizer::DefaultContext() {
 
 std::vector<RecognizerResult> PhoneRecognizer::Analyze(const Subject& subject,
                                                        const std::vector<std::string>&,
-                                                       const NlpArtifacts*, const AnalyzeOptions&) {
+                                                       const nlp::NlpArtifacts*,
+                                                       const AnalyzeOptions&) {
   const std::u32string_view text = subject.text();
   if (text.empty() || readers_.empty()) return {};
 

@@ -45,7 +45,7 @@ class PhoneRecognizer : public EntityRecognizer {
   // order.
   std::vector<RecognizerResult> Analyze(const Subject& subject,
                                         const std::vector<std::string>& entities,
-                                        const NlpArtifacts* nlp_artifacts,
+                                        const nlp::NlpArtifacts* nlp_artifacts,
                                         const AnalyzeOptions& options) override;
 
   const std::vector<std::string>& supported_regions() const { return supported_regions_; }

@@ -33,4 +33,8 @@ std::vector<std::unique_ptr<EntityRecognizer>> MakePredefinedRecognizers() {
   return out;
 }
 
+void LoadPredefinedRecognizers(RecognizerRegistry& registry) {
+  for (auto& r : MakePredefinedRecognizers()) registry.AddRecognizer(std::move(r));
+}
+
 }  // namespace zp::analysis::predefined

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/entity_recognizer.h"
+#include "analysis/recognizer_registry.h"
 
 namespace zp::analysis::predefined {
 
@@ -16,6 +17,9 @@ namespace zp::analysis::predefined {
 // SG NRIC/FIN and the Australian ones (ABN, ACN, TFN, Medicare), then the
 // named-entity recognizer for "en" and for "id".
 std::vector<std::unique_ptr<EntityRecognizer>> MakePredefinedRecognizers();
+
+// Appends the recognizers MakePredefinedRecognizers returns to `registry`.
+void LoadPredefinedRecognizers(RecognizerRegistry& registry);
 
 }  // namespace zp::analysis::predefined
 

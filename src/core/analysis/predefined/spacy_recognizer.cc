@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "analysis/named_entities.h"
 #include "analysis/predefined/entity_rules.h"
 #include "analysis/predefined/recognizer_support.h"
+#include "nlp/named_entities.h"
 
 namespace zp::analysis::predefined {
 namespace {
 
 std::vector<std::string> NamedEntityTypes() {
-  return {kNamedEntityTypes.begin(), kNamedEntityTypes.end()};
+  return {nlp::kNamedEntityTypes.begin(), nlp::kNamedEntityTypes.end()};
 }
 
 std::string Explanation(const EntityFinding& f, const std::string& model) {
@@ -31,7 +31,7 @@ SpacyRecognizer::SpacyRecognizer(std::string supported_language)
 
 std::vector<RecognizerResult> SpacyRecognizer::Analyze(const Subject& subject,
                                                        const std::vector<std::string>&,
-                                                       const NlpArtifacts* nlp_artifacts,
+                                                       const nlp::NlpArtifacts* nlp_artifacts,
                                                        const AnalyzeOptions&) {
   std::vector<RecognizerResult> out;
   if (!nlp_artifacts) return out;

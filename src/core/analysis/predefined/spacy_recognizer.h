@@ -26,7 +26,7 @@ class SpacyRecognizer : public EntityRecognizer {
   // recognizer supports; none without artifacts.
   std::vector<RecognizerResult> Analyze(const Subject& subject,
                                         const std::vector<std::string>& entities,
-                                        const NlpArtifacts* nlp_artifacts,
+                                        const nlp::NlpArtifacts* nlp_artifacts,
                                         const AnalyzeOptions& options) override;
 };
 

@@ -210,13 +210,14 @@ TEST(EntityRulesTest, RefineEntities) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::u32string text = U(c.text);
-    std::vector<NamedEntity> entities;
+    std::vector<nlp::NamedEntity> entities;
     for (const Surface& s : c.entities) {
       const auto [start, end] = Locate(text, s);
       entities.push_back({s.label_or_type, start, end});
     }
-    std::sort(entities.begin(), entities.end(),
-              [](const NamedEntity& a, const NamedEntity& b) { return a.start < b.start; });
+    std::sort(
+        entities.begin(), entities.end(),
+        [](const nlp::NamedEntity& a, const nlp::NamedEntity& b) { return a.start < b.start; });
     std::vector<std::pair<std::string, std::string>> got, want;
     for (const EntityFinding& f : RefineEntities(text, entities)) {
       got.emplace_back(f.entity_type, text::ToUtf8(text.substr(f.start, f.end - f.start)));
@@ -244,7 +245,7 @@ TEST(SpacyRecognizerTest, FindingsScoreAndExplainThemselves) {
   SpacyRecognizer recognizer("id");
   const std::u32string text = U("Pak Joko di PT Maju, Bandung");
   Subject subject{std::u32string(text)};
-  NlpArtifacts artifacts;
+  nlp::NlpArtifacts artifacts;
   artifacts.entity_model = "en_core_web_sm";
   artifacts.entities = {{"ORG", 0, 8}, {"ORG", 12, 19}, {"GPE", 21, 28}};
   recognizer.set_supported_entities({"PERSON", "ORGANIZATION"});

@@ -2,8 +2,8 @@
 // an entity model gives them, and the model as the language pipeline calls
 // it. The model itself lives outside the core; the core only asks it for the
 // entities of a text, in pieces small enough for it.
-#ifndef ZP_CORE_ANALYSIS_NAMED_ENTITIES_H_
-#define ZP_CORE_ANALYSIS_NAMED_ENTITIES_H_
+#ifndef ZP_CORE_NLP_NAMED_ENTITIES_H_
+#define ZP_CORE_NLP_NAMED_ENTITIES_H_
 
 #include <array>
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace zp::analysis {
+namespace zp::nlp {
 
 // One entity: the model's label over [start, end), code-point offsets.
 struct NamedEntity {
@@ -57,6 +57,6 @@ std::vector<std::pair<size_t, size_t>> EntityChunks(std::u32string_view text, si
 std::vector<NamedEntity> FindEntitiesInChunks(const EntityModel& model, std::u32string_view text,
                                               size_t max_size = kEntityChunkSize);
 
-}  // namespace zp::analysis
+}  // namespace zp::nlp
 
-#endif  // ZP_CORE_ANALYSIS_NAMED_ENTITIES_H_
+#endif  // ZP_CORE_NLP_NAMED_ENTITIES_H_

@@ -1,4 +1,4 @@
-#include "analysis/named_entities.h"
+#include "nlp/named_entities.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "nlp/pipeline.h"
 #include "text/code_points.h"
 
-namespace zp::analysis {
+namespace zp::nlp {
 namespace {
 
 // Reports every word that starts with "X" as a NAME, and records the pieces
@@ -85,8 +85,8 @@ TEST(AsksForNamedEntitiesTest, ByRequestedTypes) {
 
 TEST(PipelineNlpEngineTest, EntitiesComeOnlyWhenAskedAndOnlyWhereAModelIs) {
   auto model = std::make_shared<XModel>();
-  const PipelineNlpEngine engine({{"en", std::string(nlp::kDefaultModelName), model},
-                                  {"id", std::string(nlp::kDefaultModelName)}});
+  const analysis::PipelineNlpEngine engine({{"en", std::string(nlp::kDefaultModelName), model},
+                                            {"id", std::string(nlp::kDefaultModelName)}});
   const std::u32string text = U"halo Xavier";
   EXPECT_TRUE(engine.Process(text, "en", false).entities.empty());
   EXPECT_TRUE(model->pieces.empty());
@@ -98,4 +98,4 @@ TEST(PipelineNlpEngineTest, EntitiesComeOnlyWhenAskedAndOnlyWhereAModelIs) {
 }
 
 }  // namespace
-}  // namespace zp::analysis
+}  // namespace zp::nlp

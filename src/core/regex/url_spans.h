@@ -1,7 +1,7 @@
 // Web addresses and bare host names in a text: the spans that organisation and
 // project names inside them are judged against.
-#ifndef ZP_CORE_TEXT_URL_SPANS_H_
-#define ZP_CORE_TEXT_URL_SPANS_H_
+#ifndef ZP_CORE_REGEX_URL_SPANS_H_
+#define ZP_CORE_REGEX_URL_SPANS_H_
 
 #include <string_view>
 #include <vector>
@@ -9,7 +9,7 @@
 #include "regex/regex.h"
 #include "text/span.h"
 
-namespace zp::text {
+namespace zp::regex {
 
 // One character that may end a URL: not white space, not trailing punctuation.
 extern const std::u32string_view kUrlTrailingSafe;
@@ -25,27 +25,27 @@ extern const std::u32string_view kUrlWithWwwPattern;
 extern const std::u32string_view kHostNamePattern;
 
 // Returns the shared compiled URL expression.
-const regex::Regex& UrlRegex();
+const Regex& UrlRegex();
 
 // Returns the URL spans of `text` that start at or after `from`, ordered and
 // non-overlapping: the matches of the URL expression, as `finditer` finds
 // them from `from` on (the text before it still counts for look-behind).
 // `text` must hold no surrogates.
-std::vector<Span> FindUrlSpans(std::u32string_view text, size_t from = 0);
+std::vector<text::Span> FindUrlSpans(std::u32string_view text, size_t from = 0);
 
 // Returns whether FindSignAnchoredSpans serves `expression`: the URL or the
 // host-name expression above, under flags that keep its reading.
-bool IsSignAnchored(const regex::Regex& expression);
+bool IsSignAnchored(const Regex& expression);
 
 // Returns the matches of `expression`, for which IsSignAnchored holds, as
 // FindUrlSpans returns those of the URL expression.
-std::vector<Span> FindSignAnchoredSpans(std::u32string_view text, const regex::Regex& expression,
-                                        size_t from = 0);
+std::vector<text::Span> FindSignAnchoredSpans(std::u32string_view text, const Regex& expression,
+                                              size_t from = 0);
 
 // Returns whether [start, end) overlaps a span of `url_spans` (sorted, as
 // FindUrlSpans returns them): some span m with start < m.end and m.start < end.
-bool OverlapsAny(const std::vector<Span>& url_spans, int64_t start, int64_t end);
+bool OverlapsAny(const std::vector<text::Span>& url_spans, int64_t start, int64_t end);
 
-}  // namespace zp::text
+}  // namespace zp::regex
 
-#endif  // ZP_CORE_TEXT_URL_SPANS_H_
+#endif  // ZP_CORE_REGEX_URL_SPANS_H_

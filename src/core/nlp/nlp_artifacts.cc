@@ -1,9 +1,9 @@
-#include "analysis/nlp_artifacts.h"
+#include "nlp/nlp_artifacts.h"
 
-#include "analysis/context_words.h"
+#include "nlp/context_words.h"
 #include "nlp/lower_case.h"
 
-namespace zp::analysis {
+namespace zp::nlp {
 
 uint32_t NlpArtifacts::Intern(std::u32string_view s) {
   const uint32_t id = strings_.Intern(s);
@@ -15,14 +15,14 @@ uint32_t NlpArtifacts::InternLemma(std::u32string_view lemma) {
   const uint32_t id = Intern(lemma);
   if (facts_[id].lower == UINT32_MAX) {
     scratch_.clear();
-    nlp::AppendLower(strings_.View(id), scratch_);
+    AppendLower(strings_.View(id), scratch_);
     // Most lemmas are lower case already: no second lookup for them.
     const uint32_t lower = scratch_ == strings_.View(id) ? id : Intern(scratch_);
     facts_[id].lower = lower;
     Facts& facts = facts_[lower];
     if (!facts.has_masks) {
       facts.mask = CharMask(strings_.View(lower));
-      facts.pairs = analysis::PairMask(strings_.View(lower));
+      facts.pairs = nlp::PairMask(strings_.View(lower));
       facts.hash.Add(strings_.View(lower));
       facts.has_masks = true;
     }
@@ -78,9 +78,9 @@ std::vector<std::u32string> NlpArtifacts::KeywordsOfLemmas(
     const std::vector<std::u32string>& lemmas) {
   std::vector<std::u32string> out;
   for (const auto& lemma : lemmas) {
-    if (!lemma.empty()) out.push_back(nlp::ToLower(lemma));
+    if (!lemma.empty()) out.push_back(ToLower(lemma));
   }
   return out;
 }
 
-}  // namespace zp::analysis
+}  // namespace zp::nlp

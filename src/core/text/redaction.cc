@@ -1,4 +1,4 @@
-#include "remote/redaction.h"
+#include "text/redaction.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "text/char_tests.h"
 #include "text/code_points.h"
 
-namespace zp::remote {
+namespace zp::text {
 namespace {
 
 std::string Hex(const char* format, unsigned v) {
@@ -78,7 +78,7 @@ std::string Escaped(std::u32string_view text, NonAscii mode, bool escape_quote) 
     if (AppendAsciiEscape(out, c)) continue;
     switch (mode) {
       case NonAscii::kRaw:
-        out += text::ToUtf8(std::u32string_view(&c, 1));
+        out += ToUtf8(std::u32string_view(&c, 1));
         break;
       case NonAscii::kAscii:
         if (c < 0x100) {
@@ -90,7 +90,7 @@ std::string Escaped(std::u32string_view text, NonAscii mode, bool escape_quote) 
         }
         break;
       case NonAscii::kBytes:
-        for (unsigned char b : text::ToUtf8(std::u32string_view(&c, 1))) {
+        for (unsigned char b : ToUtf8(std::u32string_view(&c, 1))) {
           out += Hex("\\x%02x", b);
         }
         break;
@@ -102,8 +102,8 @@ std::string Escaped(std::u32string_view text, NonAscii mode, bool escape_quote) 
 }
 
 std::u32string_view Strip(std::u32string_view s) {
-  while (!s.empty() && text::IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && text::IsSpace(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -112,21 +112,21 @@ std::u32string_view Strip(std::u32string_view s) {
 std::vector<std::string> SecretForms(std::string_view secret) {
   std::vector<std::string> forms;
   if (secret.empty()) return forms;
-  const std::u32string cps = text::FromUtf8(secret);
+  const std::u32string cps = FromUtf8(secret);
   forms.emplace_back(secret);
   std::vector<std::u32string_view> texts = {cps, Strip(cps)};
   size_t i = 0;
   while (i < cps.size()) {
-    while (i < cps.size() && text::IsSpace(cps[i])) ++i;
+    while (i < cps.size() && IsSpace(cps[i])) ++i;
     const size_t begin = i;
-    while (i < cps.size() && !text::IsSpace(cps[i])) ++i;
+    while (i < cps.size() && !IsSpace(cps[i])) ++i;
     if (i - begin >= kMinFragmentLength) {
       texts.push_back(std::u32string_view(cps).substr(begin, i - begin));
     }
   }
   for (std::u32string_view t : texts) {
     if (t.empty()) continue;
-    forms.push_back(text::ToUtf8(t));
+    forms.push_back(ToUtf8(t));
     for (NonAscii mode : {NonAscii::kRaw, NonAscii::kAscii, NonAscii::kBytes, NonAscii::kJson}) {
       forms.push_back(Escaped(t, mode, false));
       forms.push_back(Escaped(t, mode, true));
@@ -230,4 +230,4 @@ std::vector<std::string> AddressSecrets(std::string_view url) {
   return out;
 }
 
-}  // namespace zp::remote
+}  // namespace zp::text

@@ -1,4 +1,4 @@
-#include "analysis/context_words.h"
+#include "nlp/context_words.h"
 
 #include <algorithm>
 
@@ -6,16 +6,16 @@
 #include "nlp/word_list.h"
 #include "text/code_points.h"
 
-namespace zp::analysis {
+namespace zp::nlp {
 
 PreparedContext PrepareContext(const std::vector<std::u32string>& words) {
   PreparedContext p;
   p.words.reserve(words.size());
   for (const auto& w : words) {
-    p.words.push_back(nlp::ToLower(w));
+    p.words.push_back(ToLower(w));
     p.utf8.push_back(text::ToUtf8(p.words.back()));
     std::vector<std::u32string> parts;
-    for (auto part : nlp::SplitAtBlanks(std::u32string_view(p.words.back()))) {
+    for (auto part : SplitAtBlanks(std::u32string_view(p.words.back()))) {
       parts.emplace_back(part);
     }
     p.parts.push_back(std::move(parts));
@@ -42,4 +42,4 @@ PreparedContext PrepareContext(const std::vector<std::string>& utf8_words) {
   return PrepareContext(words);
 }
 
-}  // namespace zp::analysis
+}  // namespace zp::nlp

@@ -1,11 +1,11 @@
-#include "analysis/nlp_artifacts.h"
+#include "nlp/nlp_artifacts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace zp::analysis {
+namespace zp::nlp {
 namespace {
 
 TEST(NlpArtifactsTest, KeywordsOfLemmasAreTheNonEmptyLemmasLowerCased) {
@@ -40,4 +40,4 @@ TEST(NlpArtifactsTest, DerivedKeywordsAreTheArtifactsKeywords) {
 }
 
 }  // namespace
-}  // namespace zp::analysis
+}  // namespace zp::nlp

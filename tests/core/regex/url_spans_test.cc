@@ -1,4 +1,4 @@
-#include "text/url_spans.h"
+#include "regex/url_spans.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,14 @@
 #include "regex/regex.h"
 #include "text/code_points.h"
 
-namespace zp::text {
+namespace zp::regex {
 namespace {
 
 std::vector<std::string> UrlTexts(const std::string& utf8) {
-  const std::u32string text = FromUtf8(utf8);
+  const std::u32string text = text::FromUtf8(utf8);
   std::vector<std::string> out;
-  for (const auto& s : FindUrlSpans(text)) out.push_back(ToUtf8(text.substr(s.start, s.length())));
+  for (const auto& s : FindUrlSpans(text))
+    out.push_back(text::ToUtf8(text.substr(s.start, s.length())));
   return out;
 }
 
@@ -35,9 +36,15 @@ TEST(UrlSpansTest, FindsAddressesAndHosts) {
       {"prefix_alone", "http:// and www. x", {}},
       {"decimal_number", "1.5 and v1.2.3", {}},
       {"other_scheme_host_only", "ftp://files.example.org/x", {"files.example.org/x"}},
-      {"dotted_digits", "1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.co 2.2.2.2.2",
+      {"dotted_digits",
+       "1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.co 2.2.2.2.2",
        {"1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.co"}},
-      {"dashes_between_dotted_digits", "\xE2\x80\x94" "1.1\xE2\x80\x94" "1.1\xE2\x80\x94" "a.co", {"a.co"}},
+      {"dashes_between_dotted_digits",
+       "\xE2\x80\x94"
+       "1.1\xE2\x80\x94"
+       "1.1\xE2\x80\x94"
+       "a.co",
+       {"a.co"}},
       {"label_after_non_ascii_letter", "\xC3\xA9x.com \xE2\x80\x94x.com", {"x.com"}},
   };
   for (const auto& c : cases) {
@@ -47,7 +54,7 @@ TEST(UrlSpansTest, FindsAddressesAndHosts) {
 }
 
 TEST(UrlSpansTest, OverlapIsStrictOnBothEnds) {
-  const std::vector<Span> urls = {{10, 20}, {30, 40}};
+  const std::vector<text::Span> urls = {{10, 20}, {30, 40}};
   const struct {
     const char* name;
     int64_t start, end;
@@ -70,13 +77,71 @@ TEST(UrlSpansTest, OverlapIsStrictOnBothEnds) {
 // generated texts dense in the pieces that start, end and refuse addresses,
 // under the flags that change its classes and its case.
 TEST(UrlSpansTest, SameSpansAsTheExpressionOverTheText) {
-  const std::vector<std::string> pieces = {
-      "www.", "WWW.", "http://", "https://", "ftp://", "example", "co", ".", ".", ":", "::",
-      "id", "com", "-", "--", "@", "/", "/a", "?q=1", ")", "]", ",", ";", "!", " ", " ", "\n",
-      "8080", "1", "12", "x", "\xC3\xA9", "\xE2\x84\xAA", "\xC5\xBF", "\xC4\xB0", "_",
-      "\xD9\xA3", "mail", "budi.santoso", "a.b", "v1.2.3", "\xE2\x80\x94", "\t", "'", "\"",
-      "HTTPS:", "Http:", "//", "wWw", "ww", "w", "h", "ttp", "ab", "org", "ORG", "xyz", "i",
-      "\xC3\xA9.com", "example.com", "mail.co.id", "x.ORG", ".io", "ex-ample", "\xC5\xBF.org"};
+  const std::vector<std::string> pieces = {"www.",
+                                           "WWW.",
+                                           "http://",
+                                           "https://",
+                                           "ftp://",
+                                           "example",
+                                           "co",
+                                           ".",
+                                           ".",
+                                           ":",
+                                           "::",
+                                           "id",
+                                           "com",
+                                           "-",
+                                           "--",
+                                           "@",
+                                           "/",
+                                           "/a",
+                                           "?q=1",
+                                           ")",
+                                           "]",
+                                           ",",
+                                           ";",
+                                           "!",
+                                           " ",
+                                           " ",
+                                           "\n",
+                                           "8080",
+                                           "1",
+                                           "12",
+                                           "x",
+                                           "\xC3\xA9",
+                                           "\xE2\x84\xAA",
+                                           "\xC5\xBF",
+                                           "\xC4\xB0",
+                                           "_",
+                                           "\xD9\xA3",
+                                           "mail",
+                                           "budi.santoso",
+                                           "a.b",
+                                           "v1.2.3",
+                                           "\xE2\x80\x94",
+                                           "\t",
+                                           "'",
+                                           "\"",
+                                           "HTTPS:",
+                                           "Http:",
+                                           "//",
+                                           "wWw",
+                                           "ww",
+                                           "w",
+                                           "h",
+                                           "ttp",
+                                           "ab",
+                                           "org",
+                                           "ORG",
+                                           "xyz",
+                                           "i",
+                                           "\xC3\xA9.com",
+                                           "example.com",
+                                           "mail.co.id",
+                                           "x.ORG",
+                                           ".io",
+                                           "ex-ample",
+                                           "\xC5\xBF.org"};
   const struct {
     const char* name;
     std::shared_ptr<const regex::Regex> expression;
@@ -95,15 +160,16 @@ TEST(UrlSpansTest, SameSpansAsTheExpressionOverTheText) {
     for (int t = 0; t < 3000; ++t) {
       std::string utf8;
       for (int n = length(random); n > 0; --n) utf8 += pieces[pick(random)];
-      const std::u32string text = FromUtf8(utf8);
+      const std::u32string text = text::FromUtf8(utf8);
       // From the start, and from a place inside the text with what comes
       // before it as look-behind.
       const size_t from = text.empty() ? 0 : random() % text.size();
       for (const size_t start : {size_t{0}, from}) {
-        std::vector<Span> expected;
-        e.expression->ForEachMatch(text, [&](const Span& m) { expected.push_back(m); }, start);
+        std::vector<text::Span> expected;
+        e.expression->ForEachMatch(
+            text, [&](const text::Span& m) { expected.push_back(m); }, start);
         found += expected.size();
-        const std::vector<Span> actual = FindSignAnchoredSpans(text, *e.expression, start);
+        const std::vector<text::Span> actual = FindSignAnchoredSpans(text, *e.expression, start);
         ASSERT_EQ(actual.size(), expected.size()) << utf8 << " from " << start;
         for (size_t i = 0; i < actual.size(); ++i) {
           EXPECT_EQ(actual[i].start, expected[i].start) << utf8 << " from " << start;
@@ -129,4 +195,4 @@ TEST(UrlSpansTest, OnlyTheUrlExpressionsAreSignAnchored) {
 }
 
 }  // namespace
-}  // namespace zp::text
+}  // namespace zp::regex

@@ -3,19 +3,19 @@
 // are not stop words, punctuation or blanks), handed to every recognizer of an
 // analysis. Tokens are spans of the text; lemmas and keywords are ids of the
 // text's distinct strings, so a text costs a few integers per token.
-#ifndef ZP_CORE_ANALYSIS_NLP_ARTIFACTS_H_
-#define ZP_CORE_ANALYSIS_NLP_ARTIFACTS_H_
+#ifndef ZP_CORE_NLP_NLP_ARTIFACTS_H_
+#define ZP_CORE_NLP_NLP_ARTIFACTS_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "analysis/context_words.h"
-#include "analysis/named_entities.h"
+#include "nlp/context_words.h"
 #include "nlp/interner.h"
+#include "nlp/named_entities.h"
 
-namespace zp::analysis {
+namespace zp::nlp {
 
 struct Token {
   int64_t idx = 0;     // code-point offset of the token's first character
@@ -91,7 +91,7 @@ class NlpArtifacts {
  private:
   uint32_t Intern(std::u32string_view s);
 
-  nlp::Interner strings_;         // lemmas, their lower-cased forms, keywords
+  Interner strings_;  // lemmas, their lower-cased forms, keywords
   // What is known of each string, by id: one record, so that a new string
   // grows one vector.
   struct Facts {
@@ -110,6 +110,6 @@ class NlpArtifacts {
   std::u32string scratch_;
 };
 
-}  // namespace zp::analysis
+}  // namespace zp::nlp
 
-#endif  // ZP_CORE_ANALYSIS_NLP_ARTIFACTS_H_
+#endif  // ZP_CORE_NLP_NLP_ARTIFACTS_H_

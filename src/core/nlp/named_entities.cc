@@ -1,11 +1,11 @@
-#include "analysis/named_entities.h"
+#include "nlp/named_entities.h"
 
 #include <algorithm>
 
 #include "nlp/char_class.h"
 #include "text/char_tests.h"
 
-namespace zp::analysis {
+namespace zp::nlp {
 
 bool AsksForNamedEntities(const std::optional<std::vector<std::string>>& requested) {
   if (!requested || requested->empty()) return true;
@@ -24,7 +24,7 @@ std::vector<std::pair<size_t, size_t>> EntityChunks(std::u32string_view text, si
     if (end < text.size()) {
       size_t line = 0, space = 0;  // one past the last break and blank seen
       for (size_t i = end; i > begin + 1 && !line; --i) {
-        if (nlp::IsLineBreak(text[i - 1])) line = i;
+        if (IsLineBreak(text[i - 1])) line = i;
         if (!space && text::IsSpace(text[i - 1])) space = i;
       }
       if (line) {
@@ -56,4 +56,4 @@ std::vector<NamedEntity> FindEntitiesInChunks(const EntityModel& model, std::u32
   return out;
 }
 
-}  // namespace zp::analysis
+}  // namespace zp::nlp

@@ -1,7 +1,7 @@
 // The context words of the recognizers: each one, alone in a text, must come
 // out of the language pipeline as a keyword equal to itself.
-#ifndef ZP_TESTS_CORE_NLP_CONTEXT_WORDS_H_
-#define ZP_TESTS_CORE_NLP_CONTEXT_WORDS_H_
+#ifndef ZP_TESTS_CORE_NLP_RECOGNIZER_CONTEXT_WORDS_H_
+#define ZP_TESTS_CORE_NLP_RECOGNIZER_CONTEXT_WORDS_H_
 
 #include <string_view>
 
@@ -47,4 +47,4 @@ inline constexpr std::string_view kEnglishContextWords[] = {
 
 }  // namespace zp::nlp::testing
 
-#endif  // ZP_TESTS_CORE_NLP_CONTEXT_WORDS_H_
+#endif  // ZP_TESTS_CORE_NLP_RECOGNIZER_CONTEXT_WORDS_H_

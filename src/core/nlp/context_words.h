@@ -1,8 +1,8 @@
 // A recognizer's context words in the form the context enhancer compares:
 // lower-cased, split at white space, with a mask of the characters they hold.
 // Made once, when the words are set, and only read afterwards.
-#ifndef ZP_CORE_ANALYSIS_CONTEXT_WORDS_H_
-#define ZP_CORE_ANALYSIS_CONTEXT_WORDS_H_
+#ifndef ZP_CORE_NLP_CONTEXT_WORDS_H_
+#define ZP_CORE_NLP_CONTEXT_WORDS_H_
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace zp::analysis {
+namespace zp::nlp {
 
 struct PreparedContext {
   std::vector<std::u32string> words;               // lower-cased, in the given order
@@ -74,6 +74,6 @@ class TextHash {
   uint64_t power_ = 1;  // kBase to the number of characters added
 };
 
-}  // namespace zp::analysis
+}  // namespace zp::nlp
 
-#endif  // ZP_CORE_ANALYSIS_CONTEXT_WORDS_H_
+#endif  // ZP_CORE_NLP_CONTEXT_WORDS_H_

@@ -1,4 +1,4 @@
-#include "text/url_spans.h"
+#include "regex/url_spans.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "regex/python_flags.h"
 #include "text/char_tests.h"
 
-namespace zp::text {
+namespace zp::regex {
 
 #define ZP_TRAILING_SAFE U"[^\\s)\\]}>\\\"',.;:!?]"
 #define ZP_HOST_LABEL U"[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?"
@@ -38,9 +38,8 @@ const std::u32string_view kHostNamePattern =
 #undef ZP_TRAILING_SAFE
 #undef ZP_HOST_LABEL
 
-const regex::Regex& UrlRegex() {
-  static const std::shared_ptr<const regex::Regex> compiled =
-      regex::Regex::Compile(kUrlPattern, regex::kIgnoreCase);
+const Regex& UrlRegex() {
+  static const std::shared_ptr<const Regex> compiled = Regex::Compile(kUrlPattern, kIgnoreCase);
   return *compiled;
 }
 
@@ -81,7 +80,7 @@ bool MayStartAt(std::u32string_view text, size_t start, size_t sign) {
     const char32_t c = text[k];
     if (c == U'.') {
       if (letter(k + 1) && letter(k + 2)) return true;
-    } else if (c != U'-' && !(c < 0x80 ? text::IsAsciiAlnum(c) : regex::IsWordChar(c, 0))) {
+    } else if (c != U'-' && !(c < 0x80 ? text::IsAsciiAlnum(c) : IsWordChar(c, 0))) {
       return false;
     }
   }
@@ -90,24 +89,24 @@ bool MayStartAt(std::u32string_view text, size_t start, size_t sign) {
 
 }  // namespace
 
-std::vector<Span> FindUrlSpans(std::u32string_view text, size_t from) {
+std::vector<text::Span> FindUrlSpans(std::u32string_view text, size_t from) {
   return FindSignAnchoredSpans(text, UrlRegex(), from);
 }
 
-bool IsSignAnchored(const regex::Regex& expression) {
+bool IsSignAnchored(const Regex& expression) {
   // Verbose and locale readings would change what the expressions say. Under
   // ASCII classes a letter beyond ASCII that folds to one (the long s, the
   // Kelvin sign) may be read into a host name yet not refuse a start after
   // it, so a match need not start where its run starts.
-  if (expression.flags() & (regex::kVerbose | regex::kLocale | regex::kAscii)) return false;
+  if (expression.flags() & (kVerbose | kLocale | kAscii)) return false;
   const std::u32string_view pattern = expression.pattern();
   // The "www." expression is left out: its literal start lets the search
   // skip ahead faster than the scan would.
   return pattern == kHostNamePattern || pattern == kUrlPattern;
 }
 
-std::vector<Span> FindSignAnchoredSpans(std::u32string_view text, const regex::Regex& expression,
-                                        size_t from) {
+std::vector<text::Span> FindSignAnchoredSpans(std::u32string_view text, const Regex& expression,
+                                              size_t from) {
   // Every match holds a '.' or a ':' ("www.", "http:", the dot before the
   // top-level domain), and what comes before the first of them is word
   // characters and hyphens from the match's start on. The look-behind refuses
@@ -115,8 +114,8 @@ std::vector<Span> FindSignAnchoredSpans(std::u32string_view text, const regex::R
   // colon is `d` can only start where the run of such characters before `d`
   // starts: one anchored attempt per dot or colon finds every match, where a
   // search would try every word.
-  const auto in_run = [](char32_t c) { return c == U'-' || regex::IsWordChar(c, 0); };
-  std::vector<Span> spans;
+  const auto in_run = [](char32_t c) { return c == U'-' || IsWordChar(c, 0); };
+  std::vector<text::Span> spans;
   const size_t n = text.size();
   for (size_t d = from; d < n; ++d) {
     if (text[d] != U'.' && text[d] != U':') continue;
@@ -127,7 +126,7 @@ std::vector<Span> FindSignAnchoredSpans(std::u32string_view text, const regex::R
     // Every one of the expressions refuses a start after a dot or an `@`.
     if (start > 0 && (text[start - 1] == U'.' || text[start - 1] == U'@')) continue;
     if (!MayStartAt(text, start, d)) continue;
-    if (const std::optional<Span> match = expression.MatchAt(text, start)) {
+    if (const std::optional<text::Span> match = expression.MatchAt(text, start)) {
       spans.push_back(*match);
       from = static_cast<size_t>(match->end);
       d = from - 1;  // go on after the match
@@ -136,12 +135,12 @@ std::vector<Span> FindSignAnchoredSpans(std::u32string_view text, const regex::R
   return spans;
 }
 
-bool OverlapsAny(const std::vector<Span>& url_spans, int64_t start, int64_t end) {
+bool OverlapsAny(const std::vector<text::Span>& url_spans, int64_t start, int64_t end) {
   // The first span that ends after `start` has the smallest start of all
   // candidates, so it alone decides.
   auto it = std::upper_bound(url_spans.begin(), url_spans.end(), start,
-                             [](int64_t value, const Span& s) { return value < s.end; });
+                             [](int64_t value, const text::Span& s) { return value < s.end; });
   return it != url_spans.end() && it->start < end;
 }
 
-}  // namespace zp::text
+}  // namespace zp::regex

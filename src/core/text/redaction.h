@@ -1,13 +1,13 @@
 // Keeps secrets out of log lines and error messages: an API key, and the
 // parts of a service address that may carry credentials.
-#ifndef ZP_CORE_REMOTE_REDACTION_H_
-#define ZP_CORE_REMOTE_REDACTION_H_
+#ifndef ZP_CORE_TEXT_REDACTION_H_
+#define ZP_CORE_TEXT_REDACTION_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zp::remote {
+namespace zp::text {
 
 inline constexpr std::string_view kRedacted = "[REDACTED]";
 
@@ -32,6 +32,6 @@ std::string AddressForLog(std::string_view url);
 // query string, fragment), each with its delimiter; empty ones omitted.
 std::vector<std::string> AddressSecrets(std::string_view url);
 
-}  // namespace zp::remote
+}  // namespace zp::text
 
-#endif  // ZP_CORE_REMOTE_REDACTION_H_
+#endif  // ZP_CORE_TEXT_REDACTION_H_
