@@ -12,9 +12,12 @@
 #include "analysis/recognizer_result.h"
 
 namespace zp::analysis {
-class NlpArtifacts;
 class Subject;
 }  // namespace zp::analysis
+
+namespace zp::nlp {
+class NlpArtifacts;
+}  // namespace zp::nlp
 
 namespace zp::python {
 
@@ -40,7 +43,7 @@ const EngineTypes& Engine();
 std::vector<analysis::RecognizerResult> CallEnhanceOverride(
     py::object override, const analysis::Subject& subject,
     std::vector<analysis::RecognizerResult> raw,
-    const std::vector<analysis::RecognizerResult>& others, const analysis::NlpArtifacts* artifacts,
+    const std::vector<analysis::RecognizerResult>& others, const nlp::NlpArtifacts* artifacts,
     const std::vector<std::string>& context);
 
 // The enhancement step of a recognizer trampoline whose Python class
@@ -50,7 +53,7 @@ template <typename Recognizer>
 std::vector<analysis::RecognizerResult> EnhanceInPython(
     const Recognizer* self, const analysis::Subject& subject,
     std::vector<analysis::RecognizerResult> raw,
-    const std::vector<analysis::RecognizerResult>& others, const analysis::NlpArtifacts* artifacts,
+    const std::vector<analysis::RecognizerResult>& others, const nlp::NlpArtifacts* artifacts,
     const std::vector<std::string>& context) {
   py::gil_scoped_acquire gil;
   py::object override =

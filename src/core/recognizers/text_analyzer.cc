@@ -7,6 +7,7 @@
 #include "analysis/length_filter.h"
 #include "analysis/predefined/email_recognizer.h"
 #include "analysis/predefined/phone_recognizer.h"
+#include "analysis/predefined/predefined_recognizers.h"
 #include "analysis/text_analyzer_defaults.h"
 #include "recognizers/credit_card.h"
 #include "recognizers/family.h"
@@ -84,7 +85,7 @@ std::shared_ptr<analysis::EntityRecognizer> MakeSlotRecognizer(const RecognizerS
 
 std::shared_ptr<analysis::RecognizerRegistry> DefaultRegistry() {
   auto registry = std::make_shared<analysis::RecognizerRegistry>();
-  registry->LoadPredefinedRecognizers();
+  analysis::predefined::LoadPredefinedRecognizers(*registry);
   for (const RecognizerSlot& slot : kSlots) registry->AddRecognizer(MakeSlotRecognizer(slot));
   registry->set_supported_languages({kLanguages.begin(), kLanguages.end()});
   return registry;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "remote/redaction.h"
+#include "text/redaction.h"
 
 namespace zp::remote {
 namespace {
@@ -40,7 +40,7 @@ bool NeedsJsonContentType(const std::vector<std::string>& names) {
 }
 
 std::vector<std::string> HeaderSecrets(std::vector<std::string> values) {
-  std::erase_if(values, [](const std::string& v) { return v.size() < kMinFragmentLength; });
+  std::erase_if(values, [](const std::string& v) { return v.size() < text::kMinFragmentLength; });
   return values;
 }
 

@@ -60,7 +60,7 @@ inline constexpr std::string_view kJsonContentType = "application/json";
 bool NeedsJsonContentType(const std::vector<std::string>& names);
 
 // Returns the values, among a request's header values, that are redacted from
-// messages: each of at least kMinFragmentLength bytes. The key of a service
+// messages: each of at least text::kMinFragmentLength bytes. The key of a service
 // travels in one; short values ("1", "en") are no key, and would cut into
 // every address.
 std::vector<std::string> HeaderSecrets(std::vector<std::string> values);
