@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "text/char_tests.h"
 #include "text/redaction.h"
 
 namespace zp::remote {
@@ -11,7 +12,7 @@ namespace {
 // Python's str.lower() makes no other character into one of the ASCII
 // letters of the name, so comparing ASCII case alone agrees with it here.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto lower = [](char c) { return text::IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                             [&](char x, char y) { return lower(x) == lower(y); });
 }
