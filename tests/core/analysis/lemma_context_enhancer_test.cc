@@ -618,7 +618,11 @@ Expected Reference(const LemmaContextEnhancer& e, const nlp::NlpArtifacts& a, co
   return {std::min(score, ContextAwareEnhancer::kMaxScore), text::ToUtf8(word)};
 }
 
-TEST(LemmaContextEnhancerTest, AgreesWithTheStepsOnStringsOnAGeneratedCorpus) {
+// The corpus is read in parts of five seeds, tests of their own that run side by side.
+class AgreesWithTheStepsOnAGeneratedCorpusTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(AgreesWithTheStepsOnAGeneratedCorpusTest, OnStrings) {
+  const unsigned first_seed = GetParam();
   StubRecognizer account("AccountRecognizer", {"rekening", "Bank"});
   StubRecognizer phrase("PhraseRecognizer", {"nomor rekening", "kartu kredit"});
   StubRecognizer partial("PartialRecognizer", {"rek", "valid thru", "ktp"});
@@ -651,7 +655,7 @@ TEST(LemmaContextEnhancerTest, AgreesWithTheStepsOnStringsOnAGeneratedCorpus) {
   };
   const nlp::Pipeline& pipeline = nlp::Pipeline::Builtin("en_core_web_sm");
   const double scores[] = {0.01, 0.3, 0.5, 0.9};
-  for (unsigned seed = 1; seed <= 15; ++seed) {
+  for (unsigned seed = first_seed; seed < first_seed + 5; ++seed) {
     const std::u32string text = nlp::testing::GeneratedText(seed, 400);
     const nlp::NlpArtifacts a = pipeline.Process(text, "id");
     const Words lemmas = a.LemmaStrings();
@@ -694,6 +698,13 @@ TEST(LemmaContextEnhancerTest, AgreesWithTheStepsOnStringsOnAGeneratedCorpus) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(LemmaContextEnhancerTest, AgreesWithTheStepsOnAGeneratedCorpusTest,
+                         ::testing::Values(1u, 6u, 11u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                           return "Seeds" + std::to_string(info.param) + "To" +
+                                  std::to_string(info.param + 4);
+                         });
 
 }  // namespace
 }  // namespace zp::analysis
