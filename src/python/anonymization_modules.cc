@@ -40,8 +40,6 @@ constexpr const char* kTextMessage =
 constexpr const char* kOperationMessage =
     "The `operation` for anonymizer must be 'anonymize' or 'deanonymize'.";
 
-py::object Builtin(const char* name) { return py::module_::import("builtins").attr(name); }
-
 py::object Property(py::cpp_function getter) { return Builtin("property")(getter); }
 
 // --- the anonymizer contract -------------------------------------------------

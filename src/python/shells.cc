@@ -19,6 +19,8 @@ py::dict CompileShell(const char* source, py::dict globals, const std::string& m
   return globals;
 }
 
+py::object Builtin(const char* name) { return py::module_::import("builtins").attr(name); }
+
 py::object MakeClass(py::module_& m, std::string_view name, py::tuple bases, py::dict ns) {
   py::str class_name(name.data(), name.size());
   ns["__module__"] = m.attr("__name__");

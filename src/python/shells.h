@@ -20,6 +20,9 @@ namespace py = pybind11;
 // the namespace it defined. `module_name` becomes the functions' __module__.
 py::dict CompileShell(const char* source, py::dict globals, const std::string& module_name);
 
+// Returns the built-in `name` (a type or function of the builtins module).
+py::object Builtin(const char* name);
+
 // Makes the class `name` from `bases` and the namespace `ns` with the
 // metaclass of the first base, sets its module and binds it in `m`.
 py::object MakeClass(py::module_& m, std::string_view name, py::tuple bases, py::dict ns);

@@ -49,8 +49,6 @@ constexpr std::array<const char*, 11> kLockedTokenizerOperations = {
 
 py::object Config() { return py::module_::import(kConfigModule).attr("VANDU_BERT_CONFIGURATION"); }
 
-py::object Builtin(const char* name) { return py::module_::import("builtins").attr(name); }
-
 // --- configuration ------------------------------------------------------
 
 py::list StrList(std::initializer_list<const char*> items) {

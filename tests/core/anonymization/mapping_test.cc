@@ -299,6 +299,19 @@ struct ReplaceCase {
   const char* out;
 };
 
+// Records each case's pairs in a Replacer and checks what it makes of the text.
+template <size_t N>
+void ExpectReplaced(const ReplaceCase (&cases)[N]) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Replacer r;
+    for (const auto& [type, original, repl] : c.pairs) {
+      r.Add(U32(original), U32(repl), IsUrlPreserved(type));
+    }
+    EXPECT_EQ(U8(r.Apply(U32(c.text), {})), c.out);
+  }
+}
+
 TEST(ReplacerTest, Table) {
   const ReplaceCase cases[] = {
       {"whole_words_any_case",
@@ -330,14 +343,7 @@ TEST(ReplacerTest, Table) {
       {"dotted_capital_i", {{"PERSON", "iwan", "X"}}, "\u0130wan", "X"},
       {"non_ascii_letters_are_word_characters", {{"PERSON", "Andi", "X"}}, "Andié Andi", "Andié X"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Replacer r;
-    for (const auto& [type, original, repl] : c.pairs) {
-      r.Add(U32(original), U32(repl), IsUrlPreserved(type));
-    }
-    EXPECT_EQ(U8(r.Apply(U32(c.text), {})), c.out);
-  }
+  ExpectReplaced(cases);
 }
 
 TEST(ReplacerTest, WorkedExamples) {
@@ -374,14 +380,7 @@ TEST(ReplacerTest, WorkedExamples) {
        "Budiman_Budi Budi2",
        "Budiman_Budi Budi2"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Replacer r;
-    for (const auto& [type, original, repl] : c.pairs) {
-      r.Add(U32(original), U32(repl), IsUrlPreserved(type));
-    }
-    EXPECT_EQ(U8(r.Apply(U32(c.text), {})), c.out);
-  }
+  ExpectReplaced(cases);
 }
 
 TEST(ReplacerTest, RestorationNeedsWordEdgesOnlyAtWordCharacters) {
