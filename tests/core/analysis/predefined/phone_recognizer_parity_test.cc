@@ -236,21 +236,28 @@ const Corpus& TheCorpus() {
 struct RegionCase {
   const char* name;
   std::vector<std::string> regions;
-  bool singles;  // the texts with one form each; the crowded texts otherwise
+  bool singles;   // the texts with one form each; the crowded texts otherwise
+  int part = 0;   // which of `parts` equal slices of those texts
+  int parts = 1;
 };
 
-// One test per row and corpus, so that they run side by side.
+// One test per row, corpus and slice, so that they run side by side.
 class SameFindingsAsTheMatcherTest : public ::testing::TestWithParam<RegionCase> {};
 
 TEST_P(SameFindingsAsTheMatcherTest, OnTheCorpus) {
   const RegionCase& c = GetParam();
-  ExpectSameAsMatcher(c.regions, c.singles ? TheCorpus().singles : TheCorpus().crowded);
+  const std::vector<std::string>& all = c.singles ? TheCorpus().singles : TheCorpus().crowded;
+  const size_t begin = all.size() * c.part / c.parts;
+  const size_t end = all.size() * (c.part + 1) / c.parts;
+  ExpectSameAsMatcher(c.regions, std::vector<std::string>(all.begin() + begin, all.begin() + end));
 }
 
 // The singles of the last two rows are left out to keep the run short.
 INSTANTIATE_TEST_SUITE_P(
     PhoneRecognizerParityTest, SameFindingsAsTheMatcherTest,
-    ::testing::Values(RegionCase{"CommonRegionsSingles", kRegions, true},
+    ::testing::Values(RegionCase{"CommonRegionsSingles1", kRegions, true, 0, 3},
+                      RegionCase{"CommonRegionsSingles2", kRegions, true, 1, 3},
+                      RegionCase{"CommonRegionsSingles3", kRegions, true, 2, 3},
                       RegionCase{"CommonRegionsCrowded", kRegions, false},
                       RegionCase{"IndonesiaSingles", {"ID"}, true},
                       RegionCase{"IndonesiaCrowded", {"ID"}, false},
