@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the core with clang and runs each, then the Python targets
-# with atheris, for FUZZ_SECONDS each (default 10) from the seed corpus under tests/fuzz/.
-# Fails on the first crash or broken property; the input that caused it is kept in build/fuzz/.
+# with atheris, for FUZZ_SECONDS each (default 10), side by side, from the seed corpus under
+# tests/fuzz/.
+# Fails when a target crashes or breaks a property; the input that caused it is kept in build/fuzz/
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -30,9 +31,16 @@ run() {  # name, corpus folder, command...
   echo "fuzz: $name: $(grep -Eo 'Done [0-9]+ runs' "$work/$name.log" | tail -n 1)"
 }
 
+# Each target runs on one core: they run side by side, and each one's log is shown if it fails.
+pids=()
 for target in analysis mapping answer; do
-  run "$target" "$target" "build/fuzz/${target}_fuzz"
+  run "$target" "$target" "build/fuzz/${target}_fuzz" &
+  pids+=($!)
 done
 for target in analyze round_trip answers; do
-  run "python_$target" python python tests/fuzz/python_fuzz.py "$target"
+  run "python_$target" python python tests/fuzz/python_fuzz.py "$target" &
+  pids+=($!)
 done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+exit "$failed"

@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
-# Builds a wheel as a release does (Release, a clean build tree), repairs it with auditwheel so
-# that it carries the shared libraries it needs, and checks it in a new virtual environment:
-# every library resolves inside the wheel or is one the manylinux policy leaves to the system,
-# and the README's example runs with the Debian libraries it was built against hidden.
+# Repairs a wheel with auditwheel so that it carries the shared libraries it needs, and checks it
+# in a new virtual environment: every library resolves inside the wheel or is one the manylinux
+# policy leaves to the system, and the README's example runs with the Debian libraries it was
+# built against hidden. The wheel is the one given, else one built as a release does (Release,
+# a clean build tree).
+# Usage: repair_wheel.sh [WHEEL]
 # Needs root: the libraries are hidden by bind mounts in a mount namespace of its own.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-.venv/bin/python -m pip install -q --disable-pip-version-check -r scripts/requirements-wheel.txt
+bash scripts/setup.sh
 source scripts/compiler_cache.sh
 export PATH="$root/.venv/bin:$PATH"
 out=$root/build/release tree=build/release-tree
-rm -rf "$out" "$tree"
-mkdir -p "$out"
-# The build requirements pinned in pyproject.toml are those of .venv; building there rather
-# than in an isolated copy, in a tree as deep as setup.sh's (the compiler cache keys on paths
-# relative to it), lets the compiler cache serve the objects of setup.sh's build.
-python -m pip wheel -q --disable-pip-version-check --no-deps --no-build-isolation \
-  -Cbuild-dir="$tree" -w "$out/dist" .
-plain=("$out"/dist/zuvo_privacy-*.whl)
+rm -rf "$out"
+mkdir -p "$out/dist"
+if (($#)); then
+  plain=("$(realpath "$1")")
+else
+  rm -rf "$tree"
+  # The build requirements pinned in pyproject.toml are those of .venv; building there rather
+  # than in an isolated copy, in a tree as deep as setup.sh's (the compiler cache keys on paths
+  # relative to it), lets the compiler cache serve the objects of setup.sh's build.
+  python -m pip wheel -q --disable-pip-version-check --no-deps --no-build-isolation \
+    -Cbuild-dir="$tree" -w "$out/dist" .
+  plain=("$out"/dist/zuvo_privacy-*.whl)
+fi
 auditwheel repair -w "$out/wheelhouse" "${plain[0]}" >"$out/repair.log" 2>&1 ||
   { cat "$out/repair.log" >&2; exit 1; }
 wheel=("$out"/wheelhouse/zuvo_privacy-*.whl)

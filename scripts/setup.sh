@@ -39,6 +39,25 @@ if ! stamp_ok requirements "$h"; then
   echo "$h" > .venv/.stamp-requirements
 fi
 
+# The extension is built into a wheel while the packages below install: the build keeps the
+# cores busy and the installs mostly wait on the disk and the registry. The wheel is the one
+# the wheel checks install.
+wheel_dir=build/dist
+build_hash=$(tree_hash pyproject.toml CMakeLists.txt src stubs)
+builder=
+if ! stamp_ok zuvo_privacy "$build_hash" || ! compgen -G "$wheel_dir/zuvo_privacy-*.whl" >/dev/null
+then
+  echo "setup: building zuvo_privacy"
+  rm -rf "$wheel_dir"
+  mkdir -p "$wheel_dir"
+  (
+    source scripts/compiler_cache.sh
+    PATH="$root/.venv/bin:$PATH" .venv/bin/python -m pip wheel -q --disable-pip-version-check \
+      --no-deps --no-build-isolation -w "$wheel_dir" . >"$wheel_dir/build.log" 2>&1
+  ) &
+  builder=$!
+fi
+
 h=$(tree_hash scripts/requirements-spacy-model.txt scripts/install_pinned.sh \
   stand_ins/en_core_web_sm/pyproject.toml stand_ins/en_core_web_sm/en_core_web_sm)
 if ! stamp_ok spacy_model "$h"; then
@@ -64,11 +83,21 @@ if ! stamp_ok zuvo_core "$h"; then
   echo "$h" > .venv/.stamp-zuvo_core
 fi
 
-h=$(tree_hash pyproject.toml CMakeLists.txt src stubs)
-if ! stamp_ok zuvo_privacy "$h"; then
-  echo "setup: building zuvo_privacy"
-  source scripts/compiler_cache.sh
-  PATH="$root/.venv/bin:$PATH" .venv/bin/python -m pip install -q --disable-pip-version-check \
-    --no-build-isolation .
-  echo "$h" > .venv/.stamp-zuvo_privacy
+h=$(tree_hash scripts/requirements-wheel.txt)
+if ! stamp_ok wheel_tools "$h"; then
+  echo "setup: installing the wheel tools"
+  .venv/bin/python -m pip install -q --disable-pip-version-check -r scripts/requirements-wheel.txt
+  echo "$h" > .venv/.stamp-wheel_tools
+fi
+
+if [ -n "$builder" ]; then
+  if ! wait "$builder"; then
+    cat "$wheel_dir/build.log" >&2
+    echo "setup: the build of zuvo_privacy failed" >&2
+    exit 1
+  fi
+  # Its dependencies are among the development requirements above.
+  .venv/bin/python -m pip install -q --disable-pip-version-check --no-deps --force-reinstall \
+    "$wheel_dir"/zuvo_privacy-*.whl
+  echo "$build_hash" > .venv/.stamp-zuvo_privacy
 fi

@@ -6,17 +6,19 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-stages=()
+logs=$root/build/ci-logs
+rm -rf "$logs"
+mkdir -p "$logs"
 stage() {  # name, command...: runs the command and records how long it took
   local name=$1 start=$SECONDS
   shift
   echo "== $name"
   "$@"
-  stages+=("$(printf '%-28s %5d s' "$name" $((SECONDS - start)))")
+  printf '%-28s %5d s\n' "$name" $((SECONDS - start)) >>"$logs/stages"
 }
 report() {
-  echo "== time per stage"
-  printf '%s\n' "${stages[@]}"
+  echo "== time per stage (the wheel checks run beside the stages after set-up)"
+  cat "$logs/stages" 2>/dev/null || true
   echo "total $SECONDS s"
 }
 trap report EXIT
@@ -28,12 +30,17 @@ source scripts/compiler_cache.sh
 export HF_HUB_OFFLINE=1 TRANSFORMERS_OFFLINE=1
 jobs=$(nproc)
 
-stage "pytest" bash scripts/run_pytest.sh
+# The wheel as `pip install .` builds it, then that wheel made self-contained, each installed
+# into a new virtual environment where the README's example runs. They mostly wait on pip and
+# the registry, so they run beside the other stages; their output is shown when they end.
+wheel_checks() {
+  stage "wheel check" bash scripts/check_wheel.sh
+  stage "self-contained wheel" bash scripts/repair_wheel.sh build/dist/zuvo_privacy-*.whl
+}
+wheel_checks >"$logs/wheels.log" 2>&1 &
+wheels=$!
 
-# The wheel as `pip install .` builds it, then the self-contained one, each installed into a new
-# virtual environment where the README's example runs.
-stage "wheel check" bash scripts/check_wheel.sh
-stage "self-contained wheel" bash scripts/repair_wheel.sh
+stage "pytest" bash scripts/run_pytest.sh
 
 stage "fuzz" bash scripts/fuzz.sh
 
@@ -58,3 +65,8 @@ sanitized_pytest() (
   bash scripts/run_pytest.sh -p no:cacheprovider
 )
 stage "sanitized pytest" sanitized_pytest
+
+status=0
+wait "$wheels" || status=$?
+cat "$logs/wheels.log"
+((status == 0)) || { echo "test: the wheel checks failed" >&2; exit "$status"; }

@@ -215,7 +215,7 @@ const OwnAnalyzer*& Own() {
 // --- the analyzer's operations --------------------------------------------
 
 void EnsureModels(py::handle module, py::handle configuration) {
-  const py::str default_model(std::string(nlp::kDefaultModelName));
+  const py::str default_model{std::string(nlp::kDefaultModelName)};
   for (auto entry : configuration.attr("get")("models", py::list())) {
     module.attr("ensure_spacy_model")("model_name"_a =
                                           entry.attr("get")("model_name", default_model));
