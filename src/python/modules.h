@@ -33,7 +33,7 @@ void TopPackageBody(py::module_& m);
 void ConstantsBody(py::module_& m);
 void UrlDetectionBody(py::module_& m);
 void RecognizerPackageBody(py::module_& m);
-void FamilyRecognizerBody(py::module_& m);  // the module named after a family recognizer
+void PatternOnlyRecognizerBody(py::module_& m);  // the module of a pattern-only recognizer
 void CreditCardRecognizerBody(py::module_& m);
 void ProjectNameRecognizerBody(py::module_& m);
 void SpacyModelLoaderBody(py::module_& m);

@@ -1,7 +1,11 @@
 // The table of the module tree and the bodies of the plain package modules.
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "modules.h"
+#include "recognizers/table.h"
 
 namespace zp::python {
 namespace {
@@ -12,43 +16,24 @@ void UtilsPackageBody(py::module_& m) {
       "This package contains utility functions for the PII detector.\n";
 }
 
-constexpr std::array<ModuleEntry, 36> kTree = {{
+// The modules besides those of the system recognizers, which come from the
+// core's table.
+constexpr std::array<ModuleEntry, 23> kFixedModules = {{
     {"zuvo_privacy.pii_detector", true, &PiiDetectorPackageBody},
     {"zuvo_privacy.pii_detector.analyzer", false, &AnalyzerBody},
     {"zuvo_privacy.pii_detector.anonymizer", false, &AnonymizerBody},
     {"zuvo_privacy.pii_detector.constants", false, &ConstantsBody},
     {"zuvo_privacy.pii_detector.custom_lemma_context_aware_enhancer", false, &EnhancerBody},
     {"zuvo_privacy.pii_detector.recognizer", true, &RecognizerPackageBody},
-    {"zuvo_privacy.pii_detector.recognizer.bank_account_number_recognizer", false,
-     &FamilyRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.bpjs_number_recognizer", false, &FamilyRecognizerBody},
     {"zuvo_privacy.pii_detector.recognizer.config", false, &RecognizerConfigBody},
-    {"zuvo_privacy.pii_detector.recognizer.credit_card_recognizer", false,
-     &CreditCardRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.facebook_account_recognizer", false,
-     &FamilyRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.family_card_number_recognizer", false,
-     &FamilyRecognizerBody},
     {"zuvo_privacy.pii_detector.recognizer.flair_recognizer", false, &FlairRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.indonesian_phone_number_recognizer", false,
-     &FamilyRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.ktp_recognizer", false, &FamilyRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.linkedin_account_recognizer", false,
-     &FamilyRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.money_recognizer", false, &FamilyRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.npwp_recognizer", false, &FamilyRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.organization_name_recognizer", false,
-     &FamilyRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.orvane_employee_id_recognizer", false,
-     &FamilyRecognizerBody},
     {"zuvo_privacy.pii_detector.recognizer.orvane_ner_api_remote_recognizer", false,
      &OrvaneNerApiRemoteRecognizerBody},
     {"zuvo_privacy.pii_detector.recognizer.pipeline_backends", false, &PipelineBackendsBody},
-    {"zuvo_privacy.pii_detector.recognizer.project_name_recognizer", false,
-     &ProjectNameRecognizerBody},
     {"zuvo_privacy.pii_detector.recognizer.prosa_remote_recognizer", false,
      &ProsaRemoteRecognizerBody},
-    {"zuvo_privacy.pii_detector.recognizer.transformers_recognizer", false, &TransformersRecognizerBody},
+    {"zuvo_privacy.pii_detector.recognizer.transformers_recognizer", false,
+     &TransformersRecognizerBody},
     {"zuvo_privacy.pii_detector.text_analyzer", false, &TextAnalyzerBody},
     {"zuvo_privacy.pii_detector.text_anonymizer", false, &TextAnonymizerBody},
     {"zuvo_privacy.pii_detector.utils", true, &UtilsPackageBody},
@@ -65,12 +50,54 @@ constexpr std::array<ModuleEntry, 36> kTree = {{
     {"zuvo_privacy.pii_detector.utils.url_detection", false, &UrlDetectionBody},
 }};
 
+ModuleBody SystemRecognizerBody(recognizers::Layout layout) {
+  switch (layout) {
+    case recognizers::Layout::kProjectName:
+      return &ProjectNameRecognizerBody;
+    case recognizers::Layout::kCreditCard:
+      return &CreditCardRecognizerBody;
+    case recognizers::Layout::kModuleLevel:
+    case recognizers::Layout::kClassAttribute:
+    case recognizers::Layout::kClassContext:
+      break;
+  }
+  return &PatternOnlyRecognizerBody;
+}
+
+// The names the entries of the system recognizers' modules view.
+const std::vector<std::string>& SystemRecognizerModuleNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const auto& row : recognizers::SystemRecognizers()) {
+      out.push_back(std::string(recognizers::kRecognizerPackage) + "." +
+                    std::string(row.module_name));
+    }
+    return out;
+  }();
+  return names;
+}
+
+std::vector<ModuleEntry> BuildTree() {
+  std::vector<ModuleEntry> tree(kFixedModules.begin(), kFixedModules.end());
+  const auto rows = recognizers::SystemRecognizers();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    tree.push_back({SystemRecognizerModuleNames()[i], false, SystemRecognizerBody(rows[i].layout)});
+  }
+  // Sorted by name, each package comes before its children.
+  std::sort(tree.begin(), tree.end(),
+            [](const ModuleEntry& a, const ModuleEntry& b) { return a.name < b.name; });
+  return tree;
+}
+
 }  // namespace
 
-std::span<const ModuleEntry> ModuleTree() { return kTree; }
+std::span<const ModuleEntry> ModuleTree() {
+  static const std::vector<ModuleEntry> tree = BuildTree();
+  return tree;
+}
 
 const ModuleEntry* FindModule(std::string_view dotted_name) {
-  for (const auto& entry : kTree) {
+  for (const auto& entry : ModuleTree()) {
     if (entry.name == dotted_name) return &entry;
   }
   return nullptr;

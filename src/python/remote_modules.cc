@@ -27,7 +27,7 @@
 #include "model_support.h"
 #include "modules.h"
 #include "python_lock.h"
-#include "recognizer_layout.h"
+#include "recognizers/table.h"
 #include "remote/answer.h"
 #include "remote/call_deadline.h"
 #include "remote/client_rules.h"
@@ -1302,26 +1302,6 @@ py::cpp_function ProsaConvert() {
       "detection_result"_a, "Returns the findings of a decoded answer of the service.");
 }
 
-// The remote recognizers the recognizer package exports, each with its module.
-constexpr std::array<std::pair<const char*, const char*>, 3> kRemoteExports = {{
-    {"OrvaneNerApiRemoteRecognizer", "orvane_ner_api_remote_recognizer"},
-    {"OrvaneNerApiRemoteRecognizerAsync", "orvane_ner_api_remote_recognizer"},
-    {"ProsaRemoteRecognizer", "prosa_remote_recognizer"},
-}};
-
-// Makes `all` the pattern recognizers and the remote ones, in the package's order.
-void ListBaseExports(py::list& all) {
-  std::vector<std::pair<int, std::string_view>> exports;
-  for (const auto& l : PatternRecognizerLayouts()) {
-    exports.emplace_back(l.export_position, l.class_name);
-  }
-  int position = kRemoteExportPosition;
-  for (const auto& remote : kRemoteExports) exports.emplace_back(position++, remote.first);
-  std::sort(exports.begin(), exports.end());
-  if (PySequence_DelSlice(all.ptr(), 0, PY_SSIZE_T_MAX) != 0) throw py::error_already_set();
-  for (const auto& export_name : exports) all.append(ToPyStr(export_name.second));
-}
-
 }  // namespace
 
 void OrvaneNerApiRemoteRecognizerBody(py::module_& m) {
@@ -1364,10 +1344,10 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
 
 void AddRecognizerPackageExports(py::module_& package, py::list& all) {
   const std::string prefix = package.attr("__name__").cast<std::string>() + ".";
-  for (const auto& [name, module] : kRemoteExports) {
-    package.attr(name) = ImportFrom(prefix + module, name);
+  for (const auto& [name, module] : recognizers::RemoteRecognizerExports()) {
+    package.attr(ToPyStr(name)) =
+        ImportFrom(prefix + std::string(module), std::string(name).c_str());
   }
-  ListBaseExports(all);
   AddModelRecognizerExports(package, all);
 }
 

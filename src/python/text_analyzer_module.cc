@@ -31,7 +31,7 @@
 #include "modules.h"
 #include "nlp/pipeline.h"
 #include "python_lock.h"
-#include "recognizer_layout.h"
+#include "recognizers/table.h"
 #include "recognizers/text_analyzer.h"
 #include "regex/python_flags.h"
 #include "routines.h"
@@ -355,8 +355,8 @@ void BindImports(py::module_& m) {
       py::module_::import("zuvo_privacy.pii_detector.custom_lemma_context_aware_enhancer")
           .attr("CustomLemmaContextAwareEnhancer");
   py::object package = py::module_::import("zuvo_privacy.pii_detector.recognizer");
-  for (const RecognizerLayout& r : PatternRecognizerLayouts()) {
-    const py::str name(r.class_name.data(), r.class_name.size());
+  for (const auto& row : recognizers::SystemRecognizers()) {
+    const py::str name(row.class_name.data(), row.class_name.size());
     m.attr(name) = package.attr(name);
   }
   m.attr("ensure_spacy_model") =

@@ -9,9 +9,7 @@
 #include "analysis/predefined/phone_recognizer.h"
 #include "analysis/predefined/predefined_recognizers.h"
 #include "analysis/text_analyzer_defaults.h"
-#include "recognizers/credit_card.h"
-#include "recognizers/family.h"
-#include "recognizers/project_name.h"
+#include "recognizers/table.h"
 
 namespace zp::recognizers {
 namespace {
@@ -20,41 +18,29 @@ constexpr std::array<std::string_view, 2> kLanguages = {"en", "id"};
 
 constexpr std::string_view kEmail = "EmailRecognizer";
 constexpr std::string_view kPhone = "PhoneRecognizer";
-constexpr std::string_view kProjectName = "ProjectNameRecognizer";
-constexpr std::string_view kCreditCard = "CreditCardRecognizer";
 
-// The system recognizers, in the order the analyzer adds them per language.
-constexpr std::array<std::string_view, 13> kSystemRecognizers = {
-    "BankAccountNumberRecognizer",
-    "BPJSNumberRecognizer",
-    "IndonesianPhoneNumberRecognizer",
-    "OrvaneEmployeeIdRecognizer",
-    "FacebookAccountRecognizer",
-    "FamilyCardNumberRecognizer",
-    "KTPRecognizer",
-    "LinkedinAccountRecognizer",
-    "MoneyRecognizer",
-    "NPWPRecognizer",
-    "OrganizationNameRecognizer",
-    kProjectName,
-    kCreditCard,
-};
-
-constexpr auto kSlots = [] {
-  std::array<RecognizerSlot, kLanguages.size() * kSystemRecognizers.size() + 2> slots{};
-  size_t i = 0;
+// The system recognizers for each language, then the engine's e-mail and
+// phone recognizers for Indonesian.
+std::vector<RecognizerSlot> BuildSlots() {
+  std::vector<RecognizerSlot> slots;
   for (std::string_view language : kLanguages) {
-    for (std::string_view name : kSystemRecognizers) slots[i++] = {name, language};
+    for (const auto& row : SystemRecognizers()) slots.push_back({row.class_name, language});
   }
-  slots[i++] = {kEmail, "id"};
-  slots[i++] = {kPhone, "id"};
+  slots.push_back({kEmail, "id"});
+  slots.push_back({kPhone, "id"});
   return slots;
-}();
+}
+
+const std::vector<RecognizerSlot>& Slots() {
+  static const std::vector<RecognizerSlot> slots = BuildSlots();
+  return slots;
+}
 
 std::unique_ptr<analysis::EntityRecognizer> Build(const RecognizerSlot& slot) {
   const std::string language(slot.language);
-  if (slot.class_name == kProjectName) return MakeProjectNameRecognizer(language, {});
-  if (slot.class_name == kCreditCard) return MakeCreditCardRecognizer(language);
+  if (const SystemRecognizer* row = FindSystemRecognizer(slot.class_name)) {
+    return MakeSystemRecognizer(*row, language);
+  }
   if (slot.class_name == kEmail) {
     analysis::predefined::EmailOptions options;
     options.supported_language = language;
@@ -65,16 +51,23 @@ std::unique_ptr<analysis::EntityRecognizer> Build(const RecognizerSlot& slot) {
     options.supported_language = language;
     return std::make_unique<analysis::predefined::PhoneRecognizer>(std::move(options));
   }
-  return MakeFamilyRecognizer(FamilyDefinitionNamed(slot.class_name), language);
+  throw std::out_of_range("unknown recognizer: " + std::string(slot.class_name));
 }
 
 }  // namespace
 
 std::span<const std::string_view> TextAnalyzerLanguages() { return kLanguages; }
 
-std::span<const std::string_view> SystemRecognizerNames() { return kSystemRecognizers; }
+std::span<const std::string_view> SystemRecognizerNames() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> out;
+    for (const auto& row : SystemRecognizers()) out.push_back(row.class_name);
+    return out;
+  }();
+  return names;
+}
 
-std::span<const RecognizerSlot> TextAnalyzerRecognizers() { return kSlots; }
+std::span<const RecognizerSlot> TextAnalyzerRecognizers() { return Slots(); }
 
 std::shared_ptr<analysis::EntityRecognizer> MakeSlotRecognizer(const RecognizerSlot& slot) {
   std::shared_ptr<analysis::EntityRecognizer> recognizer = Build(slot);
@@ -86,7 +79,7 @@ std::shared_ptr<analysis::EntityRecognizer> MakeSlotRecognizer(const RecognizerS
 std::shared_ptr<analysis::RecognizerRegistry> DefaultRegistry() {
   auto registry = std::make_shared<analysis::RecognizerRegistry>();
   analysis::predefined::LoadPredefinedRecognizers(*registry);
-  for (const RecognizerSlot& slot : kSlots) registry->AddRecognizer(MakeSlotRecognizer(slot));
+  for (const RecognizerSlot& slot : Slots()) registry->AddRecognizer(MakeSlotRecognizer(slot));
   registry->set_supported_languages({kLanguages.begin(), kLanguages.end()});
   return registry;
 }

@@ -26,8 +26,8 @@ namespace zp::recognizers {
 // The languages the text analyzer serves, in the order its registry lists them.
 std::span<const std::string_view> TextAnalyzerLanguages();
 
-// The system's own recognizers, in the order the text analyzer adds them for
-// each language; each is also its class name.
+// The class names of the system's own recognizers (recognizers/table.h), in
+// the order the text analyzer adds them for each language.
 std::span<const std::string_view> SystemRecognizerNames();
 
 // One recognizer the text analyzer adds to the predefined ones: its class

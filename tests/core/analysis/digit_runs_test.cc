@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis/pattern_recognizer.h"
-#include "recognizers/family.h"
+#include "recognizers/table.h"
 #include "regex/python_flags.h"
 #include "scan_corpus.h"
 
@@ -19,8 +19,8 @@ TEST(DigitRunsTest, FindingsAreTheExpressionMatches) {
       "\\b\\d{1}\\b",       "\\b\\d{3}\\b",      "\\b62\\d{9}\\b",   "\\b3\\d{15}\\b",
       "\\b\\d{2,4}\\b",     "\\b[0-9]{9}\\b",   "\\b[0-9]{8,17}\\b", "\\b[0-9]{7,12}\\b",
       "\\b9[0-9]{1,3}\\b", "\\b[0-9]{4}\\b"};
-  for (const auto& d : recognizers::FamilyDefinitions()) {
-    for (const auto& p : d.patterns) expressions.push_back(p->regex());
+  for (const auto& row : recognizers::SystemRecognizers()) {
+    for (const auto& p : row.patterns) expressions.push_back(p->regex());
   }
   std::vector<PatternPtr> patterns;
   for (const auto& e : expressions) patterns.push_back(std::make_shared<Pattern>("p", e, 0.5));

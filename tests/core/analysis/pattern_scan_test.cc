@@ -10,8 +10,8 @@
 
 #include "analysis/pattern_recognizer.h"
 #include "analysis/predefined/predefined_recognizers.h"
-#include "recognizers/family.h"
 #include "recognizers/project_name.h"
+#include "recognizers/table.h"
 #include "regex/python_flags.h"
 #include "scan_corpus.h"
 
@@ -39,8 +39,9 @@ std::vector<Found> Summary(const std::vector<RecognizerResult>& results) {
 // names of the caller.
 std::vector<std::unique_ptr<EntityRecognizer>> AllPatternRecognizers() {
   std::vector<std::unique_ptr<EntityRecognizer>> all;
-  for (const auto& d : recognizers::FamilyDefinitions()) {
-    all.push_back(recognizers::MakeFamilyRecognizer(d, "id"));
+  for (const auto& row : recognizers::SystemRecognizers()) {
+    if (!recognizers::IsPatternOnly(row)) continue;
+    all.push_back(recognizers::MakeSystemRecognizer(row, "id"));
   }
   all.push_back(recognizers::MakeProjectNameRecognizer("id", {"Alpha Beta", "(Beta", "Falcon"}));
   for (auto& r : predefined::MakePredefinedRecognizers()) {

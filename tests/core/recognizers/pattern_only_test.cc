@@ -1,16 +1,17 @@
-#include "recognizers/family.h"
-
 #include <gtest/gtest.h>
 
-#include <set>
+#include <stdexcept>
 
+#include "recognizers/table.h"
 #include "text/code_points.h"
 
 namespace zp::recognizers {
 namespace {
 
 std::vector<std::string> Found(const std::string& class_name, const std::string& utf8) {
-  auto r = MakeFamilyRecognizer(FamilyDefinitionNamed(class_name), "id");
+  const SystemRecognizer* row = FindSystemRecognizer(class_name);
+  if (!row) throw std::out_of_range(class_name);
+  auto r = MakeSystemRecognizer(*row, "id");
   const std::u32string text = text::FromUtf8(utf8);
   analysis::Subject subject(text);
   std::vector<std::string> out;
@@ -22,7 +23,7 @@ std::vector<std::string> Found(const std::string& class_name, const std::string&
 
 using Strings = std::vector<std::string>;
 
-TEST(FamilyTest, EachRecognizerFindsItsShape) {
+TEST(PatternOnlyTest, EachRecognizerFindsItsShape) {
   const struct {
     const char* recognizer;
     std::string text;
@@ -60,25 +61,14 @@ TEST(FamilyTest, EachRecognizerFindsItsShape) {
   }
 }
 
-TEST(FamilyTest, InstancesShareTheirPatterns) {
-  const auto& def = FamilyDefinitionNamed("MoneyRecognizer");
-  auto en = MakeFamilyRecognizer(def, "en");
-  auto id = MakeFamilyRecognizer(def, "id");
+TEST(PatternOnlyTest, InstancesShareTheirPatterns) {
+  const SystemRecognizer& row = *FindSystemRecognizer("MoneyRecognizer");
+  auto en = MakeSystemRecognizer(row, "en");
+  auto id = MakeSystemRecognizer(row, "id");
   ASSERT_EQ(en->patterns().size(), 2u);
   EXPECT_EQ(en->patterns()[0].get(), id->patterns()[0].get());
   EXPECT_EQ(en->supported_language(), "en");
   EXPECT_EQ(en->supported_entity(), "MONEY");
-}
-
-TEST(FamilyTest, ElevenDefinitionsWithDistinctNames) {
-  const auto defs = FamilyDefinitions();
-  EXPECT_EQ(defs.size(), 11u);
-  std::set<std::string_view> names;
-  for (const auto& d : defs) {
-    names.insert(d.class_name);
-    EXPECT_EQ(&FamilyDefinitionNamed(d.class_name), &d);
-  }
-  EXPECT_EQ(names.size(), defs.size());
 }
 
 }  // namespace
