@@ -19,10 +19,10 @@
 #include "analysis/pipeline_nlp_engine.h"
 #include "analysis/subject.h"
 #include "nlp/pipeline.h"
-#include "recognizers/text_analyzer.h"
 #include "regex/python_flags.h"
 #include "regex/regex.h"
 #include "regex/url_spans.h"
+#include "system_recognizers/text_analyzer.h"
 #include "text/code_points.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
 #include "nlp/nlp_artifacts.h"
-#include "recognizers/text_analyzer.h"
+#include "system_recognizers/text_analyzer.h"
 
 namespace zp::python {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "modules.h"
-#include "recognizers/table.h"
+#include "system_recognizers/table.h"
 
 namespace zp::python {
 namespace {

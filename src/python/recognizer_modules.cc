@@ -1,5 +1,5 @@
 // The recognizer package and the modules of the system's recognizers, one
-// row each in the core's table (recognizers/table.h). Each recognizer class
+// row each in the core's table (system_recognizers/table.h). Each recognizer class
 // is a Python subclass of the engine's PatternRecognizer (or of its
 // credit-card recognizer) whose constructor is C++; analysis runs in the core.
 #include <pybind11/stl.h>
@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "analysis/pattern_recognizer.h"
-#include "analysis/predefined/credit_card_recognizer.h"
 #include "convert.h"
 #include "core_library.h"
 #include "engine_types.h"
 #include "modules.h"
-#include "recognizers/credit_card.h"
-#include "recognizers/project_name.h"
-#include "recognizers/table.h"
+#include "predefined_recognizers/credit_card_recognizer.h"
 #include "shells.h"
+#include "system_recognizers/credit_card.h"
+#include "system_recognizers/project_name.h"
+#include "system_recognizers/table.h"
 #include "vocabulary/entities.h"
 
 namespace zp::python {

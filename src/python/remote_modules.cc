@@ -27,7 +27,6 @@
 #include "model_support.h"
 #include "modules.h"
 #include "python_lock.h"
-#include "recognizers/table.h"
 #include "remote/answer.h"
 #include "remote/call_deadline.h"
 #include "remote/client_rules.h"
@@ -39,6 +38,7 @@
 #include "remote/request_body.h"
 #include "remote_types.h"
 #include "shells.h"
+#include "system_recognizers/table.h"
 #include "text/redaction.h"
 
 namespace zp::python {

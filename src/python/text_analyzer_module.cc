@@ -31,11 +31,11 @@
 #include "modules.h"
 #include "nlp/pipeline.h"
 #include "python_lock.h"
-#include "recognizers/table.h"
-#include "recognizers/text_analyzer.h"
 #include "regex/python_flags.h"
 #include "routines.h"
 #include "shells.h"
+#include "system_recognizers/table.h"
+#include "system_recognizers/text_analyzer.h"
 #include "text_analyzer.h"
 
 namespace zp::python {

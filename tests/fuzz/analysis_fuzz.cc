@@ -14,7 +14,7 @@
 #include "analysis/subject.h"
 #include "fuzz_input.h"
 #include "nlp/pipeline.h"
-#include "recognizers/text_analyzer.h"
+#include "system_recognizers/text_analyzer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/predefined/credit_card_recognizer.h"
-#include "analysis/predefined/iban_recognizer.h"
+#include "predefined_recognizers/credit_card_recognizer.h"
+#include "predefined_recognizers/iban_recognizer.h"
 #include "text/char_tests.h"
 #include "text/code_points.h"
 

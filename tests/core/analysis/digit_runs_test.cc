@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "analysis/pattern_recognizer.h"
-#include "recognizers/table.h"
 #include "regex/python_flags.h"
 #include "scan_corpus.h"
+#include "system_recognizers/table.h"
 
 namespace zp::analysis {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "analysis/pattern_recognizer.h"
-#include "analysis/predefined/predefined_recognizers.h"
-#include "recognizers/project_name.h"
-#include "recognizers/table.h"
+#include "predefined_recognizers/predefined_recognizers.h"
 #include "regex/python_flags.h"
 #include "scan_corpus.h"
+#include "system_recognizers/project_name.h"
+#include "system_recognizers/table.h"
 
 namespace zp::analysis {
 namespace {

@@ -1,0 +1,91 @@
+// The system's text analyzer: the analysis engine over the predefined
+// recognizers and the system's own for English and Indonesian, the lemma
+// context enhancer with the analyzer's factor and floor, and the length
+// filter on what it finds. The Python TextAnalyzer, the fuzz target and the
+// benchmark all compose it from here.
+#ifndef ZP_CORE_SYSTEM_RECOGNIZERS_TEXT_ANALYZER_H_
+#define ZP_CORE_SYSTEM_RECOGNIZERS_TEXT_ANALYZER_H_
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analyzer_engine.h"
+#include "analysis/context_aware_enhancer.h"
+#include "analysis/entity_recognizer.h"
+#include "analysis/lemma_context_enhancer.h"
+#include "analysis/nlp_engine.h"
+#include "analysis/recognizer_registry.h"
+#include "analysis/recognizer_result.h"
+#include "analysis/subject.h"
+
+namespace zp::recognizers {
+
+// The languages the text analyzer serves, in the order its registry lists them.
+std::span<const std::string_view> TextAnalyzerLanguages();
+
+// The class names of the system's own recognizers (system_recognizers/table.h), in
+// the order the text analyzer adds them for each language.
+std::span<const std::string_view> SystemRecognizerNames();
+
+// One recognizer the text analyzer adds to the predefined ones: its class
+// (also its name) and its language.
+struct RecognizerSlot {
+  std::string_view class_name;
+  std::string_view language;
+};
+
+// The recognizers the text analyzer adds after the predefined ones, in the
+// order it adds them: the thirteen system recognizers for each language, then
+// the engine's e-mail and phone recognizers for Indonesian.
+std::span<const RecognizerSlot> TextAnalyzerRecognizers();
+
+// Returns the loaded core recognizer of `slot`, built as the analyzer builds
+// it; throws std::out_of_range for a class that is not one of the slots'.
+std::shared_ptr<analysis::EntityRecognizer> MakeSlotRecognizer(const RecognizerSlot& slot);
+
+// Returns the text analyzer's registry: the predefined recognizers, then
+// those of TextAnalyzerRecognizers(), serving TextAnalyzerLanguages().
+std::shared_ptr<analysis::RecognizerRegistry> DefaultRegistry();
+
+// The settings of the text analyzer's context enhancer: the analyzer's
+// factor and floor, the enhancer's defaults otherwise.
+analysis::EnhancerSettings TextAnalyzerEnhancerSettings();
+
+// The longest phrase, in words, the enhancer compares with context words.
+inline constexpr int kTextAnalyzerMaxPhraseWords = 3;
+
+// Returns the text analyzer's context enhancer.
+std::shared_ptr<analysis::LemmaContextEnhancer> MakeTextAnalyzerEnhancer();
+
+// The analysis of one text as the text analyzer does it: the engine's
+// findings, then the length filter. Safe to call from several threads.
+class TextAnalyzer {
+ public:
+  // An analyzer over `engine`, which must not be null.
+  explicit TextAnalyzer(std::shared_ptr<const analysis::AnalyzerEngine> engine);
+
+  // Returns the analyzer with DefaultRegistry(), `nlp_engine`, the
+  // analyzer's enhancer and both languages.
+  static TextAnalyzer WithDefaults(std::shared_ptr<const analysis::NlpEngine> nlp_engine);
+
+  // Returns the request of an analysis in `language` with the analyzer's
+  // default score threshold and nothing else set.
+  static analysis::AnalyzeRequest DefaultRequest(std::string language);
+
+  // Returns the findings of `subject` that pass the length filter. Throws
+  // what AnalyzerEngine::Analyze throws.
+  std::vector<analysis::RecognizerResult> Analyze(const analysis::Subject& subject,
+                                                  const analysis::AnalyzeRequest& request) const;
+
+  const analysis::AnalyzerEngine& engine() const { return *engine_; }
+
+ private:
+  std::shared_ptr<const analysis::AnalyzerEngine> engine_;
+};
+
+}  // namespace zp::recognizers
+
+#endif  // ZP_CORE_SYSTEM_RECOGNIZERS_TEXT_ANALYZER_H_
