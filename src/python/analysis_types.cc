@@ -655,7 +655,9 @@ void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
           "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
           "regex_flags"_a = regex::kDefaultRecognizerFlags, "nlp_artifacts"_a = py::none());
   t.analyzer_engine = engine;
-  t.analyzer_engine_analyze = engine.attr("__dict__")["analyze"];
+  // Described here, so that the entry recorded is the one the class keeps.
+  DescribeClass(engine);
+  t.analyzer_engine_analyze = OwnEntry(engine, "analyze");
 }
 
 AnalysisTypes Create() {
@@ -720,20 +722,10 @@ std::vector<RecognizerResult> AnalyzeInCore(const AnalyzerEngine& engine, const 
   return engine.Analyze(subject, request, given);
 }
 
-std::vector<RecognizerResult> AnalyzeInCore(const recognizers::TextAnalyzer& analyzer,
-                                            const Subject& subject,
-                                            const analysis::AnalyzeRequest& request) {
-  EnhancerSink().Refresh();
-  py::gil_scoped_release release;
-  return analyzer.Analyze(subject, request);
-}
-
 std::shared_ptr<const AnalyzerEngine> OwnAnalyzerEngine(py::handle engine) {
   const AnalysisTypes& types = Analysis();
-  // An exact type test: a subclass or a replaced `analyze` is called as Python.
-  if (!py::type::of(engine).is(types.analyzer_engine) ||
-      !IsEntryOf(py::type::of(engine).attr("__dict__")["analyze"],
-                 types.analyzer_engine_analyze)) {
+  if (!py::isinstance(engine, types.analyzer_engine) ||
+      !ResolvesToOwn(engine, "analyze", types.analyzer_engine_analyze)) {
     return nullptr;
   }
   return engine.cast<const PyAnalyzerEngine&>().core;

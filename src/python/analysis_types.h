@@ -15,7 +15,6 @@
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
 #include "nlp/nlp_artifacts.h"
-#include "system_recognizers/text_analyzer.h"
 
 namespace zp::python {
 
@@ -29,7 +28,7 @@ struct AnalysisTypes {
   py::object context_aware_enhancer;
   py::object lemma_context_enhancer;
   py::object analyzer_engine;
-  py::object analyzer_engine_analyze;  // AnalyzerEngine.__dict__["analyze"] as bound
+  py::object analyzer_engine_analyze;  // AnalyzerEngine.analyze, the class's own
 };
 
 // Returns the types, creating them on first use. Needs the GIL.
@@ -63,14 +62,8 @@ std::vector<analysis::RecognizerResult> AnalyzeInCore(const analysis::AnalyzerEn
                                                       const analysis::AnalyzeRequest& request,
                                                       const nlp::NlpArtifacts* given);
 
-// The same for the text analyzer: the engine's findings, then its length
-// filter.
-std::vector<analysis::RecognizerResult> AnalyzeInCore(const recognizers::TextAnalyzer& analyzer,
-                                                      const analysis::Subject& subject,
-                                                      const analysis::AnalyzeRequest& request);
-
-// Returns the core of `engine` when it is an AnalyzerEngine of this module
-// itself, not a subclass, with its `analyze` as bound; else null.
+// Returns the core of `engine` when it is an AnalyzerEngine whose `analyze`
+// is the class's own (no Python override); else null. Needs the GIL.
 std::shared_ptr<const analysis::AnalyzerEngine> OwnAnalyzerEngine(py::handle engine);
 
 // Converts results for Python: each finding gets its own explanation.

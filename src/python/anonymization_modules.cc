@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/length_filter.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
 #include "analysis/text_analyzer_defaults.h"
@@ -178,19 +177,14 @@ py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::obje
   return ToPyStr(out);
 }
 
-// The system's own analyzer, run in the core with its length filter.
+// The system's own analyzer, run in the core with its post-processing.
 class CoreAnalysis : public an::TextAnalysis {
  public:
   explicit CoreAnalysis(OwnAnalysis own) : own_(std::move(own)) {}
 
   std::vector<analysis::RecognizerResult> Analyze(const analysis::Subject& subject) const override {
-    std::vector<analysis::RecognizerResult> results;
-    {
-      py::gil_scoped_acquire gil;
-      results = AnalyzeInCore(*own_.core, subject, own_.request, nullptr);
-    }
-    analysis::ApplyLengthFilter(results);
-    return results;
+    py::gil_scoped_acquire gil;
+    return RunOwnAnalysis(own_, subject);
   }
 
  private:

@@ -21,6 +21,7 @@
 #include "anonymization/operator_config.h"
 #include "anonymization/operators.h"
 #include "convert.h"
+#include "engine_types.h"
 #include "routines.h"
 #include "text/code_points.h"
 #include "type_scope.h"
@@ -290,25 +291,14 @@ py::list EngineMergeWhitespace(PyAnonymizerEngine&, py::object text, py::object 
   return ResultsToPython(std::move(results));
 }
 
-// Returns the entry `name` of the first class in the method order of `type`
-// that holds one, as its namespace holds it; none if there is none.
-py::object ClassEntry(py::handle type, const char* name) {
-  for (auto cls : type.attr("__mro__")) {
-    py::object entries = cls.attr("__dict__");
-    if (entries.contains(name)) return entries[name];
-  }
-  return py::none();
-}
-
 // Looks up once which steps the Python class of `self` overrides, whether by
 // a subclass or by an entry replaced on AnonymizerEngine itself; `steps` are
-// the entries as bound, in the order of kEngineSteps.
+// the class's own entries, in the order of kEngineSteps.
 void FinishEngineConstruction(py::handle self, const py::list& steps) {
-  py::object type = py::type::of(self);
   bool overrides = false;
   size_t i = 0;
   for (const char* name : kEngineSteps) {
-    overrides = overrides || !IsEntryOf(ClassEntry(type, name), steps[i]);
+    overrides = overrides || !ResolvesToOwn(self, name, steps[i]);
     ++i;
   }
   self.cast<PyAnonymizerEngine&>().overrides_steps = overrides;
@@ -385,8 +375,10 @@ AnonymizationTypes Create() {
   t.operator_result = BindOperatorResult(scope);
   t.engine_result = BindEngineResult(scope);
   t.anonymizer_engine = BindAnonymizerEngine(scope);
+  // Described here, so that the entries recorded are the ones the class keeps.
+  DescribeClass(t.anonymizer_engine);
   py::list steps;
-  for (const char* name : kEngineSteps) steps.append(t.anonymizer_engine.attr("__dict__")[name]);
+  for (const char* name : kEngineSteps) steps.append(OwnEntry(t.anonymizer_engine, name));
   ExtendInit(t.anonymizer_engine,
              [steps](py::object self) { FinishEngineConstruction(self, steps); });
   t.deanonymizer_mapping = BindMapping(scope);

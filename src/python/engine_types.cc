@@ -654,6 +654,18 @@ std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Sub
       "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject), "context"_a = py::cast(context)));
 }
 
+py::object OwnEntry(py::handle cls, const char* name) {
+  PyObject* entry = PyType_Type.tp_getattro(cls.ptr(), py::str(name).ptr());
+  if (!entry) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(entry);
+}
+
+bool ResolvesToOwn(py::handle object, const char* name, py::handle own) {
+  py::object found = py::getattr(object, name, py::none());
+  return PyMethod_Check(found.ptr()) && PyMethod_GET_FUNCTION(found.ptr()) == own.ptr() &&
+         PyMethod_GET_SELF(found.ptr()) == object.ptr();
+}
+
 const EngineTypes& Engine() {
   PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<EngineTypes> storage;
   return storage.call_once_and_store_result(Create).get_stored();

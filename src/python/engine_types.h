@@ -38,6 +38,17 @@ struct EngineTypes {
 // Returns the engine types, creating them on first use. Needs the GIL.
 const EngineTypes& Engine();
 
+// Returns the entry `name` of `cls` as its instances bind it. pybind11's
+// classes give their methods wrapped when asked directly; this is the plain
+// type lookup. Needs the GIL.
+py::object OwnEntry(py::handle cls, const char* name);
+
+// Returns whether the standard lookup of `name` on `object` gives `own`, an
+// entry of the system's class as OwnEntry gives it, bound to
+// `object`: whether no subclass's method, no replacement on the class and no
+// attribute of the instance stands in for it. Needs the GIL.
+bool ResolvesToOwn(py::handle object, const char* name, py::handle own);
+
 // Returns what `override`, a Python `enhance_using_context`, makes of the
 // findings. Needs the GIL.
 std::vector<analysis::RecognizerResult> CallEnhanceOverride(

@@ -7,32 +7,37 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "analysis/analyzer_engine.h"
+#include "analysis/recognizer_result.h"
+#include "analysis/subject.h"
 
 namespace zp::python {
 
 namespace py = pybind11;
 
-// Returns the AnalyzerEngine object that `analyzer` runs when `analyzer` is
-// an instance of the system's own TextAnalyzer (not a subclass) whose `analyze`
-// is the one its module made, neither replaced on the class nor shadowed on
-// the instance, and whose post-processing is the length filter alone; else
-// None. Needs the GIL.
-py::object OwnTextAnalyzerEngine(py::handle analyzer);
-
 // What the system's own text analyzer runs for these arguments of its
-// `analyze`: the core engine and the request. None when `analyzer` is not
-// the system's own (as above) or an argument does not convert: the general
-// path then reports it as the analyzer does. Needs the GIL.
+// `analyze`: the core engine, the request and the analyzer, whose
+// post-processing the findings pass. None when `analyzer` has a Python
+// override of `analyze`, its engine has one, or an argument does not
+// convert: the general path then reports it as the analyzer does. Needs the
+// GIL.
 struct OwnAnalysis {
   std::shared_ptr<const analysis::AnalyzerEngine> core;
   analysis::AnalyzeRequest request;
+  py::object analyzer;
 };
 std::optional<OwnAnalysis> OwnTextAnalysis(py::handle analyzer, py::handle entities,
                                            py::handle language, py::handle score_threshold,
                                            py::handle allow_list, py::handle allow_list_match,
                                            py::handle regex_flags);
+
+// Returns the findings of `subject` as `own` gives them: the engine's, found
+// in the core with the GIL released, then passed through the analyzer's
+// post-processing. Needs the GIL.
+std::vector<analysis::RecognizerResult> RunOwnAnalysis(const OwnAnalysis& own,
+                                                       const analysis::Subject& subject);
 
 }  // namespace zp::python
 

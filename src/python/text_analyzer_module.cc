@@ -19,7 +19,9 @@
 // be written in C++.
 #include <pybind11/stl.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/length_filter.h"
 #include "analysis/recognizer_result.h"
@@ -201,15 +203,74 @@ py::list FilterByLength(py::handle results) {
   return out;
 }
 
-// The TextAnalyzer class as its module made it; held for the process.
-struct OwnAnalyzer {
-  py::object cls;
-  py::object analyze;        // the class's own entry
+// The TextAnalyzer class's own entries as its module made them; held for the
+// process.
+struct OwnEntries {
+  py::object analyze;        // TextAnalyzer.analyze
   py::object length_filter;  // the function __init__ installs
 };
-const OwnAnalyzer*& Own() {
-  static const OwnAnalyzer* own = nullptr;
+const OwnEntries*& Own() {
+  static const OwnEntries* own = nullptr;
   return own;
+}
+
+// The findings of one analysis between its post-processing steps: in the
+// core while every step so far ran there, then the Python object the last
+// step returned.
+struct Findings {
+  std::vector<analysis::RecognizerResult> core;
+  py::object python;  // null while the findings are in the core
+};
+
+// Passes `found` through the post-processing functions of `analyzer` in list
+// order; the leading length filters run in the core.
+Findings PostProcess(py::handle analyzer, Findings found) {
+  const py::list steps(analyzer.attr("_TextAnalyzer__post_processing_fn"));
+  size_t i = 0;
+  if (!found.python) {
+    std::vector<recognizers::PostStep> kinds;
+    for (auto step : steps) {
+      kinds.push_back(step.is(Own()->length_filter) ? recognizers::PostStep::kLengthFilter
+                                                    : recognizers::PostStep::kOther);
+    }
+    for (const size_t n = recognizers::CorePostSteps(kinds); i < n; ++i) {
+      analysis::ApplyLengthFilter(found.core);
+    }
+    if (i == kinds.size()) return found;
+    found.python = ResultsToPython(std::move(found.core));
+  }
+  for (; i < py::len(steps); ++i) found.python = steps[i](found.python);
+  return found;
+}
+
+// What runs in the core for a call of the own analysis of `analyzer` with
+// these arguments; none when the call must go through Python or an argument
+// does not convert.
+std::optional<OwnAnalysis> CoreAnalysisOf(py::handle analyzer, recognizers::AnalysisCall call,
+                                          py::handle entities, py::handle language,
+                                          py::handle score_threshold, py::handle allow_list,
+                                          py::handle allow_list_match, py::handle regex_flags) {
+  std::shared_ptr<const analysis::AnalyzerEngine> core;
+  if (!call.analyze_overridden) {
+    core = OwnAnalyzerEngine(py::getattr(analyzer, "analyzer", py::none()));
+  }
+  call.engine_overridden = !core;
+  if (!recognizers::AnalysisRunsInCore(call)) return std::nullopt;
+  try {
+    auto optional = [](py::handle o, auto value) -> std::optional<decltype(value)> {
+      if (o.is_none()) return std::nullopt;
+      return py::cast<decltype(value)>(o);
+    };
+    return OwnAnalysis{
+        std::move(core),
+        ToAnalyzeRequest(py::cast<std::string>(language), entities,
+                         optional(score_threshold, 0.0), allow_list,
+                         optional(allow_list_match, std::string()),
+                         optional(regex_flags, uint32_t{0})),
+        py::reinterpret_borrow<py::object>(analyzer)};
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
 }
 
 // --- the analyzer's operations --------------------------------------------
@@ -272,16 +333,16 @@ void AnalyzerInit(py::object module, py::object self, py::object additional_reco
 py::object AnalyzerAnalyze(py::object self, py::object text, py::object language,
                            py::object entities, py::object score_threshold, py::object allow_list,
                            py::object allow_list_match, py::object regex_flags, py::kwargs kwargs) {
-  // The system's own analyzer and engine run in the core at once, with the
-  // length filter, instead of through the engine's Python call.
-  if (kwargs.empty() && PyUnicode_Check(text.ptr())) {
-    if (const std::optional<OwnAnalysis> own =
-            OwnTextAnalysis(self, entities, language, score_threshold, allow_list,
-                            allow_list_match, regex_flags)) {
-      const analysis::Subject subject(ToCodePoints(text), text.ptr());
-      return ResultsToPython(
-          AnalyzeInCore(recognizers::TextAnalyzer(own->core), subject, own->request));
-    }
+  // This is the own `analyze`, whoever called it: an override calling it
+  // through super() still gets the core's analysis.
+  const recognizers::AnalysisCall call{.text_is_not_str = !PyUnicode_Check(text.ptr()),
+                                       .extra_keywords = !kwargs.empty()};
+  if (const std::optional<OwnAnalysis> own =
+          CoreAnalysisOf(self, call, entities, language, score_threshold, allow_list,
+                         allow_list_match, regex_flags)) {
+    const analysis::Subject subject(ToCodePoints(text), text.ptr());
+    Findings found = PostProcess(self, {AnalyzeInCore(*own->core, subject, own->request, nullptr), py::object()});
+    return found.python ? found.python : ResultsToPython(std::move(found.core));
   }
   py::object results =
       self.attr("analyzer")
@@ -289,10 +350,7 @@ py::object AnalyzerAnalyze(py::object self, py::object text, py::object language
                            "score_threshold"_a = score_threshold, "allow_list"_a = allow_list,
                            "allow_list_match"_a = allow_list_match, "regex_flags"_a = regex_flags,
                            **kwargs);
-  for (auto fn : self.attr("_TextAnalyzer__post_processing_fn")) {
-    results = py::reinterpret_borrow<py::object>(fn)(results);
-  }
-  return results;
+  return PostProcess(self, {{}, results}).python;
 }
 
 py::object PrepareAdditionalRecognizer(py::object proxy_type, py::object inspect,
@@ -473,55 +531,30 @@ py::object BindTextAnalyzer(py::module_& m, py::object runner_type, py::object p
   ns["_filter_entities_based_on_the_text_length"] =
       StaticMethod(py::cpp_function(&FilterByLength, "results"_a));
   py::object cls = MakeClass(m, "TextAnalyzer", py::make_tuple(m.attr("BaseTextAnalyzer")), ns);
-  Own() = new OwnAnalyzer{cls, cls.attr("__dict__")["analyze"],
-                          cls.attr("_filter_entities_based_on_the_text_length")};
+  // Described here, so that the entry recorded is the one the class keeps.
+  DescribeClass(cls);
+  Own() = new OwnEntries{OwnEntry(cls, "analyze"),
+                         cls.attr("_filter_entities_based_on_the_text_length")};
   return cls;
 }
 
 }  // namespace
 
-py::object OwnTextAnalyzerEngine(py::handle analyzer) {
-  const OwnAnalyzer* own = Own();
-  if (own == nullptr || !py::type::of(analyzer).is(own->cls)) return py::none();
-  if (!IsEntryOf(own->cls.attr("__dict__")["analyze"], own->analyze)) {
-    return py::none();
-  }
-  PyObject* dict = PyObject_GenericGetDict(analyzer.ptr(), nullptr);
-  if (dict == nullptr) throw py::error_already_set();
-  py::dict attributes = py::reinterpret_steal<py::dict>(dict);
-  if (attributes.contains("analyze") || !attributes.contains("analyzer") ||
-      !attributes.contains("_TextAnalyzer__post_processing_fn")) {
-    return py::none();
-  }
-  py::object post = attributes["_TextAnalyzer__post_processing_fn"];
-  if (!PyList_CheckExact(post.ptr()) || py::len(post) != 1 ||
-      PyList_GET_ITEM(post.ptr(), 0) != own->length_filter.ptr()) {
-    return py::none();
-  }
-  return attributes["analyzer"];
-}
-
 std::optional<OwnAnalysis> OwnTextAnalysis(py::handle analyzer, py::handle entities,
                                            py::handle language, py::handle score_threshold,
                                            py::handle allow_list, py::handle allow_list_match,
                                            py::handle regex_flags) {
-  std::shared_ptr<const analysis::AnalyzerEngine> core =
-      OwnAnalyzerEngine(OwnTextAnalyzerEngine(analyzer));
-  if (!core) return std::nullopt;
-  try {
-    auto optional = [](py::handle o, auto value) -> std::optional<decltype(value)> {
-      if (o.is_none()) return std::nullopt;
-      return py::cast<decltype(value)>(o);
-    };
-    return OwnAnalysis{
-        std::move(core),
-        ToAnalyzeRequest(py::cast<std::string>(language), entities,
-                         optional(score_threshold, 0.0), allow_list,
-                         optional(allow_list_match, std::string()),
-                         optional(regex_flags, uint32_t{0}))};
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
+  const recognizers::AnalysisCall call{
+      .analyze_overridden = Own() == nullptr || !ResolvesToOwn(analyzer, "analyze", Own()->analyze)};
+  return CoreAnalysisOf(analyzer, call, entities, language, score_threshold, allow_list,
+                        allow_list_match, regex_flags);
+}
+
+std::vector<analysis::RecognizerResult> RunOwnAnalysis(const OwnAnalysis& own,
+                                                       const analysis::Subject& subject) {
+  Findings found =
+      PostProcess(own.analyzer, {AnalyzeInCore(*own.core, subject, own.request, nullptr), py::object()});
+  return found.python ? ToResults(found.python) : std::move(found.core);
 }
 
 void TextAnalyzerBody(py::module_& m) {

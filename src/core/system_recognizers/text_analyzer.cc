@@ -1,5 +1,6 @@
 #include "system_recognizers/text_analyzer.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -94,6 +95,17 @@ analysis::EnhancerSettings TextAnalyzerEnhancerSettings() {
 std::shared_ptr<analysis::LemmaContextEnhancer> MakeTextAnalyzerEnhancer() {
   return std::make_shared<analysis::LemmaContextEnhancer>(TextAnalyzerEnhancerSettings(),
                                                           kTextAnalyzerMaxPhraseWords);
+}
+
+bool AnalysisRunsInCore(const AnalysisCall& call) {
+  return !call.text_is_not_str && !call.extra_keywords && !call.analyze_overridden &&
+         !call.engine_overridden;
+}
+
+size_t CorePostSteps(std::span<const PostStep> steps) {
+  return static_cast<size_t>(std::find_if(steps.begin(), steps.end(),
+                                          [](PostStep s) { return s != PostStep::kLengthFilter; }) -
+                             steps.begin());
 }
 
 TextAnalyzer::TextAnalyzer(std::shared_ptr<const analysis::AnalyzerEngine> engine)

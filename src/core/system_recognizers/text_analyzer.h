@@ -6,6 +6,7 @@
 #ifndef ZP_CORE_SYSTEM_RECOGNIZERS_TEXT_ANALYZER_H_
 #define ZP_CORE_SYSTEM_RECOGNIZERS_TEXT_ANALYZER_H_
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -59,6 +60,29 @@ inline constexpr int kTextAnalyzerMaxPhraseWords = 3;
 
 // Returns the text analyzer's context enhancer.
 std::shared_ptr<analysis::LemmaContextEnhancer> MakeTextAnalyzerEnhancer();
+
+// The facts about one call of the text analyzer's `analyze` that decide
+// whether the engine's analysis runs in the core. Each flag is true when a
+// caller's object or argument must see the call.
+struct AnalysisCall {
+  bool text_is_not_str = false;     // the engine reports such a text itself
+  bool extra_keywords = false;      // keywords beyond the named ones go to the engine
+  bool analyze_overridden = false;  // the analyzer's `analyze` is a Python override
+  bool engine_overridden = false;   // the engine is another, or overrides its `analyze`
+};
+
+// Returns whether the engine's analysis of `call` runs in the core rather
+// than through the Python objects involved.
+bool AnalysisRunsInCore(const AnalysisCall& call);
+
+// One step of the analyzer's post-processing: the system's length filter or
+// a function of the caller's.
+enum class PostStep { kLengthFilter, kOther };
+
+// Returns how many of `steps`, from the first, run in the core on the
+// engine's findings: the length filters before the first step of another
+// kind. That step and all after it get the findings as Python objects.
+size_t CorePostSteps(std::span<const PostStep> steps);
 
 // The analysis of one text as the text analyzer does it: the engine's
 // findings, then the length filter. Safe to call from several threads.

@@ -170,5 +170,48 @@ TEST(TextAnalyzerTest, RefusesALanguageItDoesNotServe) {
                std::invalid_argument);
 }
 
+TEST(TextAnalyzerTest, RunsInTheCoreOnlyWhenNothingOfTheCallersMustSeeIt) {
+  struct Case {
+    const char* name;
+    AnalysisCall call;
+    bool in_core;
+  };
+  const Case cases[] = {
+      {"all the system's own", {}, true},
+      {"text not str", {.text_is_not_str = true}, false},
+      {"further keywords", {.extra_keywords = true}, false},
+      {"analyze overridden", {.analyze_overridden = true}, false},
+      {"engine overridden", {.engine_overridden = true}, false},
+      {"everything foreign", {true, true, true, true}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AnalysisRunsInCore(c.call), c.in_core);
+  }
+}
+
+TEST(TextAnalyzerTest, RunsTheLeadingLengthFiltersInTheCore) {
+  constexpr PostStep kFilter = PostStep::kLengthFilter;
+  constexpr PostStep kOther = PostStep::kOther;
+  struct Case {
+    const char* name;
+    std::vector<PostStep> steps;
+    size_t in_core;
+  };
+  const Case cases[] = {
+      {"no step", {}, 0},
+      {"the filter alone", {kFilter}, 1},
+      {"the filter twice", {kFilter, kFilter}, 2},
+      {"another step alone", {kOther}, 0},
+      {"another step after the filter", {kFilter, kOther}, 1},
+      {"the filter after another step", {kOther, kFilter}, 0},
+      {"the filter around another step", {kFilter, kOther, kFilter}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CorePostSteps(c.steps), c.in_core);
+  }
+}
+
 }  // namespace
 }  // namespace zp::recognizers
