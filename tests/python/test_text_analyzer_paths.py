@@ -86,3 +86,27 @@ def test_a_non_str_text_takes_the_engines_own_path(analyzers):
             analyzer.analyze(b"Budi", language="id")
         errors.append((type(caught.value), str(caught.value)))
     assert errors[0] == errors[1]
+
+
+def test_post_processing_steps_run_in_order_on_every_path(analyzers):
+    # A step of the caller's gets the findings after the length filters before
+    # it; what the last step returns is the result, whatever it is.
+    own, sub = analyzers
+    text = "NIK 3201014101900001, surel budi@example.com"
+    seen = []
+
+    def keep_ktp(results):
+        seen.append(sorted(r.entity_type for r in results))
+        return tuple(r for r in results if r.entity_type == "ID_KTP")
+
+    for analyzer in (own, sub):
+        post = analyzer._TextAnalyzer__post_processing_fn
+        expected = analyzer.analyze(text)
+        post.append(keep_ktp)
+        try:
+            got = analyzer.analyze(text)
+        finally:
+            post.pop()
+        assert isinstance(got, tuple)
+        assert summary(got) == summary([r for r in expected if r.entity_type == "ID_KTP"])
+        assert seen.pop() == sorted(r.entity_type for r in expected)

@@ -230,3 +230,58 @@ def test_replaced_instance_parts_are_called(analyzer):
     sub = Analyzer.__new__(Analyzer)
     sub.__dict__.update(analyzer.__dict__)
     assert TextAnonymizer(sub).anonymize("NIK 3201014101900001") == "NIK 3201014101900001"
+
+
+class QuietAnalyzer(TextAnalyzer):
+    """A subclass that overrides nothing: still the system's own analysis."""
+
+
+class QuietEngine(AnalyzerEngine):
+    """An engine subclass that overrides nothing."""
+
+
+def _engine_like(analyzer, cls):
+    engine = analyzer.analyzer
+    return cls(registry=engine.registry, nlp_engine=engine.nlp_engine,
+               supported_languages=["en", "id"],
+               context_aware_enhancer=engine.context_aware_enhancer)
+
+
+def test_subclasses_without_overrides_keep_findings_out_of_python(analyzer):
+    # Only an override sends the findings through Python, not a subclass as such.
+    text = " ".join(f"surel{i}@contoh.co.id" for i in range(1000))
+    sub = QuietAnalyzer.__new__(QuietAnalyzer)
+    sub.__dict__.update(analyzer.__dict__)
+    sub.analyzer = _engine_like(analyzer, QuietEngine)
+    peaks, outs = {}, {}
+    for name, t in [("own", TextAnonymizer(analyzer)), ("subclasses", TextAnonymizer(sub)),
+                    ("analyzer", TextAnonymizer(Delegate(analyzer)))]:
+        outs[name] = t.anonymize(text, entities=["EMAIL_ADDRESS"])
+        peaks[name] = _peak_python_bytes(t, text)
+    assert outs["own"] == outs["subclasses"] == outs["analyzer"] != text
+    assert max(peaks["own"], peaks["subclasses"]) * 10 < peaks["analyzer"], peaks
+
+
+def test_replacements_after_the_anonymizer_was_built_are_called(analyzer):
+    # The analyzer's side is looked up at each call, not when the anonymizer is built.
+    text = "NIK 3201014101900001"
+    anonymizers = [TextAnonymizer(analyzer) for _ in range(4)]
+    for owner in (TextAnalyzer, AnalyzerEngine):
+        original, spy = _spy_on_class(owner, "analyze")
+        try:
+            assert anonymizers.pop().anonymize(text) == "NIK <ID_KTP_1>"
+        finally:
+            setattr(owner, "analyze", original)
+        assert spy.calls == 1, owner
+
+    shadow = Spy(lambda **kwargs: [])
+    engine = _engine_like(analyzer, QuietEngine)
+    engine.analyze = shadow
+    original = analyzer.analyzer
+    analyzer.analyzer = engine
+    try:
+        assert anonymizers.pop().anonymize(text) == text
+    finally:
+        analyzer.analyzer = original
+    assert shadow.calls == 1
+    assert anonymizers.pop().anonymize(text) == "NIK <ID_KTP_1>"
