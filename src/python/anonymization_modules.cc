@@ -136,15 +136,8 @@ an::Mapping CreateMapping(const std::u32string& text, const Pairing& p, bool is_
 // analysis and every step are called through Python as the contract
 // describes, and the results recorded in the core.
 py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::object text,
-                                  py::object entities, py::object language,
-                                  py::object conflict_resolution,
-                                  py::object analyzer_score_threshold, py::object allow_list,
-                                  py::object allow_list_match, py::object regex_flags,
-                                  py::kwargs kwargs) {
-  py::object results = analyzer.attr("analyze")(
-      "text"_a = text, "entities"_a = entities, "language"_a = language,
-      "score_threshold"_a = analyzer_score_threshold, "allow_list"_a = allow_list,
-      "allow_list_match"_a = allow_list_match, "regex_flags"_a = regex_flags, **kwargs);
+                                  py::object conflict_resolution, const py::dict& arguments) {
+  py::object results = analyzer.attr("analyze")(**arguments);
   py::object engine = self.attr("anonymizer");
   py::object resolved =
       engine.attr("_remove_conflicts_and_get_text_manipulation_data")(results, conflict_resolution);
@@ -209,41 +202,44 @@ class PythonAnalysis : public an::TextAnalysis {
   py::dict arguments_;
 };
 
+// The keyword arguments of the analyzer's `analyze` for a call of the text
+// anonymizer's: the named ones, then the caller's further keywords.
+py::dict AnalyzeArguments(py::object text, py::object entities, py::object language,
+                          py::object analyzer_score_threshold, py::object allow_list,
+                          py::object allow_list_match, py::object regex_flags,
+                          const py::kwargs& kwargs) {
+  py::dict arguments("text"_a = text, "entities"_a = entities, "language"_a = language,
+                     "score_threshold"_a = analyzer_score_threshold, "allow_list"_a = allow_list,
+                     "allow_list_match"_a = allow_list_match, "regex_flags"_a = regex_flags);
+  for (auto item : kwargs) arguments[item.first] = item.second;
+  return arguments;
+}
+
 py::object TextAnonymize(py::object self, py::object text, py::object entities, py::object language,
                          py::object conflict_resolution, py::object analyzer_score_threshold,
                          py::object allow_list, py::object allow_list_match, py::object regex_flags,
                          py::kwargs kwargs) {
   py::object analyzer = self.attr("_analyzer");
+  auto arguments = [&] {
+    return AnalyzeArguments(text, entities, language, analyzer_score_threshold, allow_list,
+                            allow_list_match, regex_flags, kwargs);
+  };
   // Text of another type goes through Python too, so that the analyzer
   // reports it as it would.
   if (!PyUnicode_Check(text.ptr()) || !EngineRunsInCore(self.attr("anonymizer"))) {
-    return AnonymizeThroughPython(self, analyzer, text, entities, language, conflict_resolution,
-                                  analyzer_score_threshold, allow_list, allow_list_match,
-                                  regex_flags, kwargs);
+    return AnonymizeThroughPython(self, analyzer, text, conflict_resolution, arguments());
   }
   const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
   const an::OperatorTable table = ToOperatorTable(self.attr("operators"));
   const bool skip = py::bool_(self.attr("skip_format_duplicates"));
   std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
   std::unique_ptr<an::TextAnalysis> analysis;
-  if (kwargs.empty()) {
-    if (std::optional<OwnAnalysis> own =
-            OwnTextAnalysis(analyzer, entities, language, analyzer_score_threshold, allow_list,
-                            allow_list_match, regex_flags)) {
-      analysis = std::make_unique<CoreAnalysis>(std::move(*own));
-    }
-  }
-  if (!analysis) {
-    py::dict arguments;
-    arguments["text"] = text;
-    arguments["entities"] = entities;
-    arguments["language"] = language;
-    arguments["score_threshold"] = analyzer_score_threshold;
-    arguments["allow_list"] = allow_list;
-    arguments["allow_list_match"] = allow_list_match;
-    arguments["regex_flags"] = regex_flags;
-    for (auto item : kwargs) arguments[item.first] = item.second;
-    analysis = std::make_unique<PythonAnalysis>(analyzer, std::move(arguments));
+  if (std::optional<OwnAnalysis> own =
+          OwnTextAnalysis(analyzer, text, kwargs, entities, language, analyzer_score_threshold,
+                          allow_list, allow_list_match, regex_flags)) {
+    analysis = std::make_unique<CoreAnalysis>(std::move(*own));
+  } else {
+    analysis = std::make_unique<PythonAnalysis>(analyzer, arguments());
   }
   const std::u32string code_points = ToCodePoints(text);
   // Matching reads the subject's copy (lone surrogates replaced); the

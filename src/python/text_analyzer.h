@@ -20,15 +20,16 @@ namespace py = pybind11;
 // What the system's own text analyzer runs for these arguments of its
 // `analyze`: the core engine, the request and the analyzer, whose
 // post-processing the findings pass. None when `analyzer` has a Python
-// override of `analyze`, its engine has one, or an argument does not
-// convert: the general path then reports it as the analyzer does. Needs the
-// GIL.
+// override of `analyze`, its engine has one, `text` is no str, `kwargs`
+// holds further keywords or an argument does not convert: the general path
+// then reports it as the analyzer does. Needs the GIL.
 struct OwnAnalysis {
   std::shared_ptr<const analysis::AnalyzerEngine> core;
   analysis::AnalyzeRequest request;
   py::object analyzer;
 };
-std::optional<OwnAnalysis> OwnTextAnalysis(py::handle analyzer, py::handle entities,
+std::optional<OwnAnalysis> OwnTextAnalysis(py::handle analyzer, py::handle text,
+                                           const py::kwargs& kwargs, py::handle entities,
                                            py::handle language, py::handle score_threshold,
                                            py::handle allow_list, py::handle allow_list_match,
                                            py::handle regex_flags);

@@ -243,34 +243,11 @@ Findings PostProcess(py::handle analyzer, Findings found) {
   return found;
 }
 
-// What runs in the core for a call of the own analysis of `analyzer` with
-// these arguments; none when the call must go through Python or an argument
-// does not convert.
-std::optional<OwnAnalysis> CoreAnalysisOf(py::handle analyzer, recognizers::AnalysisCall call,
-                                          py::handle entities, py::handle language,
-                                          py::handle score_threshold, py::handle allow_list,
-                                          py::handle allow_list_match, py::handle regex_flags) {
-  std::shared_ptr<const analysis::AnalyzerEngine> core;
-  if (!call.analyze_overridden) {
-    core = OwnAnalyzerEngine(py::getattr(analyzer, "analyzer", py::none()));
-  }
-  call.engine_overridden = !core;
-  if (!recognizers::AnalysisRunsInCore(call)) return std::nullopt;
-  try {
-    auto optional = [](py::handle o, auto value) -> std::optional<decltype(value)> {
-      if (o.is_none()) return std::nullopt;
-      return py::cast<decltype(value)>(o);
-    };
-    return OwnAnalysis{
-        std::move(core),
-        ToAnalyzeRequest(py::cast<std::string>(language), entities,
-                         optional(score_threshold, 0.0), allow_list,
-                         optional(allow_list_match, std::string()),
-                         optional(regex_flags, uint32_t{0})),
-        py::reinterpret_borrow<py::object>(analyzer)};
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
+// The engine's findings of `subject`, found in the core, after the
+// post-processing of the analyzer of `own`.
+Findings RunInCore(const OwnAnalysis& own, const analysis::Subject& subject) {
+  return PostProcess(own.analyzer,
+                     {AnalyzeInCore(*own.core, subject, own.request, nullptr), py::object()});
 }
 
 // --- the analyzer's operations --------------------------------------------
@@ -333,15 +310,11 @@ void AnalyzerInit(py::object module, py::object self, py::object additional_reco
 py::object AnalyzerAnalyze(py::object self, py::object text, py::object language,
                            py::object entities, py::object score_threshold, py::object allow_list,
                            py::object allow_list_match, py::object regex_flags, py::kwargs kwargs) {
-  // This is the own `analyze`, whoever called it: an override calling it
-  // through super() still gets the core's analysis.
-  const recognizers::AnalysisCall call{.text_is_not_str = !PyUnicode_Check(text.ptr()),
-                                       .extra_keywords = !kwargs.empty()};
   if (const std::optional<OwnAnalysis> own =
-          CoreAnalysisOf(self, call, entities, language, score_threshold, allow_list,
-                         allow_list_match, regex_flags)) {
+          OwnTextAnalysis(self, text, kwargs, entities, language, score_threshold, allow_list,
+                          allow_list_match, regex_flags)) {
     const analysis::Subject subject(ToCodePoints(text), text.ptr());
-    Findings found = PostProcess(self, {AnalyzeInCore(*own->core, subject, own->request, nullptr), py::object()});
+    Findings found = RunInCore(*own, subject);
     return found.python ? found.python : ResultsToPython(std::move(found.core));
   }
   py::object results =
@@ -540,20 +513,41 @@ py::object BindTextAnalyzer(py::module_& m, py::object runner_type, py::object p
 
 }  // namespace
 
-std::optional<OwnAnalysis> OwnTextAnalysis(py::handle analyzer, py::handle entities,
+std::optional<OwnAnalysis> OwnTextAnalysis(py::handle analyzer, py::handle text,
+                                           const py::kwargs& kwargs, py::handle entities,
                                            py::handle language, py::handle score_threshold,
                                            py::handle allow_list, py::handle allow_list_match,
                                            py::handle regex_flags) {
-  const recognizers::AnalysisCall call{
-      .analyze_overridden = Own() == nullptr || !ResolvesToOwn(analyzer, "analyze", Own()->analyze)};
-  return CoreAnalysisOf(analyzer, call, entities, language, score_threshold, allow_list,
-                        allow_list_match, regex_flags);
+  recognizers::AnalysisCall call{
+      .text_is_not_str = !PyUnicode_Check(text.ptr()),
+      .extra_keywords = !kwargs.empty(),
+      .analyze_overridden =
+          Own() == nullptr || !ResolvesToOwn(analyzer, "analyze", Own()->analyze)};
+  std::shared_ptr<const analysis::AnalyzerEngine> core;
+  if (!call.analyze_overridden) {
+    core = OwnAnalyzerEngine(py::getattr(analyzer, "analyzer", py::none()));
+  }
+  call.engine_overridden = !core;
+  if (!recognizers::AnalysisRunsInCore(call)) return std::nullopt;
+  try {
+    auto optional = [](py::handle o, auto value) -> std::optional<decltype(value)> {
+      if (o.is_none()) return std::nullopt;
+      return py::cast<decltype(value)>(o);
+    };
+    return OwnAnalysis{
+        std::move(core),
+        ToAnalyzeRequest(py::cast<std::string>(language), entities, optional(score_threshold, 0.0),
+                         allow_list, optional(allow_list_match, std::string()),
+                         optional(regex_flags, uint32_t{0})),
+        py::reinterpret_borrow<py::object>(analyzer)};
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
 }
 
 std::vector<analysis::RecognizerResult> RunOwnAnalysis(const OwnAnalysis& own,
                                                        const analysis::Subject& subject) {
-  Findings found =
-      PostProcess(own.analyzer, {AnalyzeInCore(*own.core, subject, own.request, nullptr), py::object()});
+  Findings found = RunInCore(own, subject);
   return found.python ? ToResults(found.python) : std::move(found.core);
 }
 
