@@ -1,25 +1,44 @@
 """The system's own text analyzer over its own engine runs the analysis in C++
-at once; a subclass calls its engine through Python. Both paths must give the
-same findings and the same errors."""
+at once, and so does a subclass that overrides nothing; an engine with a Python
+override of `analyze` is called through Python. Every path must give the same
+findings and the same errors."""
 
 import os
 import sys
 
 import pytest
 
-from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer
+from zuvo_privacy.pii_detector.text_analyzer import AnalyzerEngine, TextAnalyzer
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "bench"))
 from corpus import make_corpus, make_texts  # noqa: E402
 
 
 class Subclass(TextAnalyzer):
-    """Not the system's own class: its `analyze` calls the engine as Python."""
+    """Not the system's own class, but it overrides nothing."""
 
 
 @pytest.fixture(scope="module")
 def analyzers():
     return TextAnalyzer(), Subclass()
+
+
+class PassingEngine(AnalyzerEngine):
+    """An engine whose `analyze` is a Python override: the analyzer calls it as Python."""
+
+    def analyze(self, *args, **kwargs):
+        return super().analyze(*args, **kwargs)
+
+
+def through_python(analyzer):
+    """A copy of `analyzer` whose engine is a PassingEngine over the same parts."""
+    engine = analyzer.analyzer
+    copy = TextAnalyzer.__new__(TextAnalyzer)
+    copy.__dict__.update(analyzer.__dict__)
+    copy.analyzer = PassingEngine(
+        registry=engine.registry, nlp_engine=engine.nlp_engine, supported_languages=["en", "id"],
+        context_aware_enhancer=engine.context_aware_enhancer)
+    return copy
 
 
 def summary(results):
@@ -47,8 +66,11 @@ ARGUMENTS = [
 ]
 
 
-def test_both_paths_find_the_same(analyzers):
+@pytest.mark.parametrize("other", ["subclass", "engine through Python"])
+def test_both_paths_find_the_same(analyzers, other):
     own, sub = analyzers
+    if other != "subclass":
+        sub = through_python(own)
     mixed = make_corpus(20_000, seed=5)
     texts = [(t, "id") for t in make_texts(6, 2_000, "id")]
     texts += [(t, "en") for t in make_texts(6, 2_000, "en")]
@@ -68,8 +90,11 @@ def test_both_paths_find_the_same(analyzers):
     {"language": "id", "regex_flags": -1},
     {"language": 3},
 ])
-def test_both_paths_refuse_alike(analyzers, kwargs):
+@pytest.mark.parametrize("other", ["subclass", "engine through Python"])
+def test_both_paths_refuse_alike(analyzers, kwargs, other):
     own, sub = analyzers
+    if other != "subclass":
+        sub = through_python(own)
     errors = []
     for analyzer in (own, sub):
         with pytest.raises(Exception) as caught:
