@@ -89,7 +89,7 @@ std::vector<std::string> EntityList(py::handle entities) {
   return out;
 }
 
-py::bytes Bytes(const std::string& s) { return py::bytes(s.data(), s.size()); }
+py::bytes Bytes(std::string_view s) { return py::bytes(s.data(), s.size()); }
 
 // Returns the standard reason phrase of `status`, or "" when it has none.
 py::object StandardPhrase(int status) {
@@ -128,44 +128,25 @@ std::vector<std::string> HeaderSecrets(py::handle api_headers) {
 
 constexpr Py_ssize_t kChunkBytes = 64 * 1024;
 
-Py_ssize_t AnswerLimit(py::handle self) {
-  const Py_ssize_t limit = PyNumber_AsSsize_t(self.attr(kMaxAnswerBytesName).ptr(), nullptr);
-  if (limit == -1 && PyErr_Occurred()) throw py::error_already_set();
-  return remote::AnswerBound(limit);
-}
-
-// Appends `chunk` to `body` while the body holds at most `limit` bytes.
-// Returns false once the answer is longer: the body then holds limit + 1 bytes.
-bool AddChunk(py::handle body, py::handle chunk, Py_ssize_t limit) {
+std::string_view View(py::handle bytes) {
   char* data = nullptr;
   Py_ssize_t size = 0;
-  if (PyBytes_AsStringAndSize(chunk.ptr(), &data, &size) != 0) throw py::error_already_set();
-  const Py_ssize_t held = PyByteArray_GET_SIZE(body.ptr());
-  const Py_ssize_t take = remote::BytesToTake(held, size, limit);
-  if (PyByteArray_Resize(body.ptr(), held + take) != 0) throw py::error_already_set();
-  std::memcpy(PyByteArray_AS_STRING(body.ptr()) + held, data, static_cast<size_t>(take));
-  return !remote::IsTooLong(held + take, limit);
+  if (PyBytes_AsStringAndSize(bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
+  return std::string_view(data, static_cast<size_t>(size));
 }
 
-// A body as read: its bytes (at most the bound) and whether the answer was longer.
-struct Body {
-  py::bytes bytes;
-  bool too_long = false;
-};
+// Returns an empty body bounded as the recognizer's MAX_ANSWER_BYTES says.
+remote::BoundedBody NewBody(py::handle self) {
+  const Py_ssize_t setting = PyNumber_AsSsize_t(self.attr(kMaxAnswerBytesName).ptr(), nullptr);
+  if (setting == -1 && PyErr_Occurred()) throw py::error_already_set();
+  return remote::BoundedBody(setting);
+}
 
-// Finishes a body read into the bytearray `body`. The response keeps the
-// bytes, so that its own decoder and the body of a status error see them.
-Body KeepBody(py::handle response, py::handle body, Py_ssize_t limit) {
-  const Py_ssize_t held = PyByteArray_GET_SIZE(body.ptr());
-  Body out;
-  out.too_long = remote::IsTooLong(held, limit);
-  PyObject* bytes =
-      PyBytes_FromStringAndSize(PyByteArray_AS_STRING(body.ptr()), std::min(held, limit));
-  if (!bytes) throw py::error_already_set();
-  out.bytes = py::reinterpret_steal<py::bytes>(bytes);
+// Hands the bytes kept of `body` to the response, so that its own decoder and
+// the body of a status error see them.
+void KeepBody(py::handle response, const remote::BoundedBody& body) {
   // What the clients themselves cache a read body in.
-  response.attr("_content") = out.bytes;
-  return out;
+  response.attr("_content") = Bytes(body.kept());
 }
 
 // --- one deadline over a blocking call ------------------------------------
@@ -386,12 +367,12 @@ class ContextValue {
 
 // Reads the body of a streamed `requests` response and closes it. The
 // deadline is finished before the connection is given back.
-Body ReadStreamedBody(py::handle self, py::handle response, CallDeadline& deadline) {
-  const Py_ssize_t limit = AnswerLimit(self);
-  py::bytearray body;
+remote::BoundedBody ReadStreamedBody(py::handle self, py::handle response,
+                                     CallDeadline& deadline) {
+  remote::BoundedBody body = NewBody(self);
   try {
     for (auto chunk : response.attr("iter_content")(kChunkBytes)) {
-      if (!AddChunk(body, chunk, limit)) break;
+      if (!body.Add(View(chunk))) break;
     }
   } catch (py::error_already_set&) {
     // try/finally: the connection goes back to the pool whatever the read raised.
@@ -402,13 +383,14 @@ Body ReadStreamedBody(py::handle self, py::handle response, CallDeadline& deadli
   const bool passed = deadline.Finish();
   response.attr("close")();
   if (passed) deadline.RaiseIfPassed();
-  return KeepBody(response, body, limit);
+  KeepBody(response, body);
+  return body;
 }
 
 // A response of a blocking POST and its body, read within the call's budget.
 struct Posted {
   py::object response;
-  Body body;
+  remote::BoundedBody body;
 };
 
 // Posts `data` to `url` with requests, redirects refused, and reads the body,
@@ -437,19 +419,12 @@ Posted PostWithin(py::handle self, py::handle url, py::handle data, py::handle h
       }
       session.attr("close")();
     }
-    Body read = ReadStreamedBody(self, response, deadline);
+    remote::BoundedBody read = ReadStreamedBody(self, response, deadline);
     return {response, std::move(read)};
   } catch (py::error_already_set& e) {
     deadline.RaiseIfPassed(e);
     throw;
   }
-}
-
-std::string_view View(const py::bytes& bytes) {
-  char* data = nullptr;
-  Py_ssize_t size = 0;
-  if (PyBytes_AsStringAndSize(bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
-  return std::string_view(data, static_cast<size_t>(size));
 }
 
 // Returns `body` as Python's "replace" decodes it, encoded again, or nothing
@@ -476,11 +451,11 @@ std::optional<py::bytes> ReplacedUtf8(std::string_view body) {
 // decoding error, and so does one longer than the bound (`decode_error` is
 // that error's class). A body that is not UTF-8 is read with U+FFFD for its
 // bad pieces, by both clients alike.
-remote::Answer ReadAnswer(py::handle response, const Body& body, py::handle decode_error,
-                          Py_ssize_t limit) {
-  if (body.too_long) Raise(decode_error(remote::AnswerTooLongMessage(limit), "", 0));
-  if (auto parsed = remote::ParseAnswer(View(body.bytes))) return *std::move(parsed);
-  if (std::optional<py::bytes> replaced = ReplacedUtf8(View(body.bytes))) {
+remote::Answer ReadAnswer(py::handle response, const remote::BoundedBody& body,
+                          py::handle decode_error) {
+  if (body.too_long()) Raise(decode_error(remote::AnswerTooLongMessage(body.bound()), "", 0));
+  if (auto parsed = remote::ParseAnswer(body.kept())) return *std::move(parsed);
+  if (std::optional<py::bytes> replaced = ReplacedUtf8(body.kept())) {
     if (auto parsed = remote::ParseAnswer(View(*replaced))) return *std::move(parsed);
     response.attr("_content") = *replaced;  // what the client's decoder reads
   }
@@ -618,24 +593,38 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
   return MakeClass(m, "OrvaneNerApiRemoteRecognizerBase", py::make_tuple(remote_base), ns);
 }
 
+// How the recognizers of the entity-recognition service take an answer: the
+// client's status check and decoder, then the conversion.
+struct NerAnswering {
+  py::object base;  // OrvaneNerApiRemoteRecognizerBase
+  py::object logger;
+  remote::HttpClient client;
+  py::object status_error;
+  py::object decode_error;
+};
+
+// Checks the status of the answer read into `body`, then converts it.
+py::list NerAnswer(const NerAnswering& a, py::handle self, py::handle response,
+                   const remote::BoundedBody& body, py::handle text, py::handle entities) {
+  CheckStatus(response, a.client, a.status_error, HeaderSecrets(self.attr("api_headers")));
+  return NerConvert(self, a.base, text, entities, ReadAnswer(response, body, a.decode_error),
+                    a.logger);
+}
+
 // One blocking POST; the body is read up to the bound, then checked and converted.
-py::list SyncAnalyze(py::handle base, py::handle requests, py::handle logger, py::handle self,
-                     py::handle text, py::handle entities) {
+py::list SyncAnalyze(const NerAnswering& a, py::handle self, py::handle text,
+                     py::handle entities) {
   py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
   auto [response, read] =
       PostWithin(self, self.attr("api_endpoint"), body, NerHeaders(self.attr("api_headers")),
                  self.attr("api_timeout"));
-  py::object exceptions = requests.attr("exceptions");
-  CheckStatus(response, remote::HttpClient::kRequests, exceptions.attr("HTTPError"),
-              HeaderSecrets(self.attr("api_headers")));
-  return NerConvert(
-      self, base, text, entities,
-      ReadAnswer(response, read, exceptions.attr("JSONDecodeError"), AnswerLimit(self)), logger);
+  return NerAnswer(a, self, response, read, text, entities);
 }
 
 py::object SyncClass(py::module_& m, py::object base) {
-  py::object logger = m.attr("logger");
-  py::object requests = m.attr("requests");
+  py::object exceptions = m.attr("requests").attr("exceptions");
+  const NerAnswering answering{base, m.attr("logger"), remote::HttpClient::kRequests,
+                               exceptions.attr("HTTPError"), exceptions.attr("JSONDecodeError")};
   py::dict ns;
   ns["__doc__"] = "Recognizer that asks the entity-recognition service with one blocking POST.";
   ns["__init__"] = Method(py::cpp_function(
@@ -649,8 +638,8 @@ py::object SyncClass(py::module_& m, py::object base) {
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
       "api_timeout"_a = 60.0, "supported_language"_a = "en"));
   ns["analyze"] = Method(py::cpp_function(
-      [base, requests, logger](py::object self, py::object text, py::object entities, py::object) {
-        return SyncAnalyze(base, requests, logger, self, text, entities);
+      [answering](py::object self, py::object text, py::object entities, py::object) {
+        return SyncAnalyze(answering, self, text, entities);
       },
       "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
       "Returns the service's findings in text."));
@@ -692,17 +681,15 @@ py::object NewAsyncClient(py::handle self, py::handle httpx, py::handle ssl) {
                                    "limits"_a = limits, "verify"_a = verify);
 }
 
-// What the asynchronous recognizer's shims reach: its base class, the logger
+// What the asynchronous recognizer's shims reach: how it takes an answer
 // and the modules of its module, as they were when the module ran.
 struct AsyncParts {
   py::object sending;  // a context variable: true while one of our requests is sent
-  py::object base;
-  py::object logger;
+  NerAnswering answering;
   py::object httpx;
   py::object ssl;
   py::object asyncio;
-  py::object decode_error;  // json's, which httpx's decoder raises
-  py::object keeper;        // the shell's _keep_until_loop_ends, set once compiled
+  py::object keeper;  // the shell's _keep_until_loop_ends, set once compiled
 };
 
 // --- one client per event loop ---------------------------------------------
@@ -839,16 +826,6 @@ py::object AsyncRequest(py::handle self, py::handle client, py::handle text) {
                                       "headers"_a = NerHeaders(self.attr("api_headers")));
 }
 
-py::list ReadAsyncAnswer(const AsyncParts& p, py::handle self, py::handle response, py::handle body,
-                         py::handle text, py::handle entities) {
-  const Py_ssize_t limit = AnswerLimit(self);
-  const Body read = KeepBody(response, body, limit);
-  CheckStatus(response, remote::HttpClient::kHttpx, p.httpx.attr("HTTPStatusError"),
-              HeaderSecrets(self.attr("api_headers")));
-  return NerConvert(self, p.base, text, entities, ReadAnswer(response, read, p.decode_error, limit),
-                    p.logger);
-}
-
 // --- the steps of the asynchronous calls -------------------------------------
 
 // Makes the error of `later`, raised while `earlier` was being handled, tell
@@ -904,15 +881,15 @@ Next AsyncWith(py::object manager, std::function<Next()> body) {
 struct AsyncCall {
   py::object request = py::none();
   py::object response;
-  py::bytearray body;
+  std::optional<remote::BoundedBody> body;  // once the response came
 };
 
 // Reads the chunks of `chunks` into the body while it stays within the bound.
-Next ReadChunks(std::shared_ptr<AsyncCall> call, py::object self, py::object chunks) {
-  return Await(chunks.attr("__anext__")(), [call, self, chunks](Outcome o) {
+Next ReadChunks(std::shared_ptr<AsyncCall> call, py::object chunks) {
+  return Await(chunks.attr("__anext__")(), [call, chunks](Outcome o) {
     if (o.Raised(PyExc_StopAsyncIteration)) return Return();
-    if (!AddChunk(call->body, o.Get(), AnswerLimit(self))) return Return();
-    return ReadChunks(call, self, chunks);
+    if (!call->body->Add(View(o.Get()))) return Return();
+    return ReadChunks(call, chunks);
   });
 }
 
@@ -925,9 +902,10 @@ Next Exchange(const AsyncParts& p, std::shared_ptr<AsyncCall> call, py::object s
   return Await(sent, [call, self, sending](Outcome o) mutable {
     sending.reset();
     call->response = o.Get();
+    call->body.emplace(NewBody(self));
     py::object response = call->response;
     return Finally(
-        [&] { return ReadChunks(call, self, response.attr("aiter_bytes")().attr("__aiter__")()); },
+        [&] { return ReadChunks(call, response.attr("aiter_bytes")().attr("__aiter__")()); },
         [response] { return response.attr("aclose")(); });
   });
 }
@@ -960,7 +938,9 @@ py::object AnalyzeSteps(std::shared_ptr<AsyncParts> parts, py::object self, py::
             }
           }
           done.Get();
-          return Return(ReadAsyncAnswer(*parts, self, call->response, call->body, text, entities));
+          KeepBody(call->response, *call->body);
+          return Return(
+              NerAnswer(parts->answering, self, call->response, *call->body, text, entities));
         });
   });
 }
@@ -975,7 +955,7 @@ Next CloseStale(std::shared_ptr<AsyncParts> parts, py::list stale, size_t next,
                [parts, stale, next, then](Outcome closed) {
                  if (closed.failed()) {
                    if (!closed.Raised(PyExc_Exception)) closed.Get();
-                   parts->logger.attr("warning")(py::str(kStaleCloseFailed) +
+                   parts->answering.logger.attr("warning")(py::str(kStaleCloseFailed) +
                                                  py::str(closed.error().value()));
                  }
                  return CloseStale(parts, stale, next + 1, then);
@@ -1119,9 +1099,13 @@ py::object QuietClientLogs() {
 }
 
 py::object AsyncClass(py::module_& m, py::object base) {
+  py::object httpx = m.attr("httpx");
+  // httpx's decoder raises json's decoding error.
+  const NerAnswering answering{base, m.attr("logger"), remote::HttpClient::kHttpx,
+                               httpx.attr("HTTPStatusError"),
+                               py::module_::import("json").attr("JSONDecodeError")};
   auto parts = std::make_shared<AsyncParts>(AsyncParts{
-      QuietClientLogs(), base, m.attr("logger"), m.attr("httpx"), m.attr("ssl"), m.attr("asyncio"),
-      py::module_::import("json").attr("JSONDecodeError"), py::none()});
+      QuietClientLogs(), answering, httpx, m.attr("ssl"), m.attr("asyncio"), py::none()});
   py::dict shell =
       CompileShell(kAsyncShell, AsyncShellGlobals(parts), m.attr("__name__").cast<std::string>());
   parts->keeper = shell["_keep_until_loop_ends"];
@@ -1175,9 +1159,8 @@ std::optional<std::string> ProsaFailureMessage(py::handle self, py::handle excep
 // Sends the request and reads the answer's body; returns nothing after
 // logging a failure. Reading the body belongs to the request here, so a
 // connection lost while reading is logged like one lost before.
-std::optional<std::pair<py::object, Body>> ProsaSend(py::handle self, py::handle requests,
-                                                     py::handle logger, py::handle constant,
-                                                     py::handle text) {
+std::optional<Posted> ProsaSend(py::handle self, py::handle requests, py::handle logger,
+                                py::handle constant, py::handle text) {
   py::bytes body = Bytes(remote::ProsaRequestBody(ToCodePoints(text)));
   py::object exceptions = requests.attr("exceptions");
   try {
@@ -1187,7 +1170,7 @@ std::optional<std::pair<py::object, Body>> ProsaSend(py::handle self, py::handle
     std::vector<std::string> secrets;
     if (PyUnicode_Check(key.ptr())) secrets.push_back(Utf8(key));
     CheckStatus(response, remote::HttpClient::kRequests, exceptions.attr("HTTPError"), secrets);
-    return std::make_pair(response, std::move(read));
+    return Posted{response, std::move(read)};
   } catch (py::error_already_set& e) {
     // The client's own errors are logged and give no findings; others pass.
     const std::optional<std::string> message = ProsaFailureMessage(self, exceptions, e);
@@ -1250,9 +1233,8 @@ py::object ProsaAnalyze(const ProsaParts& p, py::handle self, py::handle text,
                         py::handle entities) {
   auto sent = ProsaSend(self, p.requests, p.logger, p.constant, text);
   if (!sent) return py::list();
-  const auto& [response, read] = *sent;
-  remote::Answer answer = ReadAnswer(
-      response, read, p.requests.attr("exceptions").attr("JSONDecodeError"), AnswerLimit(self));
+  remote::Answer answer = ReadAnswer(sent->response, sent->body,
+                                     p.requests.attr("exceptions").attr("JSONDecodeError"));
   py::object own = py::type::of(self).attr("_convert_response_to_recognizer_result");
   py::object results = own.is(p.own_convert)
                            ? py::object(ProsaResults(answer, TextLength(text), p.logger))

@@ -73,4 +73,15 @@ std::string AnswerTooLongMessage(int64_t bound) {
   return "The service's answer is longer than " + std::to_string(bound) + " bytes";
 }
 
+bool BoundedBody::Add(std::string_view chunk) {
+  const int64_t take =
+      BytesToTake(static_cast<int64_t>(bytes_.size()), static_cast<int64_t>(chunk.size()), bound_);
+  bytes_.append(chunk.substr(0, static_cast<size_t>(take)));
+  return !too_long();
+}
+
+std::string_view BoundedBody::kept() const {
+  return std::string_view(bytes_).substr(0, static_cast<size_t>(bound_));
+}
+
 }  // namespace zp::remote

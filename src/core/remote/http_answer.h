@@ -50,6 +50,31 @@ inline bool IsTooLong(int64_t held, int64_t bound) { return held > bound; }
 // Returns the message of the decoding error for an answer longer than `bound`.
 std::string AnswerTooLongMessage(int64_t bound);
 
+// The body of an answer as it is read, chunk by chunk: it keeps at most its
+// bound and one byte more, which tells that the answer is longer, so reading
+// can stop there.
+class BoundedBody {
+ public:
+  // The bound is what the setting `max_answer_bytes` gives (AnswerBound).
+  explicit BoundedBody(int64_t max_answer_bytes) : bound_(AnswerBound(max_answer_bytes)) {}
+
+  // Appends what of `chunk` fits. Returns false once the answer is longer
+  // than the bound: the rest is not wanted.
+  bool Add(std::string_view chunk);
+
+  // Returns whether the answer was longer than the bound.
+  bool too_long() const { return IsTooLong(static_cast<int64_t>(bytes_.size()), bound_); }
+
+  // Returns the bytes kept: the answer, or its first `bound()` bytes.
+  std::string_view kept() const;
+
+  int64_t bound() const { return bound_; }
+
+ private:
+  int64_t bound_;
+  std::string bytes_;
+};
+
 }  // namespace zp::remote
 
 #endif  // ZP_CORE_REMOTE_HTTP_ANSWER_H_

@@ -153,6 +153,41 @@ TEST(BytesToTakeTest, BodyStopsOneByteBeyondTheBound) {
   }
 }
 
+TEST(BoundedBodyTest, KeepsTheBoundAndTellsALongerAnswer) {
+  const struct {
+    const char* name;
+    int64_t setting;
+    std::vector<std::string> chunks;
+    size_t added;  // how many chunks were taken before Add said to stop
+    std::string kept;
+    bool too_long;
+  } cases[] = {
+      {"nothing read", 4, {}, 0, "", false},
+      {"within the bound", 4, {"ab", "c"}, 2, "abc", false},
+      {"exactly the bound", 4, {"ab", "cd"}, 2, "abcd", false},
+      {"empty chunks", 4, {"", "ab", ""}, 3, "ab", false},
+      {"crosses the bound", 4, {"abc", "def", "gh"}, 2, "abcd", true},
+      {"one chunk beyond", 2, {"abcdef"}, 1, "ab", true},
+      {"zero bound", 0, {"a"}, 1, "", true},
+      {"zero bound, empty answer", 0, {""}, 1, "", false},
+      {"negative setting bounds to nothing", -3, {"a"}, 1, "", true},
+      {"largest bound", kMax, {"ab", "cd"}, 2, "abcd", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoundedBody body(c.setting);
+    size_t added = 0;
+    for (const auto& chunk : c.chunks) {
+      ++added;
+      if (!body.Add(chunk)) break;
+    }
+    EXPECT_EQ(added, c.added);
+    EXPECT_EQ(body.kept(), c.kept);
+    EXPECT_EQ(body.too_long(), c.too_long);
+    EXPECT_EQ(body.bound(), AnswerBound(c.setting));
+  }
+}
+
 TEST(AnswerTooLongMessageTest, NamesTheBound) {
   EXPECT_EQ(AnswerTooLongMessage(0), "The service's answer is longer than 0 bytes");
   EXPECT_EQ(AnswerTooLongMessage(8388608), "The service's answer is longer than 8388608 bytes");
