@@ -1207,16 +1207,18 @@ void ProsaInit(const ProsaParts& p, py::handle self, py::handle prosa_api_url,
                                  "version"_a = p.constant.attr("VERSION_CUSTOM_NER"));
 }
 
-// Keeps the findings whose type is in `entities`, or else in the recognizer's list.
+// Keeps the findings whose type the recognizer's filter lets pass.
 py::list FilterSupportedEntities(py::handle self, py::handle recognizer_results,
                                  py::handle entities) {
-  std::vector<std::string> allowed =
-      EntityList(entities.is_none() ? self.attr("supported_entities_list") : entities);
+  std::optional<std::vector<std::string>> asked;
+  if (!entities.is_none()) asked = EntityList(entities);
+  const std::vector<std::string> allowed = remote::ProsaAllowedTypes(
+      std::move(asked), [&] { return EntityList(self.attr("supported_entities_list")); });
+  py::list results(py::reinterpret_borrow<py::object>(recognizer_results));
+  std::vector<std::string> types;
+  for (auto r : results) types.push_back(Utf8(py::str(r.attr("entity_type"))));
   py::list out;
-  for (auto r : recognizer_results) {
-    const std::string type = Utf8(py::str(r.attr("entity_type")));
-    if (std::find(allowed.begin(), allowed.end(), type) != allowed.end()) out.append(r);
-  }
+  for (size_t i : remote::KeptByType(types, allowed)) out.append(results[i]);
   return out;
 }
 

@@ -1,6 +1,8 @@
 #include "remote/prosa_answer.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "remote/answer_json.h"
 #include "vocabulary/entities.h"
@@ -51,6 +53,21 @@ ProsaConversion ConvertProsaAnswer(const Answer& document, std::optional<int64_t
     }
   }
   return out;
+}
+
+std::vector<std::string> ProsaAllowedTypes(std::optional<std::vector<std::string>> entities,
+                                           const std::function<std::vector<std::string>()>& supported) {
+  if (entities) return std::move(*entities);
+  return supported();
+}
+
+std::vector<size_t> KeptByType(const std::vector<std::string>& types,
+                               const std::vector<std::string>& allowed) {
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < types.size(); ++i) {
+    if (std::find(allowed.begin(), allowed.end(), types[i]) != allowed.end()) kept.push_back(i);
+  }
+  return kept;
 }
 
 }  // namespace zp::remote

@@ -3,7 +3,9 @@
 #ifndef ZP_CORE_REMOTE_PROSA_ANSWER_H_
 #define ZP_CORE_REMOTE_PROSA_ANSWER_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,18 @@ std::optional<std::string_view> ProsaEntityType(std::string_view code);
 // answer is not an object, and MissingMemberError for an item that lacks a
 // member that must be read.
 ProsaConversion ConvertProsaAnswer(const Answer& answer, std::optional<int64_t> text_length);
+
+// Returns the entity types the recognizer's filter lets pass: the caller's
+// `entities` when given (an empty list lets none pass), else the recognizer's
+// own list, which `supported` reads only then.
+std::vector<std::string> ProsaAllowedTypes(std::optional<std::vector<std::string>> entities,
+                                           const std::function<std::vector<std::string>()>& supported);
+
+// Returns the positions, in order, of the findings of `types` whose type is
+// one of `allowed`. Types compare as text: "ORGANIZATION_NAME" is not
+// "ORGANIZATION".
+std::vector<size_t> KeptByType(const std::vector<std::string>& types,
+                               const std::vector<std::string>& allowed);
 
 }  // namespace zp::remote
 

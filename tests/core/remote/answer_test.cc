@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "remote/ner_answer.h"
 #include "remote/prosa_answer.h"
@@ -372,6 +374,35 @@ TEST(ProsaAnswerTest, MissingMembersNameTheKey) {
     }
   }
   EXPECT_THROW(ConvertProsaAnswer(Parse("[]"), 20), AnswerShapeError);
+}
+
+TEST(ProsaFilterTest, CallersListElseTheRecognizersOwn) {
+  using Types = std::vector<std::string>;
+  const Types own = {"PERSON", "LOCATION"};
+  const Types findings = {"PERSON", "ORGANIZATION", "LOCATION", "PERSON", "DATE_TIME"};
+  const struct {
+    const char* name;
+    std::optional<Types> entities;
+    std::vector<size_t> kept;
+    bool reads_own;
+  } cases[] = {
+      {"no list: the recognizer's own", std::nullopt, {0, 2, 3}, true},
+      {"the caller's list", Types{"ORGANIZATION", "DATE_TIME"}, {1, 4}, false},
+      {"an empty list keeps none", Types{}, {}, false},
+      {"types compare as text", Types{"ORGANIZATION_NAME", "person"}, {}, false},
+      {"a type listed twice", Types{"PERSON", "PERSON"}, {0, 3}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool read_own = false;
+    const Types allowed = ProsaAllowedTypes(c.entities, [&] {
+      read_own = true;
+      return own;
+    });
+    EXPECT_EQ(read_own, c.reads_own);
+    EXPECT_EQ(KeptByType(findings, allowed), c.kept);
+  }
+  EXPECT_TRUE(KeptByType({}, own).empty());
 }
 
 }  // namespace
