@@ -245,10 +245,8 @@ std::optional<double> BudgetOf(py::handle timeout) {
   return remote::CallBudget(seconds(timeout));
 }
 
-// The deadline of one blocking call. Its timer, once run out, shuts down the
-// sockets handed to the watcher, and each handed later at once; after
-// Finish none is touched, so a socket closed by the call is never shut down
-// (its descriptor may be another's by then).
+// The deadline of one blocking call: a timer that, once run out, shuts down
+// the sockets handed to the watcher, as the core's DeadlineState says.
 class CallDeadline {
  public:
   explicit CallDeadline(std::optional<double> budget) : budget_(budget) {
@@ -259,17 +257,20 @@ class CallDeadline {
     std::shared_ptr<State> state = state_;
     watch_ = py::cpp_function([state](py::object sock) {
       PythonLock held(state->lock);
-      if (state->done) return;
-      if (state->passed) {
-        ShutDown(sock);
-      } else {
-        state->sockets.push_back(std::move(sock));
+      switch (state->rules.OnSocket()) {
+        case remote::SocketAction::kHold:
+          state->sockets.push_back(std::move(sock));
+          break;
+        case remote::SocketAction::kShutNow:
+          ShutDown(sock);
+          break;
+        case remote::SocketAction::kLeave:
+          break;
       }
     });
     timer_ = p.timer(*budget_, py::cpp_function([state] {
       PythonLock held(state->lock);
-      if (state->done) return;
-      state->passed = true;
+      if (!state->rules.Expire()) return;
       for (const auto& sock : state->sockets) ShutDown(sock);
     }));
     timer_.attr("daemon") = true;
@@ -293,16 +294,15 @@ class CallDeadline {
 
   // Stops the timer. Returns whether the deadline passed.
   bool Finish() {
-    if (!state_ || finished_) return passed_;
-    finished_ = true;
+    if (!state_) return false;
+    bool passed = false;
     {
       PythonLock held(state_->lock);
-      state_->done = true;
-      passed_ = state_->passed;
+      passed = state_->rules.Finish();
       state_->sockets.clear();
     }
     timer_.attr("cancel")();
-    return passed_;
+    return passed;
   }
 
   // Raises the client's time-out instead of `error` when the deadline passed
@@ -323,8 +323,7 @@ class CallDeadline {
  private:
   struct State {
     py::object lock;
-    bool passed = false;
-    bool done = false;
+    remote::DeadlineState rules;
     std::vector<py::object> sockets;
   };
 
@@ -340,8 +339,6 @@ class CallDeadline {
   std::shared_ptr<State> state_;
   py::cpp_function watch_;
   py::object timer_;
-  bool finished_ = false;
-  bool passed_ = false;
 };
 
 // Sets a context variable for the life of a scope.

@@ -29,6 +29,22 @@ bool IsDeadlineTimeout(bool deadline_passed, bool client_timeout) {
   return deadline_passed && !client_timeout;
 }
 
+SocketAction DeadlineState::OnSocket() const {
+  if (done_) return SocketAction::kLeave;
+  return passed_ ? SocketAction::kShutNow : SocketAction::kHold;
+}
+
+bool DeadlineState::Expire() {
+  if (done_) return false;
+  passed_ = true;
+  return true;
+}
+
+bool DeadlineState::Finish() {
+  done_ = true;
+  return passed_;
+}
+
 ClientChoice ChooseLoopClient(const std::vector<LoopClient>& held) {
   ClientChoice choice;
   for (size_t i = 0; i < held.size(); ++i) {

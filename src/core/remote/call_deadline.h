@@ -35,6 +35,37 @@ std::string DeadlineMessage(double budget);
 // was cut is the time-out, unless the client already reports one of its own.
 bool IsDeadlineTimeout(bool deadline_passed, bool client_timeout);
 
+// What the deadline of a blocking call does with a socket its connection
+// hands over.
+enum class SocketAction {
+  kHold,     // keep it, to be shut down if the budget runs out
+  kShutNow,  // the budget ran out already: cut it at once
+  kLeave,    // the call is finished: the socket is no longer the call's
+};
+
+// The state of one blocking call's deadline: its timer may run out while the
+// call's connections hand over their sockets, until the call finishes. After
+// Finish no socket is touched, so one closed by the call is never shut down
+// (its descriptor may be another's by then). Not synchronised: the caller
+// holds a lock around each step.
+class DeadlineState {
+ public:
+  // A connection handed over its socket: returns what becomes of it.
+  SocketAction OnSocket() const;
+
+  // The budget ran out. Returns whether the held sockets are to be shut down:
+  // not once the call finished.
+  bool Expire();
+
+  // The call finished (again, perhaps). Returns whether the deadline passed
+  // before it did.
+  bool Finish();
+
+ private:
+  bool passed_ = false;
+  bool done_ = false;
+};
+
 // One cached client of an asynchronous recognizer, as seen by a call.
 struct LoopClient {
   bool of_running_loop = false;  // made in the loop that runs the call

@@ -3,12 +3,53 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace zp::remote {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+
+// Runs `events` on a fresh deadline: s a socket handed over, e the budget
+// running out, f the call finishing. Writes what each one gave: h hold, n shut
+// now, l leave; x shut the held ones, - not; p passed, o in time.
+std::string RunDeadline(std::string_view events) {
+  DeadlineState state;
+  std::string out;
+  for (char event : events) {
+    if (event == 's') {
+      const SocketAction action = state.OnSocket();
+      out += action == SocketAction::kHold ? 'h' : action == SocketAction::kShutNow ? 'n' : 'l';
+    } else if (event == 'e') {
+      out += state.Expire() ? 'x' : '-';
+    } else {
+      out += state.Finish() ? 'p' : 'o';
+    }
+  }
+  return out;
+}
+
+TEST(DeadlineStateTest, SocketsAreCutOnlyWhileTheCallRuns) {
+  const struct {
+    const char* name;
+    const char* events;
+    const char* want;
+  } cases[] = {
+      {"in time", "ssf", "hho"},
+      {"runs out while reading", "sef", "hxp"},
+      {"a socket after the budget ran out is cut at once", "esf", "xnp"},
+      {"a late timer touches nothing", "sfe", "ho-"},
+      {"a socket after the finish is left", "fs", "ol"},
+      {"finishing again tells the same", "seff", "hxpp"},
+      {"in time, finished twice", "ff", "oo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunDeadline(c.events), c.want);
+  }
+}
 
 TEST(CallBudgetTest, OneNumberBoundsTheWholeCall) {
   const struct {
