@@ -723,28 +723,34 @@ std::vector<remote::LoopClient> SeenFrom(py::handle running, const py::list& hel
   return seen;
 }
 
-// Takes the clients of closed loops (and a closed one of the running loop)
-// out of the cache and returns them, to be closed by the caller.
-py::list TakeStaleClients(const AsyncParts& p, py::handle self) {
-  py::object running = p.asyncio.attr("get_running_loop")();
-  PythonLock locked(self.attr(kLoopClientsLock));
-  py::list held = self.attr(kLoopClients);
-  const remote::ClientChoice choice = remote::ChooseLoopClient(SeenFrom(running, held));
-  py::list stale;
-  if (choice.stale.empty()) return stale;
+// Takes the entries at `drop` (ascending positions) out of the held list
+// and returns their clients; the pair of the last call is forgotten when its
+// client is one of them. The caller holds the cache's lock.
+py::list DropHeld(py::handle self, const py::list& held, const std::vector<size_t>& drop) {
+  py::list dropped;
+  if (drop.empty()) return dropped;
   py::list kept;
   for (size_t i = 0, next = 0; i < held.size(); ++i) {
     py::tuple e = held[i];
-    if (next < choice.stale.size() && choice.stale[next] == i) {
+    if (next < drop.size() && drop[next] == i) {
       ++next;
-      stale.append(e[1]);
+      dropped.append(e[1]);
       if (py::object(self.attr("_client")).is(e[1])) CacheClient(self, py::none(), py::none());
     } else {
       kept.append(e);
     }
   }
   self.attr(kLoopClients) = kept;
-  return stale;
+  return dropped;
+}
+
+// Takes the clients of closed loops (and a closed one of the running loop)
+// out of the cache and returns them, to be closed by the caller.
+py::list TakeStaleClients(const AsyncParts& p, py::handle self) {
+  py::object running = p.asyncio.attr("get_running_loop")();
+  PythonLock locked(self.attr(kLoopClientsLock));
+  py::list held = self.attr(kLoopClients);
+  return DropHeld(self, held, remote::ChooseLoopClient(SeenFrom(running, held)).stale);
 }
 
 // Returns (client, keeper) for the running event loop: its held client and
@@ -785,16 +791,15 @@ py::object Closing(const AsyncParts& p, py::handle held) {
   return p.asyncio.attr("wrap_future")(p.asyncio.attr("run_coroutine_threadsafe")(closing, loop));
 }
 
-// Forgets `held` after its client was closed.
-void ForgetClient(py::handle self, py::handle held) {
+// Forgets the entry `closed` after its client was closed.
+void ForgetClient(py::handle self, py::handle closed) {
   PythonLock locked(self.attr(kLoopClientsLock));
-  py::list kept;
-  for (auto e : py::list(self.attr(kLoopClients))) {
-    if (!e.is(held)) kept.append(e);
+  py::list held = self.attr(kLoopClients);
+  std::vector<size_t> drop;
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (held[i].ptr() == closed.ptr()) drop.push_back(i);
   }
-  self.attr(kLoopClients) = kept;
-  py::object client = py::tuple(py::reinterpret_borrow<py::tuple>(held))[1];
-  if (py::object(self.attr("_client")).is(client)) CacheClient(self, py::none(), py::none());
+  DropHeld(self, held, drop);
 }
 
 py::object AsyncDeadline(const AsyncParts& p, py::handle self) {
@@ -841,17 +846,21 @@ Next AwaitValue(py::object awaitable) {
   return Await(std::move(awaitable), [](Outcome o) { return Return(o.Get()); });
 }
 
+// Awaits the clean-up `cleanup` of a body that ended as `done`, then ends
+// as the body did unless the clean-up raised.
+Next CleanUpThenEndAs(Outcome done, py::object cleanup) {
+  return After([&] { return AwaitValue(std::move(cleanup)); },
+               [done](Outcome cleaned) {
+                 ChainContext(cleaned, done);
+                 cleaned.Get();
+                 return Return(done.Get());
+               });
+}
+
 // Runs `body`, then awaits `cleanup()` whatever its outcome; ends as `body`
 // did unless the clean-up raised.
 Next Finally(const std::function<Next()>& body, std::function<py::object()> cleanup) {
-  return After(body, [cleanup](Outcome done) {
-    return After([&] { return AwaitValue(cleanup()); },
-                 [done](Outcome cleaned) {
-                   ChainContext(cleaned, done);
-                   cleaned.Get();
-                   return Return(done.Get());
-                 });
-  });
+  return After(body, [cleanup](Outcome done) { return CleanUpThenEndAs(done, cleanup()); });
 }
 
 // `async with manager:` around `body`, for a manager that never suppresses
@@ -864,12 +873,7 @@ Next AsyncWith(py::object manager, std::function<Next()> body) {
                             ? manager.attr("__aexit__")(done.error().type(), done.error().value(),
                                                         done.error().trace())
                             : manager.attr("__aexit__")(py::none(), py::none(), py::none());
-      return After([&] { return AwaitValue(exit); },
-                   [done](Outcome exited) {
-                     ChainContext(exited, done);
-                     exited.Get();
-                     return Return(done.Get());
-                   });
+      return CleanUpThenEndAs(done, exit);
     });
   });
 }
