@@ -424,25 +424,6 @@ Posted PostWithin(py::handle self, py::handle url, py::handle data, py::handle h
   }
 }
 
-// Returns `body` as Python's "replace" decodes it, encoded again, or nothing
-// when it is valid UTF-8: each bad piece becomes one U+FFFD, as requests'
-// decoder has always read such an answer.
-std::optional<py::bytes> ReplacedUtf8(std::string_view body) {
-  const auto size = static_cast<Py_ssize_t>(body.size());
-  if (PyObject* valid = PyUnicode_DecodeUTF8(body.data(), size, "strict")) {
-    Py_DECREF(valid);
-    return std::nullopt;
-  }
-  if (!PyErr_ExceptionMatches(PyExc_UnicodeDecodeError)) throw py::error_already_set();
-  PyErr_Clear();
-  PyObject* text = PyUnicode_DecodeUTF8(body.data(), size, "replace");
-  if (!text) throw py::error_already_set();
-  PyObject* bytes = PyUnicode_AsUTF8String(text);
-  Py_DECREF(text);
-  if (!bytes) throw py::error_already_set();
-  return py::reinterpret_steal<py::bytes>(bytes);
-}
-
 // Returns the answer as JSON. The core reads the body; what it cannot read
 // is left to the client's own decoder, so a broken body raises the client's
 // decoding error, and so does one longer than the bound (`decode_error` is
@@ -451,11 +432,9 @@ std::optional<py::bytes> ReplacedUtf8(std::string_view body) {
 remote::Answer ReadAnswer(py::handle response, const remote::BoundedBody& body,
                           py::handle decode_error) {
   if (body.too_long()) Raise(decode_error(remote::AnswerTooLongMessage(body.bound()), "", 0));
-  if (auto parsed = remote::ParseAnswer(body.kept())) return *std::move(parsed);
-  if (std::optional<py::bytes> replaced = ReplacedUtf8(body.kept())) {
-    if (auto parsed = remote::ParseAnswer(View(*replaced))) return *std::move(parsed);
-    response.attr("_content") = *replaced;  // what the client's decoder reads
-  }
+  remote::BodyReading read = remote::ReadAnswerBody(body.kept());
+  if (read.answer) return *std::move(read.answer);
+  if (read.replaced) response.attr("_content") = Bytes(*read.replaced);  // what the decoder reads
   py::object decoded;
   try {
     decoded = response.attr("json")();

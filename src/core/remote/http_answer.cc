@@ -22,6 +22,41 @@ std::string_view HttpxKind(int status) {
   }
 }
 
+// The bytes at the start of a body that one step of Python's "replace"
+// decoding takes: a whole sequence, or a bad piece.
+struct Piece {
+  size_t length;
+  bool valid;
+};
+
+// Needs a non-empty `s`. The bounds of each lead byte's second byte shut out
+// overlong forms, surrogates and values beyond U+10FFFF.
+Piece NextPiece(std::string_view s) {
+  const auto lead = static_cast<unsigned char>(s[0]);
+  if (lead < 0x80) return {1, true};
+  size_t extra = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {1, false};
+  }
+  for (size_t k = 1; k <= extra; ++k) {
+    if (k >= s.size()) return {k, false};
+    const auto b = static_cast<unsigned char>(s[k]);
+    if (k == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF)) return {k, false};
+  }
+  return {extra + 1, true};
+}
+
 }  // namespace
 
 bool IsRedirect(int status) { return 300 <= status && status < 400; }
@@ -71,6 +106,33 @@ int64_t BytesToTake(int64_t held, int64_t chunk, int64_t bound) {
 
 std::string AnswerTooLongMessage(int64_t bound) {
   return "The service's answer is longer than " + std::to_string(bound) + " bytes";
+}
+
+std::optional<std::string> ReplaceBadUtf8(std::string_view body) {
+  std::string out;
+  bool replaced = false;
+  for (size_t i = 0; i < body.size();) {
+    const Piece piece = NextPiece(body.substr(i));
+    if (piece.valid) {
+      out.append(body.substr(i, piece.length));
+    } else {
+      out.append("\xEF\xBF\xBD");
+      replaced = true;
+    }
+    i += piece.length;
+  }
+  if (!replaced) return std::nullopt;
+  return out;
+}
+
+BodyReading ReadAnswerBody(std::string_view body) {
+  BodyReading read;
+  read.answer = ParseAnswer(body);
+  if (read.answer) return read;
+  read.replaced = ReplaceBadUtf8(body);
+  if (read.replaced) read.answer = ParseAnswer(*read.replaced);
+  if (read.answer) read.replaced.reset();
+  return read;
 }
 
 bool BoundedBody::Add(std::string_view chunk) {

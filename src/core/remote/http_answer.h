@@ -4,10 +4,14 @@
 #ifndef ZP_CORE_REMOTE_HTTP_ANSWER_H_
 #define ZP_CORE_REMOTE_HTTP_ANSWER_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "remote/answer.h"
 
 namespace zp::remote {
 
@@ -49,6 +53,26 @@ inline bool IsTooLong(int64_t held, int64_t bound) { return held > bound; }
 
 // Returns the message of the decoding error for an answer longer than `bound`.
 std::string AnswerTooLongMessage(int64_t bound);
+
+// Returns `body` with each bad piece of UTF-8 written as one U+FFFD, as
+// Python's "replace" decodes it (a maximal subpart of a sequence, or a byte
+// that starts none, is one piece), or nothing when `body` is valid UTF-8.
+// Encoded surrogates are bad pieces.
+std::optional<std::string> ReplaceBadUtf8(std::string_view body);
+
+// What the body of an answer reads as: the answer, or, when the core cannot
+// read it, the body that the client's own decoder is to read instead, so that
+// the error the caller sees is the client's.
+struct BodyReading {
+  std::optional<Answer> answer;
+  // When there is no answer and the body is not UTF-8: the body with its bad
+  // pieces replaced, which is what both clients read such an answer as.
+  std::optional<std::string> replaced;
+};
+
+// Reads `body` as strict JSON, and failing that with its bad UTF-8 replaced.
+// Throws AnswerTooDeepError as ParseAnswer does.
+BodyReading ReadAnswerBody(std::string_view body);
 
 // The body of an answer as it is read, chunk by chunk: it keeps at most its
 // bound and one byte more, which tells that the answer is longer, so reading

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zp::remote {
@@ -151,6 +153,66 @@ TEST(BytesToTakeTest, BodyStopsOneByteBeyondTheBound) {
     EXPECT_EQ(take, c.want);
     EXPECT_EQ(IsTooLong(c.held + take, c.bound), c.held + c.chunk > c.bound);
   }
+}
+
+TEST(ReplaceBadUtf8Test, AsPythonsReplaceDecodesIt) {
+  // The replaced bodies are what bytes.decode("utf-8", "replace") gives.
+  const struct {
+    std::string_view body;
+    std::optional<std::string> want;
+  } cases[] = {
+      {{"abc", 3}, std::nullopt},
+      {{"", 0}, std::nullopt},
+      {{"\xFF", 1}, std::string("\xEF\xBF\xBD")},
+      {{"a\x80" "b", 3}, std::string("a\xEF\xBF\xBD" "b")},
+      {{"\xC3", 1}, std::string("\xEF\xBF\xBD")},
+      {{"\xC3\xA9", 2}, std::nullopt},
+      {{"\xC3(", 2}, std::string("\xEF\xBF\xBD(")},
+      {{"\xE2\x82", 2}, std::string("\xEF\xBF\xBD")},
+      {{"\xE2\x82\xAC", 3}, std::nullopt},
+      {{"\xE2\x82(", 3}, std::string("\xEF\xBF\xBD(")},
+      {{"\xED\xA0\x80", 3}, std::string("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")},
+      {{"\xED\x9F\xBF", 3}, std::nullopt},
+      {{"\xE0\x80\x80", 3}, std::string("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")},
+      {{"\xE0\xA0\x80", 3}, std::nullopt},
+      {{"\xF0\x90\x80", 3}, std::string("\xEF\xBF\xBD")},
+      {{"\xF0\x90\x80\x80", 4}, std::nullopt},
+      {{"\xF0\x80\x80\x80", 4}, std::string("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")},
+      {{"\xF4\x90\x80\x80", 4}, std::string("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")},
+      {{"\xF4\x8F\xBF\xBF", 4}, std::nullopt},
+      {{"\xF5\x80", 2}, std::string("\xEF\xBF\xBD\xEF\xBF\xBD")},
+      {{"\xC0\xAF", 2}, std::string("\xEF\xBF\xBD\xEF\xBF\xBD")},
+      {{"\xF1\x80\x80", 3}, std::string("\xEF\xBF\xBD")},
+      {{"\xF1\x80\x80\x80x", 5}, std::nullopt},
+      {{"\xEE\x80", 2}, std::string("\xEF\xBF\xBD")},
+      {{"\xE9t\xE9", 3}, std::string("\xEF\xBF\xBDt\xEF\xBF\xBD")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.body)));
+    EXPECT_EQ(ReplaceBadUtf8(c.body), c.want);
+  }
+}
+
+TEST(ReadAnswerBodyTest, StrictJsonElseWithBadUtf8Replaced) {
+  const struct {
+    const char* name;
+    std::string_view body;
+    bool answer;
+    std::optional<std::string> replaced;
+  } cases[] = {
+      {"strict JSON", R"({"entities": []})", true, std::nullopt},
+      {"bad UTF-8 in a string", "{\"t\": \"\xE9\"}", true, std::nullopt},
+      {"not JSON", "<html>", false, std::nullopt},
+      {"empty", "", false, std::nullopt},
+      {"not JSON, bad UTF-8", "<\xFF>", false, std::string("<\xEF\xBF\xBD>")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BodyReading read = ReadAnswerBody(c.body);
+    EXPECT_EQ(read.answer.has_value(), c.answer);
+    EXPECT_EQ(read.replaced, c.replaced);
+  }
+  EXPECT_THROW(ReadAnswerBody(std::string(kMaxAnswerDepth + 1, '[')), AnswerTooDeepError);
 }
 
 TEST(BoundedBodyTest, KeepsTheBoundAndTellsALongerAnswer) {
