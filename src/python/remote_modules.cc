@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -474,18 +473,14 @@ py::list NerResults(py::handle entities, const remote::Answer& answer,
 // The caller's headers, after the content type the client adds for a JSON
 // body unless they name one.
 py::dict NerHeaders(py::handle api_headers) {
+  py::dict given = api_headers.attr("copy")();
   std::vector<std::string> names;
-  for (auto [key, value] : py::reinterpret_borrow<py::dict>(api_headers.attr("copy")())) {
-    (void)value;
-    names.push_back(Utf8(py::str(key)));
-  }
+  for (auto item : given) names.push_back(Utf8(py::str(item.first)));
   py::dict headers;
   if (remote::NeedsJsonContentType(names)) {
     headers[ToPyStr(remote::kContentTypeHeader)] = ToPyStr(remote::kJsonContentType);
   }
-  for (auto [key, value] : py::reinterpret_borrow<py::dict>(api_headers.attr("copy")())) {
-    headers[key] = value;
-  }
+  for (auto [key, value] : given) headers[key] = value;
   return headers;
 }
 
