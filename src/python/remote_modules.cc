@@ -363,8 +363,7 @@ class ContextValue {
 
 // Reads the body of a streamed `requests` response and closes it. The
 // deadline is finished before the connection is given back.
-remote::BoundedBody ReadStreamedBody(py::handle self, py::handle response,
-                                     CallDeadline& deadline) {
+remote::BoundedBody ReadStreamedBody(py::handle self, py::handle response, CallDeadline& deadline) {
   remote::BoundedBody body = NewBody(self);
   try {
     for (auto chunk : response.attr("iter_content")(kChunkBytes)) {
@@ -583,8 +582,7 @@ py::list NerAnswer(const NerAnswering& a, py::handle self, py::handle response,
 }
 
 // One blocking POST; the body is read up to the bound, then checked and converted.
-py::list SyncAnalyze(const NerAnswering& a, py::handle self, py::handle text,
-                     py::handle entities) {
+py::list SyncAnalyze(const NerAnswering& a, py::handle self, py::handle text, py::handle entities) {
   py::bytes body = Bytes(remote::NerRequestBody(ToCodePoints(text)));
   auto [response, read] =
       PostWithin(self, self.attr("api_endpoint"), body, NerHeaders(self.attr("api_headers")),
@@ -931,7 +929,7 @@ Next CloseStale(std::shared_ptr<AsyncParts> parts, py::list stale, size_t next,
                  if (closed.failed()) {
                    if (!closed.Raised(PyExc_Exception)) closed.Get();
                    parts->answering.logger.attr("warning")(py::str(kStaleCloseFailed) +
-                                                 py::str(closed.error().value()));
+                                                           py::str(closed.error().value()));
                  }
                  return CloseStale(parts, stale, next + 1, then);
                });
@@ -1210,8 +1208,8 @@ py::object ProsaAnalyze(const ProsaParts& p, py::handle self, py::handle text,
                         py::handle entities) {
   auto sent = ProsaSend(self, p.requests, p.logger, p.constant, text);
   if (!sent) return py::list();
-  remote::Answer answer = ReadAnswer(sent->response, sent->body,
-                                     p.requests.attr("exceptions").attr("JSONDecodeError"));
+  remote::Answer answer =
+      ReadAnswer(sent->response, sent->body, p.requests.attr("exceptions").attr("JSONDecodeError"));
   py::object own = py::type::of(self).attr("_convert_response_to_recognizer_result");
   py::object results = own.is(p.own_convert)
                            ? py::object(ProsaResults(answer, TextLength(text), p.logger))

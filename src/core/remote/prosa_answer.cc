@@ -55,8 +55,9 @@ ProsaConversion ConvertProsaAnswer(const Answer& document, std::optional<int64_t
   return out;
 }
 
-std::vector<std::string> ProsaAllowedTypes(std::optional<std::vector<std::string>> entities,
-                                           const std::function<std::vector<std::string>()>& supported) {
+std::vector<std::string> ProsaAllowedTypes(
+    std::optional<std::vector<std::string>> entities,
+    const std::function<std::vector<std::string>()>& supported) {
   if (entities) return std::move(*entities);
   return supported();
 }

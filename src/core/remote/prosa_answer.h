@@ -42,8 +42,9 @@ ProsaConversion ConvertProsaAnswer(const Answer& answer, std::optional<int64_t> 
 // Returns the entity types the recognizer's filter lets pass: the caller's
 // `entities` when given (an empty list lets none pass), else the recognizer's
 // own list, which `supported` reads only then.
-std::vector<std::string> ProsaAllowedTypes(std::optional<std::vector<std::string>> entities,
-                                           const std::function<std::vector<std::string>()>& supported);
+std::vector<std::string> ProsaAllowedTypes(
+    std::optional<std::vector<std::string>> entities,
+    const std::function<std::vector<std::string>()>& supported);
 
 // Returns the positions, in order, of the findings of `types` whose type is
 // one of `allowed`. Types compare as text: "ORGANIZATION_NAME" is not

@@ -164,7 +164,7 @@ TEST(ReplaceBadUtf8Test, AsPythonsReplaceDecodesIt) {
       {{"abc", 3}, std::nullopt},
       {{"", 0}, std::nullopt},
       {{"\xFF", 1}, std::string("\xEF\xBF\xBD")},
-      {{"a\x80" "b", 3}, std::string("a\xEF\xBF\xBD" "b")},
+      {{"a\x80z", 3}, std::string("a\xEF\xBF\xBDz")},
       {{"\xC3", 1}, std::string("\xEF\xBF\xBD")},
       {{"\xC3\xA9", 2}, std::nullopt},
       {{"\xC3(", 2}, std::string("\xEF\xBF\xBD(")},
