@@ -841,10 +841,16 @@ Next AsyncWith(py::object manager, std::function<Next()> body) {
   return Await(manager.attr("__aenter__")(), [manager, body](Outcome entered) {
     entered.Get();
     return After(body, [manager](Outcome done) {
-      py::object exit = done.failed()
-                            ? manager.attr("__aexit__")(done.error().type(), done.error().value(),
-                                                        done.error().trace())
-                            : manager.attr("__aexit__")(py::none(), py::none(), py::none());
+      // An error raised by C++ has no traceback: None stands for it, as a
+      // null handle cannot be passed.
+      auto trace = [&] {
+        py::handle t = done.error().trace();
+        return t ? py::reinterpret_borrow<py::object>(t) : py::none();
+      };
+      py::object exit =
+          done.failed()
+              ? manager.attr("__aexit__")(done.error().type(), done.error().value(), trace())
+              : manager.attr("__aexit__")(py::none(), py::none(), py::none());
       return CleanUpThenEndAs(done, exit);
     });
   });
@@ -875,10 +881,12 @@ Next Exchange(const AsyncParts& p, std::shared_ptr<AsyncCall> call, py::object s
   return Await(sent, [call, self, sending](Outcome o) mutable {
     sending.reset();
     call->response = o.Get();
-    call->body.emplace(NewBody(self));
     py::object response = call->response;
     return Finally(
-        [&] { return ReadChunks(call, response.attr("aiter_bytes")().attr("__aiter__")()); },
+        [&] {
+          call->body.emplace(NewBody(self));
+          return ReadChunks(call, response.attr("aiter_bytes")().attr("__aiter__")());
+        },
         [response] { return response.attr("aclose")(); });
   });
 }

@@ -268,6 +268,13 @@ def test_refused_connection_and_time_outs():
             asyncio.run(analyze_and_close(Async(service.url(), api_timeout=0.3)))
 
 
+@pytest.mark.parametrize("text", [123, None, b"bytes"])
+def test_a_text_that_is_no_str_raises_the_type_error_itself(text):
+    # Raised before anything is sent, inside the call's deadline.
+    with pytest.raises(TypeError, match="^text must be a str$"):
+        asyncio.run(analyze_and_close(Async("http://127.0.0.1:1/ner"), text=text))
+
+
 def test_offsets_outside_the_text_are_dropped():
     answer = ner_answer(("A", 0, len(TEXT) + 1, 0.5), ("B", 5, 5, 0.5), ("C", 0, 4, 3))
     with Service(Reply(body=answer)) as service:
