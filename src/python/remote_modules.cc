@@ -237,9 +237,9 @@ std::optional<double> BudgetOf(py::handle timeout) {
     return s;
   };
   if (PyTuple_Check(timeout.ptr())) {
-    if (PyTuple_GET_SIZE(timeout.ptr()) != 2) return std::nullopt;
-    return remote::CallBudget(seconds(PyTuple_GET_ITEM(timeout.ptr(), 0)),
-                              seconds(PyTuple_GET_ITEM(timeout.ptr(), 1)));
+    std::vector<std::optional<double>> phases;
+    for (auto phase : py::reinterpret_borrow<py::tuple>(timeout)) phases.push_back(seconds(phase));
+    return remote::TupleCallBudget(phases);
   }
   return remote::CallBudget(seconds(timeout));
 }

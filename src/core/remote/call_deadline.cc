@@ -19,6 +19,11 @@ std::optional<double> CallBudget(std::optional<double> connect, std::optional<do
   return CallBudget(*c + *r);
 }
 
+std::optional<double> TupleCallBudget(const std::vector<std::optional<double>>& phases) {
+  if (phases.size() != 2) return std::nullopt;
+  return CallBudget(phases[0], phases[1]);
+}
+
 std::string DeadlineMessage(double budget) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%g", budget);

@@ -27,6 +27,11 @@ std::optional<double> CallBudget(std::optional<double> seconds);
 // two phases one after the other, or nothing when either has no bound.
 std::optional<double> CallBudget(std::optional<double> connect, std::optional<double> read);
 
+// Returns the budget of a call whose time-out is a tuple of `phases`: a
+// (connect, read) pair as above; a tuple of any other length is none the
+// client takes, and bounds nothing here.
+std::optional<double> TupleCallBudget(const std::vector<std::optional<double>>& phases);
+
 // Returns the message of the time-out error of a call that outlived `budget`.
 std::string DeadlineMessage(double budget);
 

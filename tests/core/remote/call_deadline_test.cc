@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zp::remote {
 namespace {
@@ -86,6 +87,24 @@ TEST(CallBudgetTest, APairBoundsBothPhasesInTurn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CallBudget(c.connect, c.read), c.want);
+  }
+}
+
+TEST(CallBudgetTest, OnlyATupleOfTwoIsAPair) {
+  const struct {
+    const char* name;
+    std::vector<std::optional<double>> phases;
+    std::optional<double> want;
+  } cases[] = {
+      {"a pair", {1.0, 2.5}, 3.5},
+      {"a pair with an unbounded phase", {1.0, std::nullopt}, std::nullopt},
+      {"empty", {}, std::nullopt},
+      {"one", {2.0}, std::nullopt},
+      {"three", {1.0, 1.0, 1.0}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TupleCallBudget(c.phases), c.want);
   }
 }
 
