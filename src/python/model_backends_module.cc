@@ -98,8 +98,9 @@ py::object ProbeCapabilities(py::module_ m) {
 
 py::object Caps(py::module_ m) { return m.attr("get_backend_capabilities")(); }
 
-py::object Setting(py::handle self, const char* key, py::object fallback) {
-  return self.attr("config").attr("get")(key, fallback);
+// The manager's setting `key`, else its fall-back.
+py::object Setting(py::handle self, std::string_view key) {
+  return SettingValue(models::BackendSetting(key), py::dict(), self.attr("config"));
 }
 
 // int(value), a false value counting as 0; a text that spells no integer
@@ -110,7 +111,7 @@ int64_t Count(py::handle value) {
 }
 
 py::object DeviceObject(py::handle self, py::module_ m) {
-  py::object configured = Setting(self, "OPTIMUM_DEVICE", Str(models::kDeviceAuto));
+  py::object configured = Setting(self, "OPTIMUM_DEVICE");
   const bool is_auto = TextOf(configured) == std::string(models::kDeviceAuto);
   const models::DeviceChoice d =
       models::ChooseDevice(is_auto, TextOf(self.attr("backend")), Probes(m));
@@ -156,15 +157,17 @@ void BuildPipeline(py::module_ m, py::handle self, py::handle model, const Pipel
                          "framework"_a = "pt", "ignore_labels"_a = IgnoreList(a.ignore));
 }
 
-// The fall-backs go through the manager's own creators, so a subclass's are used.
-void FallBackToStandard(py::handle self, const PipelineArgs& a) {
-  self.attr("backend") = Str(models::kBackendTransformers);
-  self.attr("_create_standard_pipeline")(a.path, a.tokenizer, a.aggregation, a.ignore, -1);
-}
-
-void FallBackToOnnx(py::handle self, const PipelineArgs& a) {
-  self.attr("backend") = Str(models::kBackendOnnx);
-  self.attr("_create_onnx_pipeline")(a.path, a.tokenizer, a.aggregation, a.ignore);
+// Builds with the manager's own creator of `to`, so that a subclass's is used,
+// after taking its back-end name; the standard one runs on the CPU.
+void FallBackTo(py::handle self, const PipelineArgs& a, models::Creator to) {
+  const models::CreatorSteps& steps = models::StepsOf(to);
+  self.attr("backend") = Str(steps.backend);
+  py::object create = self.attr(Str(steps.method));
+  if (to == models::Creator::kStandard) {
+    create(a.path, a.tokenizer, a.aggregation, a.ignore, -1);
+  } else {
+    create(a.path, a.tokenizer, a.aggregation, a.ignore);
+  }
 }
 
 // Puts `earlier` at the end of the context chain of `later`, as Python does for
@@ -186,11 +189,13 @@ void ChainAfter(const py::error_already_set& later, const py::error_already_set&
 // moves on to the next one of the chain. When the fall-back fails too, the
 // first failure, often the real cause (a damaged model file), stays in its
 // error's chain.
-template <typename Build, typename FallBack>
-void BuildOrFallBack(py::module_ m, const char* warning, Build&& build, FallBack&& fall_back) {
+template <typename Build>
+void BuildOrFallBack(py::module_ m, py::handle self, const PipelineArgs& a, models::Creator creator,
+                     Build&& build) {
+  const models::CreatorSteps& steps = models::StepsOf(creator);
   if (const std::optional<py::error_already_set> failed = PythonErrorOf(build)) {
-    Logger(m).attr("warning")(warning, ErrorText(*failed));
-    if (const std::optional<py::error_already_set> later = PythonErrorOf(fall_back)) {
+    Logger(m).attr("warning")(Str(steps.failure), ErrorText(*failed));
+    if (const auto later = PythonErrorOf([&] { FallBackTo(self, a, steps.fallback); })) {
       ChainAfter(*later, *failed);
       throw *later;
     }
@@ -232,7 +237,7 @@ void TryOrtPipeline(py::module_ m, py::handle self, const PipelineArgs& a, bool 
   const std::optional<py::object> model_class =
       ModelClass(m, "optimum.onnxruntime", "ORTModelForTokenClassification",
                  "optimum-onnxruntime not available; falling back to standard: %s");
-  if (!model_class) return FallBackToStandard(self, a);
+  if (!model_class) return FallBackTo(self, a, models::Creator::kStandard);
   RequireFactory(m, false);
   const auto failed = PythonErrorOf([&] { BuildOrtPipeline(m, self, *model_class, a, cuda); });
   if (!failed) return;
@@ -242,30 +247,14 @@ void TryOrtPipeline(py::module_ m, py::handle self, const PipelineArgs& a, bool 
   }
   logger.attr("info")("ONNX CUDA pipeline creation failed: %s, trying CPU provider",
                       ErrorText(*failed));
-  FallBackToOnnx(self, a);
-}
-
-void CreateOrtPipeline(py::module_ m, py::handle self, const PipelineArgs& a, bool cuda) {
-  BuildOrFallBack(
-      m,
-      cuda ? "Failed to create ONNX CUDA pipeline: %s, falling back to standard"
-           : "Failed to create ONNX pipeline: %s, falling back to standard",
-      [&] { TryOrtPipeline(m, self, a, cuda); }, [&] { FallBackToStandard(self, a); });
-}
-
-void CreateCudaPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
-  CreateOrtPipeline(m, self, a, true);
-}
-
-void CreateOnnxPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
-  CreateOrtPipeline(m, self, a, false);
+  FallBackTo(self, a, models::Creator::kOnnx);
 }
 
 py::dict OpenVinoConfig(py::module_ m, py::handle self) {
   py::dict ov_config;
-  ov_config["PERFORMANCE_HINT"] = Setting(self, "OPENVINO_PERFORMANCE_HINT", Str("THROUGHPUT"));
-  ov_config["NUM_STREAMS"] = py::str(Setting(self, "OPENVINO_NUM_STREAMS", Str("AUTO")));
-  const int64_t threads = Count(Setting(self, "OPENVINO_INFERENCE_NUM_THREADS", py::int_(0)));
+  ov_config["PERFORMANCE_HINT"] = Setting(self, "OPENVINO_PERFORMANCE_HINT");
+  ov_config["NUM_STREAMS"] = py::str(Setting(self, "OPENVINO_NUM_STREAMS"));
+  const int64_t threads = Count(Setting(self, "OPENVINO_INFERENCE_NUM_THREADS"));
   if (threads > 0) {
     ov_config["INFERENCE_NUM_THREADS"] = py::str(py::int_(threads));
     Logger(m).attr("info")("OpenVINO INFERENCE_NUM_THREADS set to %s", threads);
@@ -279,7 +268,7 @@ void TryOpenVinoPipeline(py::module_ m, py::handle self, const PipelineArgs& a) 
   const std::optional<py::object> model_class =
       ModelClass(m, "optimum.intel.openvino", "OVModelForTokenClassification",
                  "optimum-intel[openvino] not available; falling back to ONNX: %s");
-  if (!model_class) return FallBackToOnnx(self, a);
+  if (!model_class) return FallBackTo(self, a, models::Creator::kOnnx);
   RequireFactory(m, false);
   py::dict ov_config = OpenVinoConfig(m, self);
   py::object model = model_class->attr("from_pretrained")(
@@ -290,12 +279,6 @@ void TryOpenVinoPipeline(py::module_ m, py::handle self, const PipelineArgs& a) 
   logger.attr("info")("OpenVINO model compiled with config: %s", ov_config);
   BuildPipeline(m, self, model, a, py::int_(-1));
   logger.attr("info")("Successfully created OpenVINO pipeline");
-}
-
-void CreateOpenVinoPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
-  BuildOrFallBack(
-      m, "Failed to create OpenVINO pipeline: %s, falling back to ONNX",
-      [&] { TryOpenVinoPipeline(m, self, a); }, [&] { FallBackToOnnx(self, a); });
 }
 
 void TryMpsPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
@@ -320,10 +303,21 @@ void TryMpsPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
   logger.attr("info")("Successfully created MPS pipeline for Apple Silicon");
 }
 
-void CreateMpsPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
-  BuildOrFallBack(
-      m, "Failed to create MPS pipeline: %s, falling back to standard",
-      [&] { TryMpsPipeline(m, self, a); }, [&] { FallBackToStandard(self, a); });
+// Builds the pipeline of `creator` (one of the optimised back-ends), falling
+// back as the core's steps say when that fails.
+void CreateOptimized(py::module_ m, py::handle self, const PipelineArgs& a,
+                     models::Creator creator) {
+  BuildOrFallBack(m, self, a, creator, [&] {
+    switch (creator) {
+      case models::Creator::kCuda:
+      case models::Creator::kOnnx:
+        return TryOrtPipeline(m, self, a, creator == models::Creator::kCuda);
+      case models::Creator::kOpenVino:
+        return TryOpenVinoPipeline(m, self, a);
+      default:
+        return TryMpsPipeline(m, self, a);
+    }
+  });
 }
 
 void CreateStandardPipeline(py::module_ m, py::handle self, const PipelineArgs& a,
@@ -341,25 +335,20 @@ void CreatePipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
   if (!Truthy(caps.attr("transformers"))) throw py::import_error(kErrTransformersNotInstalled);
   RequireFactory(m, true);
   py::object device = self.attr("_get_device")();
-  auto create = [&](const char* creator) {
-    self.attr(creator)(a.path, a.tokenizer, a.aggregation, a.ignore);
-  };
-  switch (models::ChooseCreator(TextOf(self.attr("backend")), CapabilitiesOf(caps), Probes(m))) {
-    case models::Creator::kCuda:
-      return create("_create_cuda_pipeline");
-    case models::Creator::kOnnx:
-      return create("_create_onnx_pipeline");
-    case models::Creator::kOpenVino:
-      return create("_create_openvino_pipeline");
-    case models::Creator::kMps:
-      return create("_create_mps_pipeline");
+  const models::Creator creator =
+      models::ChooseCreator(TextOf(self.attr("backend")), CapabilitiesOf(caps), Probes(m));
+  switch (creator) {
     case models::Creator::kMpsUnavailable:
       Logger(m).attr("warning")(
           "MPS backend requested but MPS is unavailable, falling back to standard CPU pipeline");
-      return FallBackToStandard(self, a);
+      return FallBackTo(self, a, models::Creator::kStandard);
     case models::Creator::kStandard:
-      self.attr("_create_standard_pipeline")(a.path, a.tokenizer, a.aggregation, a.ignore, device);
+      self.attr(Str(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation, a.ignore,
+                                                       device);
       return;
+    default:
+      self.attr(Str(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation,
+                                                       a.ignore);
   }
 }
 
@@ -371,8 +360,8 @@ py::object SessionOptions(py::module_ m, py::handle self) {
     return py::none();
   }
   py::object options = ort.attr("SessionOptions")();
-  const int64_t intra = Count(Setting(self, "ONNX_INTRA_OP_THREADS", py::int_(0)));
-  const int64_t inter = Count(Setting(self, "ONNX_INTER_OP_THREADS", py::int_(0)));
+  const int64_t intra = Count(Setting(self, "ONNX_INTRA_OP_THREADS"));
+  const int64_t inter = Count(Setting(self, "ONNX_INTER_OP_THREADS"));
   if (intra > 0) {
     options.attr("intra_op_num_threads") = intra;
     logger.attr("info")("ONNX intra_op_num_threads set to %s", intra);
@@ -395,7 +384,7 @@ py::dict OptimizationInfo(py::module_ m, py::handle self) {
 }
 
 void DetectBackend(py::module_ m, py::object self) {
-  py::object preference = Setting(self, "OPTIMUM_BACKEND", Str(models::kBackendAuto));
+  py::object preference = Setting(self, "OPTIMUM_BACKEND");
   py::object caps = Caps(m);
   const models::BackendChoice choice =
       models::ChooseBackend(TextOf(preference), CapabilitiesOf(caps), Probes(m));
@@ -424,15 +413,24 @@ py::dict BackendInfo(py::object self) {
   return info;
 }
 
-// A creator of the four-argument shape, as a method of the manager.
-using Creator = void (*)(py::module_, py::handle, const PipelineArgs&);
-py::object CreatorMethod(py::module_ m, Creator create) {
+// A creator as a method of the manager: `create` gets the module, the manager,
+// its arguments and those after the four that every creator takes.
+template <typename... Extra, typename Create, typename... Names>
+py::object CreatorMethod(py::module_ m, Create create, Names... extra_names) {
   return Method(py::cpp_function(
       [m, create](py::object self, py::object model_path, py::object tokenizer,
-                  py::object aggregation_strategy, py::object ignore_labels) {
-        create(m, self, {model_path, tokenizer, aggregation_strategy, ignore_labels});
+                  py::object aggregation_strategy, py::object ignore_labels, Extra... extra) {
+        create(m, self, PipelineArgs{model_path, tokenizer, aggregation_strategy, ignore_labels},
+               extra...);
       },
-      "self"_a, "model_path"_a, "tokenizer"_a, "aggregation_strategy"_a, "ignore_labels"_a));
+      "self"_a, "model_path"_a, "tokenizer"_a, "aggregation_strategy"_a, "ignore_labels"_a,
+      extra_names...));
+}
+
+py::object OptimizedCreator(py::module_ m, models::Creator creator) {
+  return CreatorMethod(m, [creator](py::module_ m, py::handle self, const PipelineArgs& a) {
+    CreateOptimized(m, self, a, creator);
+  });
 }
 
 // --- OptimumPipelineManager: binders ---------------------------------------
@@ -458,18 +456,12 @@ void BindCreators(py::module_ m, py::dict& ns) {
       "Builds the pipeline on the chosen back-end."));
   ns["_create_session_options"] =
       Method(py::cpp_function([m](py::object self) { return SessionOptions(m, self); }, "self"_a));
-  ns["_create_cuda_pipeline"] = CreatorMethod(m, &CreateCudaPipeline);
-  ns["_create_onnx_pipeline"] = CreatorMethod(m, &CreateOnnxPipeline);
-  ns["_create_openvino_pipeline"] = CreatorMethod(m, &CreateOpenVinoPipeline);
-  ns["_create_mps_pipeline"] = CreatorMethod(m, &CreateMpsPipeline);
-  ns["_create_standard_pipeline"] = Method(py::cpp_function(
-      [m](py::object self, py::object model_path, py::object tokenizer,
-          py::object aggregation_strategy, py::object ignore_labels, py::object device) {
-        CreateStandardPipeline(
-            m, self, {model_path, tokenizer, aggregation_strategy, ignore_labels}, device);
-      },
-      "self"_a, "model_path"_a, "tokenizer"_a, "aggregation_strategy"_a, "ignore_labels"_a,
-      "device"_a));
+  for (auto creator : {models::Creator::kCuda, models::Creator::kOnnx, models::Creator::kOpenVino,
+                       models::Creator::kMps}) {
+    ns[Str(models::StepsOf(creator).method)] = OptimizedCreator(m, creator);
+  }
+  ns[Str(models::StepsOf(models::Creator::kStandard).method)] =
+      CreatorMethod<py::object>(m, &CreateStandardPipeline, "device"_a);
 }
 
 void BindManager(py::module_& m) {

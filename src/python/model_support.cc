@@ -89,6 +89,35 @@ py::list OutsideOnly() {
   return labels;
 }
 
+py::object SettingValue(const models::LoaderSetting& setting, py::handle arguments,
+                        py::handle configuration) {
+  py::str key = Str(setting.key);
+  const bool in_arguments = py::reinterpret_borrow<py::object>(arguments).contains(key);
+  const bool in_configuration = setting.configuration == models::ConfigurationUse::kIfPresent &&
+                                py::reinterpret_borrow<py::object>(configuration).contains(key);
+  switch (models::SourceOf(setting, in_arguments, in_configuration)) {
+    case models::SettingSource::kArgument:
+      return arguments[key];
+    case models::SettingSource::kConfiguration:
+      return configuration[key];
+    case models::SettingSource::kFallback:
+      break;
+  }
+  switch (setting.fallback) {
+    case models::SettingFallback::kNone:
+      break;
+    case models::SettingFallback::kEmptyMapping:
+      return py::dict();
+    case models::SettingFallback::kOutsideOnly:
+      return OutsideOnly();
+    case models::SettingFallback::kText:
+      return Str(setting.text);
+    case models::SettingFallback::kInteger:
+      return py::int_(setting.integer);
+  }
+  return py::none();
+}
+
 bool Truthy(py::handle value) {
   const int truth = PyObject_IsTrue(value.ptr());
   if (truth < 0) throw py::error_already_set();

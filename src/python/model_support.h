@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "models/backends.h"
+#include "models/loader_settings.h"
 
 namespace zp::python {
 
@@ -37,6 +38,11 @@ inline py::str Str(std::string_view s) { return py::str(s.data(), s.size()); }
 
 // Returns a new list of the one label ignored by default, ["O"].
 py::list OutsideOnly();
+
+// Returns the value of `setting` from `arguments`, else from `configuration`,
+// else its fall-back, as models::SourceOf decides.
+py::object SettingValue(const models::LoaderSetting& setting, py::handle arguments,
+                        py::handle configuration);
 
 // Runs `attempt` and returns the Python exception it raised, or nothing when it
 // returned. Only for places where a Python error is control flow (a fall-back

@@ -306,10 +306,6 @@ py::object CallPipeline(py::handle self, py::object text, py::object batch_size)
   return pipeline(text);
 }
 
-py::object KwargOr(py::dict kwargs, const char* key, py::object fallback) {
-  return kwargs.contains(key) ? py::object(kwargs[key]) : fallback;
-}
-
 // The most tokens the loaded model takes in one call, when it says.
 std::optional<int64_t> ModelLimit(py::handle tokenizer, py::handle model) {
   std::optional<int64_t> positions;
@@ -361,25 +357,25 @@ void MakeChunker(py::module_ m, py::object self) {
 // The settings a pipeline is built with: recognizers that differ in them do
 // not share one.
 py::str PipelineShape(py::handle self) {
+  py::list shape;
+  for (auto attribute : models::kPipelineShapeAttributes) shape.append(self.attr(Str(attribute)));
   py::object manager = self.attr("optimum_manager");
-  py::object backend_settings =
-      manager.is_none() ? py::object(py::none()) : py::object(manager.attr("config"));
-  py::tuple shape = py::make_tuple(self.attr("aggregation_mechanism"), self.attr("ignore_labels"),
-                                   self.attr("chunk_length"), backend_settings);
-  return py::repr(shape);
+  shape.append(manager.is_none() ? py::object(py::none()) : py::object(manager.attr("config")));
+  return py::repr(py::tuple(shape));
 }
 
 // Takes the components of a cached pipeline.
 void UseCachedPipeline(py::module_ m, py::object self, py::dict entry, const py::str& path_text) {
   py::object logger = m.attr("logger");
   logger.attr("info")(py::str("Loading cached model components for ") + path_text);
-  self.attr("tokenizer") = entry["tokenizer"];
-  self.attr("model") = entry.attr("get")("model");
-  self.attr("pipeline") = entry["pipeline"];
-  self.attr("optimum_manager") = entry.attr("get")("optimum_manager");
-  if (entry.attr("get")("tokenizer_lock").is_none()) entry["tokenizer_lock"] = NewRLock();
-  self.attr("_tokenizer_lock") = entry["tokenizer_lock"];
-  self.attr("_pipeline_lock") = entry.attr("get")("pipeline_lock");
+  for (const auto& c : models::kCachedComponents) {
+    py::str key = Str(c.entry_key);
+    if (c.missing == models::WhenUncached::kNewLock && entry.attr("get")(key).is_none()) {
+      entry[key] = NewRLock();
+    }
+    self.attr(Str(c.attribute)) =
+        c.missing == models::WhenUncached::kNone ? entry.attr("get")(key) : entry[key];
+  }
   self.attr("_ensure_tokenizer_thread_safe")();
   MakeChunker(m, self);
   self.attr("is_loaded") = true;
@@ -429,19 +425,14 @@ void CreatePipeline(py::module_ m, py::object self, py::object path) {
 // Returns what the cache keeps of a loaded pipeline.
 py::dict CacheEntry(py::object self) {
   py::dict entry;
-  entry["tokenizer"] = self.attr("tokenizer");
-  entry["model"] = self.attr("model");
-  entry["pipeline"] = self.attr("pipeline");
-  entry["optimum_manager"] = self.attr("optimum_manager");
-  entry["tokenizer_lock"] = self.attr("_tokenizer_lock");
-  entry["pipeline_lock"] = self.attr("_pipeline_lock");
+  for (const auto& c : models::kCachedComponents) entry[Str(c.entry_key)] = self.attr(Str(c.attribute));
   return entry;
 }
 
 // The cache key of `self`'s model path and pipeline settings.
 py::object CacheKey(py::handle self) {
-  return py::type::of(self).attr("_generate_cache_key")(self.attr("model_path")) + py::str("|") +
-         PipelineShape(self);
+  return py::type::of(self).attr("_generate_cache_key")(self.attr("model_path")) +
+         Str(models::kCacheKeySeparator) + PipelineShape(self);
 }
 
 void LoadPipeline(py::module_ m, py::object self) {
@@ -487,45 +478,20 @@ py::object IdScoreReduction(py::dict kwargs) {
   return py::float_(models::kDefaultIdScoreReduction);
 }
 
-// The back-end manager's settings: each from the arguments, else from the
-// configuration, else its fall-back.
-py::dict BackendSettings(py::handle config, py::dict kwargs) {
-  py::dict settings;
-  for (const auto& s : models::kBackendSettings) {
-    py::str key = Str(s.key);
-    py::object fallback = std::holds_alternative<int64_t>(s.fallback)
-                              ? py::object(py::int_(std::get<int64_t>(s.fallback)))
-                              : py::object(Str(std::get<std::string_view>(s.fallback)));
-    settings[key] = kwargs.contains(key) ? py::object(kwargs[key])
-                                         : py::object(config.attr("get")(key, fallback));
-  }
-  return settings;
-}
-
 void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
   py::object config = Config();
-  auto config_value = [&](const char* key) { return config[key]; };
-  self.attr("entity_mapping") = KwargOr(kwargs, "DATASET_TO_PRESIDIO_MAPPING", py::dict());
-  self.attr("model_to_presidio_mapping") = KwargOr(kwargs, "MODEL_TO_PRESIDIO_MAPPING", py::dict());
-  self.attr("ignore_labels") = KwargOr(kwargs, "LABELS_TO_IGNORE", OutsideOnly());
-  self.attr("aggregation_mechanism") =
-      KwargOr(kwargs, "SUB_WORD_AGGREGATION", Str(models::kDefaultAggregation));
-  self.attr("default_explanation") = KwargOr(kwargs, "DEFAULT_EXPLANATION", py::none());
-  self.attr("chunk_length") = KwargOr(kwargs, "CHUNK_SIZE", config_value("CHUNK_SIZE"));
-  self.attr("enable_chunk_batching") =
-      KwargOr(kwargs, "ENABLE_CHUNK_BATCHING", config_value("ENABLE_CHUNK_BATCHING"));
-  py::object batch_size = KwargOr(kwargs, "CHUNK_BATCH_SIZE", config_value("CHUNK_BATCH_SIZE"));
-  self.attr("chunk_batch_size") = batch_size;
-  const int not_positive = PyObject_RichCompareBool(batch_size.ptr(), py::int_(0).ptr(), Py_LE);
-  if (not_positive < 0) throw py::error_already_set();
-  if (not_positive == 1) {
-    throw py::value_error("CHUNK_BATCH_SIZE must be greater than 0");
+  for (const auto& s : models::kRecognizerSettings) {
+    self.attr(Str(s.attribute)) = SettingValue(s, kwargs, config);
   }
-  self.attr("id_entity_name") = KwargOr(kwargs, "ID_ENTITY_NAME", Str(models::kIdEntityName));
+  const int not_positive =
+      PyObject_RichCompareBool(self.attr("chunk_batch_size").ptr(), py::int_(0).ptr(), Py_LE);
+  if (not_positive < 0) throw py::error_already_set();
+  if (not_positive == 1) throw py::value_error(std::string(models::kBatchSizeNotPositive));
   self.attr("id_score_reduction") = IdScoreReduction(kwargs);
-  py::dict settings = BackendSettings(config, kwargs);
+  py::dict settings;
+  for (const auto& s : models::kBackendSettings) settings[Str(s.key)] = SettingValue(s, kwargs, config);
   if (!Truthy(self.attr("pipeline")) && !Truthy(self.attr("model_path"))) {
-    self.attr("model_path") = config_value("DEFAULT_MODEL_PATH");
+    self.attr("model_path") = config["DEFAULT_MODEL_PATH"];
     m.attr("logger").attr("warning")(
         py::str("Both 'model' and 'model_path' arguments are None. Using default model_path=") +
         py::str(self.attr("model_path")));
@@ -562,6 +528,12 @@ py::list BatchPredictions(py::object self, py::list texts, py::object batch_size
   return out;
 }
 
+std::vector<text::Span> ToSpans(py::handle chunks) {
+  std::vector<text::Span> out;
+  for (auto chunk : chunks) out.push_back({Int(chunk[py::int_(0)]), Int(chunk[py::int_(1)])});
+  return out;
+}
+
 py::list NerResultsForText(py::object self, py::object text) {
   py::object chunker = self.attr("text_chunker");
   // The chunker is made by load_transformer; without it nothing is loaded.
@@ -569,36 +541,31 @@ py::list NerResultsForText(py::object self, py::object text) {
   if (!Truthy(chunker.attr("should_chunk")(text))) {
     return self.attr("_predicts_with_pipeline")(text);
   }
-  py::list chunks = chunker.attr("split_text")(text);
+  const std::vector<text::Span> chunks = ToSpans(chunker.attr("split_text")(text));
   py::module_::import("logging").attr("debug")("Text requires chunking based on token count");
   // Reads the text as code points once; chunks are cut from it.
   const std::u32string t = ToCodePoints(text);
-  auto cut = [&](py::handle chunk) {
-    const int64_t start = Int(chunk[py::int_(0)]);
-    const int64_t end = Int(chunk[py::int_(1)]);
-    return ToPyStr(std::u32string_view(t).substr(start, end - start));
+  auto cut = [&](size_t i) {
+    return ToPyStr(std::u32string_view(t).substr(chunks[i].start, chunks[i].end - chunks[i].start));
   };
-  std::vector<models::Prediction> collected;
-  auto collect = [&](py::handle records, py::handle chunk) {
-    std::vector<models::Prediction> shifted =
-        models::AlignChunk(ToPredictions(records), Int(chunk[py::int_(0)]));
-    collected.insert(collected.end(), shifted.begin(), shifted.end());
-  };
-  if (Truthy(self.attr("enable_chunk_batching"))) {
-    const int64_t batch = Int(self.attr("chunk_batch_size"));
-    const auto n = static_cast<int64_t>(chunks.size());
-    for (int64_t first = 0; first < n; first += batch) {
-      py::list texts;
-      const int64_t last = std::min(n, first + batch);
-      for (int64_t i = first; i < last; ++i) texts.append(cut(chunks[i]));
-      py::list lists = self.attr("_predicts_with_pipeline_batch")(
-          texts, "batch_size"_a = self.attr("chunk_batch_size"));
-      for (int64_t i = first; i < last; ++i) collect(lists[i - first], chunks[i]);
+  const bool batching = Truthy(self.attr("enable_chunk_batching"));
+  py::object batch_size = self.attr("chunk_batch_size");
+  std::vector<std::vector<models::Prediction>> per_chunk;
+  for (const auto& call : models::PlanChunkCalls(chunks.size(), batching,
+                                                 batching ? Int(batch_size) : 1)) {
+    if (!call.batched) {
+      per_chunk.push_back(ToPredictions(self.attr("_predicts_with_pipeline")(cut(call.first))));
+      continue;
     }
-  } else {
-    for (auto chunk : chunks) collect(self.attr("_predicts_with_pipeline")(cut(chunk)), chunk);
+    py::list texts;
+    for (size_t i = call.first; i < call.last; ++i) texts.append(cut(i));
+    py::list lists =
+        self.attr("_predicts_with_pipeline_batch")(texts, "batch_size"_a = batch_size);
+    for (size_t i = call.first; i < call.last; ++i) {
+      per_chunk.push_back(ToPredictions(lists[i - call.first]));
+    }
   }
-  return FromPredictions(models::RemoveDuplicates(std::move(collected)));
+  return FromPredictions(models::MergeChunkPredictions(chunks, per_chunk));
 }
 
 models::LabelRules RulesOf(py::handle self) {
@@ -626,8 +593,9 @@ models::LabelRules RulesOf(py::handle self) {
   return rules;
 }
 
-py::object CheckLabel(py::module_ m, const models::LabelRules& rules, py::handle label) {
-  const models::LabelDecision d = models::CheckLabel(py::str(label).cast<std::string>(), rules);
+// Logs what the label decision `d` on `label` notes, and returns its entity
+// type, None when the record is dropped.
+py::object EntityOf(py::module_ m, const models::LabelDecision& d, py::handle label) {
   py::object logger = m.attr("logger");
   switch (d.note) {
     case models::LabelNote::kUnrecognized:
@@ -643,6 +611,8 @@ py::object CheckLabel(py::module_ m, const models::LabelRules& rules, py::handle
   if (!d.entity_type) return py::none();
   return Str(*d.entity_type);
 }
+
+std::string LabelText(py::handle label) { return py::str(label).cast<std::string>(); }
 
 py::object Explanation(py::handle self, py::object score, py::object text, py::object pattern) {
   return Engine().analysis_explanation("recognizer"_a = py::type::of(self).attr("__name__"),
@@ -682,16 +652,18 @@ py::list Analyze(py::module_ m, py::object self, py::object text, py::object ent
   text = ModelText(text);
   py::list records = NerRecords(self, text);
   const models::LabelRules rules = RulesOf(self);
-  py::object id_entity = self.attr("id_entity_name");
+  const std::optional<std::string> id_entity = TextOf(self.attr("id_entity_name"));
   py::object reduction = self.attr("id_score_reduction");
   py::object template_text = self.attr("default_explanation");
   if (template_text.is_none()) template_text = Str(kPlainExplanation);
   py::list results;
   for (auto record : records) {
-    py::object entity = CheckLabel(m, rules, record["entity_group"]);
+    py::object label = record["entity_group"];
+    const models::RecordDecision d = models::JudgeRecord(LabelText(label), rules, id_entity);
+    py::object entity = EntityOf(m, d.label, label);
     record["entity_group"] = entity;
-    if (entity.is_none() || !Truthy(entity) || !entities.contains(entity)) continue;
-    if (entity.equal(id_entity)) {
+    if (!d.may_be_found || !entities.contains(entity)) continue;
+    if (d.reduce_score) {
       m.attr("logger").attr("debug")("ID entity found, multiplying score by %s", reduction);
       record["score"] = py::object(record["score"]) * reduction;
     }
@@ -802,7 +774,7 @@ void BindLoading(py::module_ m, py::dict& ns) {
   ns["_load_pipeline"] =
       Method(py::cpp_function([m](py::object self) { LoadPipeline(m, self); }, "self"_a));
   ns["_generate_cache_key"] = StaticMethod(py::cpp_function(
-      [](py::object model_path) { return py::str("transformers_") + py::str(model_path); },
+      [](py::object model_path) { return Str(models::kCacheKeyPrefix) + py::str(model_path); },
       "model_path"_a));
   ns["get_supported_entities"] = Method(
       py::cpp_function([](py::object self) { return self.attr("supported_entities"); }, "self"_a));
@@ -842,8 +814,10 @@ void BindFindings(py::module_ m, py::dict& ns) {
   ns["build_transformers_explanation"] = Method(
       py::cpp_function(&Explanation, "self"_a, "original_score"_a, "explanation"_a, "pattern"_a));
   ns["_TransformersRecognizer__check_label_transformer"] =
-      Method(py::cpp_function([m](py::object self, py::object label,
-                                  py::object) { return CheckLabel(m, RulesOf(self), label); },
+      Method(py::cpp_function([m](py::object self, py::object label, py::object) {
+                                return EntityOf(m, models::CheckLabel(LabelText(label), RulesOf(self)),
+                                                label);
+                              },
                               "self"_a, "label"_a, "word"_a));
   ns["split_long_text"] =
       StaticMethod(py::cpp_function(&SplitLongText, "text"_a, "start_pos"_a, "max_length"_a));

@@ -68,6 +68,37 @@ Creator ChooseCreator(const std::optional<std::string>& backend, const Capabilit
   return Creator::kStandard;
 }
 
+const CreatorSteps& StepsOf(Creator creator) {
+  static constexpr CreatorSteps kCuda{
+      "_create_cuda_pipeline", kBackendCuda,
+      "Failed to create ONNX CUDA pipeline: %s, falling back to standard", Creator::kStandard};
+  static constexpr CreatorSteps kOnnx{"_create_onnx_pipeline", kBackendOnnx,
+                                      "Failed to create ONNX pipeline: %s, falling back to standard",
+                                      Creator::kStandard};
+  static constexpr CreatorSteps kOpenVino{
+      "_create_openvino_pipeline", kBackendOpenVino,
+      "Failed to create OpenVINO pipeline: %s, falling back to ONNX", Creator::kOnnx};
+  static constexpr CreatorSteps kMps{"_create_mps_pipeline", kBackendMps,
+                                     "Failed to create MPS pipeline: %s, falling back to standard",
+                                     Creator::kStandard};
+  static constexpr CreatorSteps kStandard{"_create_standard_pipeline", kBackendTransformers, "",
+                                          Creator::kStandard};
+  switch (creator) {
+    case Creator::kCuda:
+      return kCuda;
+    case Creator::kOnnx:
+      return kOnnx;
+    case Creator::kOpenVino:
+      return kOpenVino;
+    case Creator::kMps:
+      return kMps;
+    case Creator::kMpsUnavailable:
+    case Creator::kStandard:
+      break;
+  }
+  return kStandard;
+}
+
 OptimizationFlags OptimizationsFor(const std::optional<std::string>& backend, bool fp16_model) {
   OptimizationFlags flags;
   flags.fp16 = fp16_model;

@@ -73,6 +73,20 @@ enum class Creator {
 Creator ChooseCreator(const std::optional<std::string>& backend, const Capabilities& caps,
                       const HardwareProbes& probes);
 
+// How the back-end manager builds the pipeline of one creator, and what takes
+// over when that fails.
+struct CreatorSteps {
+  std::string_view method;   // the manager's method that builds it
+  std::string_view backend;  // the back-end name the manager takes when falling back to it
+  // The warning logged when the build fails ("%s": the error's text), before
+  // `fallback` builds instead; empty where nothing takes over.
+  std::string_view failure;
+  Creator fallback = Creator::kStandard;
+};
+
+// Returns the steps of `creator`. kMpsUnavailable builds as kStandard does.
+const CreatorSteps& StepsOf(Creator creator);
+
 struct OptimizationFlags {
   bool fp16 = false;
   bool quantization = false;

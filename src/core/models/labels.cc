@@ -18,4 +18,13 @@ LabelDecision CheckLabel(const std::string& label, const LabelRules& rules) {
   return {mapped, listed ? LabelNote::kNone : LabelNote::kUnsupported};
 }
 
+RecordDecision JudgeRecord(const std::string& label, const LabelRules& rules,
+                           const std::optional<std::string>& id_entity) {
+  RecordDecision d{CheckLabel(label, rules)};
+  const std::optional<std::string>& entity = d.label.entity_type;
+  d.may_be_found = entity && !entity->empty();
+  d.reduce_score = d.may_be_found && entity == id_entity;
+  return d;
+}
+
 }  // namespace zp::models

@@ -32,6 +32,22 @@ struct LabelDecision {
 // Maps `label`; the ignore test is made on the mapped name, not the raw label.
 LabelDecision CheckLabel(const std::string& label, const LabelRules& rules);
 
+// The decision on one record of the model's answer.
+struct RecordDecision {
+  LabelDecision label;
+  // The record may become a finding: its entity type is not dropped and not
+  // empty. The caller then keeps it when the type is among those requested.
+  bool may_be_found = false;
+  // The entity type is `id_entity` (the ID entity): its score is multiplied
+  // by the ID score factor.
+  bool reduce_score = false;
+};
+
+// Returns the decision on a record labelled `label`; `id_entity` is nothing
+// when the recognizer's ID entity name is not a text.
+RecordDecision JudgeRecord(const std::string& label, const LabelRules& rules,
+                           const std::optional<std::string>& id_entity);
+
 }  // namespace zp::models
 
 #endif  // ZP_CORE_MODELS_LABELS_H_

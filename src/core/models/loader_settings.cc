@@ -1,8 +1,31 @@
 #include "models/loader_settings.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace zp::models {
+
+const LoaderSetting& BackendSetting(std::string_view key) {
+  for (const LoaderSetting& s : kBackendSettings) {
+    if (s.key == key) return s;
+  }
+  throw std::out_of_range("no back-end setting " + std::string(key));
+}
+
+SettingSource SourceOf(const LoaderSetting& setting, bool in_arguments, bool in_configuration) {
+  if (in_arguments) return SettingSource::kArgument;
+  switch (setting.configuration) {
+    case ConfigurationUse::kAlways:
+      return SettingSource::kConfiguration;
+    case ConfigurationUse::kIfPresent:
+      if (in_configuration) return SettingSource::kConfiguration;
+      break;
+    case ConfigurationUse::kNever:
+      break;
+  }
+  return SettingSource::kFallback;
+}
 
 IdScoreSource IdScoreSourceFor(bool has_reduction, bool has_multiplier) {
   if (has_reduction) return IdScoreSource::kReduction;

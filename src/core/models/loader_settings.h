@@ -8,27 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 namespace zp::models {
-
-// A back-end setting and the value it takes when neither the loader's
-// arguments nor the configuration hold it, in the order the back-end manager
-// receives them.
-struct BackendSetting {
-  std::string_view key;
-  std::variant<std::string_view, int64_t> fallback;
-};
-
-inline constexpr std::array<BackendSetting, 7> kBackendSettings = {{
-    {"OPTIMUM_BACKEND", std::string_view("auto")},
-    {"OPTIMUM_DEVICE", std::string_view("auto")},
-    {"ONNX_INTRA_OP_THREADS", int64_t{0}},
-    {"ONNX_INTER_OP_THREADS", int64_t{0}},
-    {"OPENVINO_PERFORMANCE_HINT", std::string_view("THROUGHPUT")},
-    {"OPENVINO_NUM_STREAMS", std::string_view("AUTO")},
-    {"OPENVINO_INFERENCE_NUM_THREADS", int64_t{0}},
-}};
 
 // Defaults that the recognizer's configuration and its loader share: the label
 // of tokens outside every entity (ignored when no list is given), the sub-word
@@ -38,6 +19,76 @@ inline constexpr std::string_view kDefaultAggregation = "simple";
 inline constexpr std::string_view kIdEntityName = "ID";
 inline constexpr bool kDefaultChunkBatching = true;
 inline constexpr int64_t kDefaultChunkBatchSize = 8;
+
+// What a loader setting takes when the loader's arguments do not hold it.
+enum class SettingFallback {
+  kNone,          // None
+  kEmptyMapping,  // a new, empty dict
+  kOutsideOnly,   // a new list of the outside label alone
+  kText,          // `text`
+  kInteger,       // `integer`
+};
+
+// Whether the recognizer's configuration is read when the arguments lack the
+// setting: never, when it holds the key (else the fall-back), or always (a
+// configuration without the key raises the mapping's KeyError).
+enum class ConfigurationUse { kNever, kIfPresent, kAlways };
+
+// One setting of the loader: its key in the arguments and the configuration,
+// the recognizer attribute it is kept in (empty for a back-end setting, which
+// goes to the back-end manager instead) and where its value comes from.
+struct LoaderSetting {
+  std::string_view key;
+  std::string_view attribute;
+  ConfigurationUse configuration = ConfigurationUse::kNever;
+  SettingFallback fallback = SettingFallback::kNone;
+  std::string_view text = {};
+  int64_t integer = 0;
+};
+
+// The recognizer's own settings, in the order the loader sets them. The ID
+// score factor is not among them: IdScoreSourceFor decides it.
+inline constexpr std::array<LoaderSetting, 9> kRecognizerSettings = {{
+    {"DATASET_TO_PRESIDIO_MAPPING", "entity_mapping", ConfigurationUse::kNever,
+     SettingFallback::kEmptyMapping},
+    {"MODEL_TO_PRESIDIO_MAPPING", "model_to_presidio_mapping", ConfigurationUse::kNever,
+     SettingFallback::kEmptyMapping},
+    {"LABELS_TO_IGNORE", "ignore_labels", ConfigurationUse::kNever, SettingFallback::kOutsideOnly},
+    {"SUB_WORD_AGGREGATION", "aggregation_mechanism", ConfigurationUse::kNever,
+     SettingFallback::kText, kDefaultAggregation},
+    {"DEFAULT_EXPLANATION", "default_explanation"},
+    {"CHUNK_SIZE", "chunk_length", ConfigurationUse::kAlways},
+    {"ENABLE_CHUNK_BATCHING", "enable_chunk_batching", ConfigurationUse::kAlways},
+    {"CHUNK_BATCH_SIZE", "chunk_batch_size", ConfigurationUse::kAlways},
+    {"ID_ENTITY_NAME", "id_entity_name", ConfigurationUse::kNever, SettingFallback::kText, kIdEntityName},
+}};
+
+// The back-end settings, in the order the back-end manager receives them.
+inline constexpr std::array<LoaderSetting, 7> kBackendSettings = {{
+    {"OPTIMUM_BACKEND", "", ConfigurationUse::kIfPresent, SettingFallback::kText, "auto"},
+    {"OPTIMUM_DEVICE", "", ConfigurationUse::kIfPresent, SettingFallback::kText, "auto"},
+    {"ONNX_INTRA_OP_THREADS", "", ConfigurationUse::kIfPresent, SettingFallback::kInteger},
+    {"ONNX_INTER_OP_THREADS", "", ConfigurationUse::kIfPresent, SettingFallback::kInteger},
+    {"OPENVINO_PERFORMANCE_HINT", "", ConfigurationUse::kIfPresent, SettingFallback::kText,
+     "THROUGHPUT"},
+    {"OPENVINO_NUM_STREAMS", "", ConfigurationUse::kIfPresent, SettingFallback::kText, "AUTO"},
+    {"OPENVINO_INFERENCE_NUM_THREADS", "", ConfigurationUse::kIfPresent,
+     SettingFallback::kInteger},
+}};
+
+// Returns the back-end setting named `key`. Throws std::out_of_range for a
+// key that is none of kBackendSettings.
+const LoaderSetting& BackendSetting(std::string_view key);
+
+enum class SettingSource { kArgument, kConfiguration, kFallback };
+
+// Returns where `setting` takes its value from: the arguments win, then the
+// configuration as the setting uses it, then the fall-back.
+SettingSource SourceOf(const LoaderSetting& setting, bool in_arguments, bool in_configuration);
+
+// The message of a chunk batch size that is not positive, with which no
+// batch would ever advance.
+inline constexpr std::string_view kBatchSizeNotPositive = "CHUNK_BATCH_SIZE must be greater than 0";
 
 inline constexpr std::string_view kIdScoreReductionKey = "ID_SCORE_REDUCTION";
 inline constexpr std::string_view kIdScoreMultiplierKey = "ID_SCORE_MULTIPLIER";

@@ -99,6 +99,16 @@ std::vector<Prediction> RemoveDuplicates(std::vector<Prediction> predictions) {
   return out;
 }
 
+std::vector<Prediction> MergeChunkPredictions(
+    const std::vector<text::Span>& chunks, const std::vector<std::vector<Prediction>>& per_chunk) {
+  std::vector<Prediction> collected;
+  for (size_t i = 0; i < chunks.size() && i < per_chunk.size(); ++i) {
+    std::vector<Prediction> shifted = AlignChunk(per_chunk[i], chunks[i].start);
+    collected.insert(collected.end(), shifted.begin(), shifted.end());
+  }
+  return RemoveDuplicates(std::move(collected));
+}
+
 double RoundScore(double score) {
   // printf rounds the exact binary value, an exact half to even: Python's round.
   char buffer[64];

@@ -61,6 +61,12 @@ std::vector<Prediction> AlignChunk(const std::vector<Prediction>& predictions,
 // occurrences in order.
 std::vector<Prediction> RemoveDuplicates(std::vector<Prediction> predictions);
 
+// Returns the records of a chunked text: each chunk's records (the model's
+// answer to the text of `chunks[i]`) shifted to the chunk's start, in chunk
+// order, duplicates removed. `per_chunk` holds one list per chunk.
+std::vector<Prediction> MergeChunkPredictions(const std::vector<text::Span>& chunks,
+                                              const std::vector<std::vector<Prediction>>& per_chunk);
+
 // How a pipeline's answer to a batch of texts is read: one flat list of
 // records (the answer of a single text), one empty list standing for a single
 // text with nothing found, or one list of records per text.
