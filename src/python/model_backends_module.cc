@@ -344,11 +344,10 @@ void CreatePipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
       return FallBackTo(self, a, models::Creator::kStandard);
     case models::Creator::kStandard:
       self.attr(Str(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation, a.ignore,
-                                                       device);
+                                                      device);
       return;
     default:
-      self.attr(Str(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation,
-                                                       a.ignore);
+      self.attr(Str(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation, a.ignore);
   }
 }
 

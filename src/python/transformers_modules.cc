@@ -425,7 +425,8 @@ void CreatePipeline(py::module_ m, py::object self, py::object path) {
 // Returns what the cache keeps of a loaded pipeline.
 py::dict CacheEntry(py::object self) {
   py::dict entry;
-  for (const auto& c : models::kCachedComponents) entry[Str(c.entry_key)] = self.attr(Str(c.attribute));
+  for (const auto& c : models::kCachedComponents)
+    entry[Str(c.entry_key)] = self.attr(Str(c.attribute));
   return entry;
 }
 
@@ -489,7 +490,8 @@ void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
   if (not_positive == 1) throw py::value_error(std::string(models::kBatchSizeNotPositive));
   self.attr("id_score_reduction") = IdScoreReduction(kwargs);
   py::dict settings;
-  for (const auto& s : models::kBackendSettings) settings[Str(s.key)] = SettingValue(s, kwargs, config);
+  for (const auto& s : models::kBackendSettings)
+    settings[Str(s.key)] = SettingValue(s, kwargs, config);
   if (!Truthy(self.attr("pipeline")) && !Truthy(self.attr("model_path"))) {
     self.attr("model_path") = config["DEFAULT_MODEL_PATH"];
     m.attr("logger").attr("warning")(
@@ -551,16 +553,15 @@ py::list NerResultsForText(py::object self, py::object text) {
   const bool batching = Truthy(self.attr("enable_chunk_batching"));
   py::object batch_size = self.attr("chunk_batch_size");
   std::vector<std::vector<models::Prediction>> per_chunk;
-  for (const auto& call : models::PlanChunkCalls(chunks.size(), batching,
-                                                 batching ? Int(batch_size) : 1)) {
+  for (const auto& call :
+       models::PlanChunkCalls(chunks.size(), batching, batching ? Int(batch_size) : 1)) {
     if (!call.batched) {
       per_chunk.push_back(ToPredictions(self.attr("_predicts_with_pipeline")(cut(call.first))));
       continue;
     }
     py::list texts;
     for (size_t i = call.first; i < call.last; ++i) texts.append(cut(i));
-    py::list lists =
-        self.attr("_predicts_with_pipeline_batch")(texts, "batch_size"_a = batch_size);
+    py::list lists = self.attr("_predicts_with_pipeline_batch")(texts, "batch_size"_a = batch_size);
     for (size_t i = call.first; i < call.last; ++i) {
       per_chunk.push_back(ToPredictions(lists[i - call.first]));
     }
@@ -813,12 +814,11 @@ void BindPrediction(py::module_ m, py::dict& ns) {
 void BindFindings(py::module_ m, py::dict& ns) {
   ns["build_transformers_explanation"] = Method(
       py::cpp_function(&Explanation, "self"_a, "original_score"_a, "explanation"_a, "pattern"_a));
-  ns["_TransformersRecognizer__check_label_transformer"] =
-      Method(py::cpp_function([m](py::object self, py::object label, py::object) {
-                                return EntityOf(m, models::CheckLabel(LabelText(label), RulesOf(self)),
-                                                label);
-                              },
-                              "self"_a, "label"_a, "word"_a));
+  ns["_TransformersRecognizer__check_label_transformer"] = Method(py::cpp_function(
+      [m](py::object self, py::object label, py::object) {
+        return EntityOf(m, models::CheckLabel(LabelText(label), RulesOf(self)), label);
+      },
+      "self"_a, "label"_a, "word"_a));
   ns["split_long_text"] =
       StaticMethod(py::cpp_function(&SplitLongText, "text"_a, "start_pos"_a, "max_length"_a));
   ns["_convert_to_recognizer_result"] = StaticMethod(py::cpp_function(

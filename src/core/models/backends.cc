@@ -72,9 +72,9 @@ const CreatorSteps& StepsOf(Creator creator) {
   static constexpr CreatorSteps kCuda{
       "_create_cuda_pipeline", kBackendCuda,
       "Failed to create ONNX CUDA pipeline: %s, falling back to standard", Creator::kStandard};
-  static constexpr CreatorSteps kOnnx{"_create_onnx_pipeline", kBackendOnnx,
-                                      "Failed to create ONNX pipeline: %s, falling back to standard",
-                                      Creator::kStandard};
+  static constexpr CreatorSteps kOnnx{
+      "_create_onnx_pipeline", kBackendOnnx,
+      "Failed to create ONNX pipeline: %s, falling back to standard", Creator::kStandard};
   static constexpr CreatorSteps kOpenVino{
       "_create_openvino_pipeline", kBackendOpenVino,
       "Failed to create OpenVINO pipeline: %s, falling back to ONNX", Creator::kOnnx};

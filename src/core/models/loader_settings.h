@@ -60,7 +60,8 @@ inline constexpr std::array<LoaderSetting, 9> kRecognizerSettings = {{
     {"CHUNK_SIZE", "chunk_length", ConfigurationUse::kAlways},
     {"ENABLE_CHUNK_BATCHING", "enable_chunk_batching", ConfigurationUse::kAlways},
     {"CHUNK_BATCH_SIZE", "chunk_batch_size", ConfigurationUse::kAlways},
-    {"ID_ENTITY_NAME", "id_entity_name", ConfigurationUse::kNever, SettingFallback::kText, kIdEntityName},
+    {"ID_ENTITY_NAME", "id_entity_name", ConfigurationUse::kNever, SettingFallback::kText,
+     kIdEntityName},
 }};
 
 // The back-end settings, in the order the back-end manager receives them.
@@ -72,8 +73,7 @@ inline constexpr std::array<LoaderSetting, 7> kBackendSettings = {{
     {"OPENVINO_PERFORMANCE_HINT", "", ConfigurationUse::kIfPresent, SettingFallback::kText,
      "THROUGHPUT"},
     {"OPENVINO_NUM_STREAMS", "", ConfigurationUse::kIfPresent, SettingFallback::kText, "AUTO"},
-    {"OPENVINO_INFERENCE_NUM_THREADS", "", ConfigurationUse::kIfPresent,
-     SettingFallback::kInteger},
+    {"OPENVINO_INFERENCE_NUM_THREADS", "", ConfigurationUse::kIfPresent, SettingFallback::kInteger},
 }};
 
 // Returns the back-end setting named `key`. Throws std::out_of_range for a

@@ -64,8 +64,8 @@ std::vector<Prediction> RemoveDuplicates(std::vector<Prediction> predictions);
 // Returns the records of a chunked text: each chunk's records (the model's
 // answer to the text of `chunks[i]`) shifted to the chunk's start, in chunk
 // order, duplicates removed. `per_chunk` holds one list per chunk.
-std::vector<Prediction> MergeChunkPredictions(const std::vector<text::Span>& chunks,
-                                              const std::vector<std::vector<Prediction>>& per_chunk);
+std::vector<Prediction> MergeChunkPredictions(
+    const std::vector<text::Span>& chunks, const std::vector<std::vector<Prediction>>& per_chunk);
 
 // How a pipeline's answer to a batch of texts is read: one flat list of
 // records (the answer of a single text), one empty list standing for a single

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zp::models {
 namespace {
@@ -159,6 +160,31 @@ TEST(OptimizationsFor, FlagsFollowTheBackend) {
   const OptimizationFlags mps = OptimizationsFor("mps", true);
   EXPECT_TRUE(mps.mps_acceleration && mps.fp16);
   EXPECT_FALSE(mps.onnx_optimization || mps.quantization);
+}
+
+TEST(StepsOf, EachOptimisedCreatorFallsBackAlongTheChain) {
+  const struct {
+    Creator creator;
+    std::string_view method, backend;
+    Creator fallback;
+  } cases[] = {
+      {Creator::kCuda, "_create_cuda_pipeline", "cuda", Creator::kStandard},
+      {Creator::kOnnx, "_create_onnx_pipeline", "onnx", Creator::kStandard},
+      {Creator::kOpenVino, "_create_openvino_pipeline", "openvino", Creator::kOnnx},
+      {Creator::kMps, "_create_mps_pipeline", "mps", Creator::kStandard},
+      {Creator::kStandard, "_create_standard_pipeline", "transformers", Creator::kStandard},
+      {Creator::kMpsUnavailable, "_create_standard_pipeline", "transformers", Creator::kStandard},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method));
+    const CreatorSteps& steps = StepsOf(c.creator);
+    EXPECT_EQ(steps.method, c.method);
+    EXPECT_EQ(steps.backend, c.backend);
+    EXPECT_EQ(steps.fallback, c.fallback);
+    // Every creator that has a fall-back says so, with the error's text.
+    EXPECT_EQ(steps.failure.find("%s") != std::string_view::npos,
+              c.method != "_create_standard_pipeline");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace zp::models {
@@ -83,6 +85,51 @@ TEST(PlanChunkLimit, Table) {
 TEST(BackendSettings, KeysInTheManagersOrder) {
   EXPECT_EQ(kBackendSettings.front().key, "OPTIMUM_BACKEND");
   EXPECT_EQ(kBackendSettings.back().key, "OPENVINO_INFERENCE_NUM_THREADS");
+}
+
+TEST(SourceOf, ArgumentsWinThenTheConfigurationAsTheSettingUsesIt) {
+  const LoaderSetting never{"K", "k", ConfigurationUse::kNever};
+  const LoaderSetting if_present{"K", "", ConfigurationUse::kIfPresent};
+  const LoaderSetting always{"K", "k", ConfigurationUse::kAlways};
+  const struct {
+    const char* name;
+    const LoaderSetting& setting;
+    bool in_arguments, in_configuration;
+    SettingSource want;
+  } cases[] = {
+      {"never, given", never, true, true, SettingSource::kArgument},
+      {"never, configured", never, false, true, SettingSource::kFallback},
+      {"if present, given", if_present, true, true, SettingSource::kArgument},
+      {"if present, configured", if_present, false, true, SettingSource::kConfiguration},
+      {"if present, absent", if_present, false, false, SettingSource::kFallback},
+      {"always, given", always, true, false, SettingSource::kArgument},
+      {"always, absent: the configuration's KeyError", always, false, false,
+       SettingSource::kConfiguration},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SourceOf(c.setting, c.in_arguments, c.in_configuration), c.want);
+  }
+}
+
+TEST(RecognizerSettings, EachSettingHasAnAttributeAndOnlyTheChunkSettingsReadTheConfiguration) {
+  for (const LoaderSetting& s : kRecognizerSettings) {
+    SCOPED_TRACE(std::string(s.key));
+    EXPECT_FALSE(s.attribute.empty());
+    EXPECT_EQ(s.configuration == ConfigurationUse::kAlways,
+              s.key.starts_with("CHUNK_") || s.key == "ENABLE_CHUNK_BATCHING");
+  }
+  for (const LoaderSetting& s : kBackendSettings) {
+    SCOPED_TRACE(std::string(s.key));
+    EXPECT_TRUE(s.attribute.empty());
+    EXPECT_EQ(s.configuration, ConfigurationUse::kIfPresent);
+  }
+}
+
+TEST(BackendSetting, FindsEachKeyAndRejectsOthers) {
+  EXPECT_EQ(BackendSetting("OPENVINO_NUM_STREAMS").text, "AUTO");
+  EXPECT_EQ(BackendSetting("ONNX_INTER_OP_THREADS").fallback, SettingFallback::kInteger);
+  EXPECT_THROW(BackendSetting("CHUNK_SIZE"), std::out_of_range);
 }
 
 }  // namespace

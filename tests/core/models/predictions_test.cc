@@ -198,5 +198,20 @@ TEST(RoundScore, AgreesWithPythonRound) {
   }
 }
 
+TEST(MergeChunkPredictions, ShiftsEachChunksRecordsAndDropsRepeats) {
+  const std::vector<text::Span> chunks = {{0, 10}, {10, 20}, {20, 30}};
+  const std::vector<std::vector<Prediction>> per_chunk = {
+      {P("PER", "Budi", 0, 4, 0.5)},
+      {},
+      {P("LOC", "x", 1, 2, 0.25), P("LOC", "x", 1, 2, 0.25)},
+  };
+  EXPECT_EQ(MergeChunkPredictions(chunks, per_chunk),
+            (std::vector<Prediction>{P("PER", "Budi", 0, 4, 0.5), P("LOC", "x", 21, 22, 0.25)}));
+  // Overlapping chunks that find the same record at the same place give it once.
+  EXPECT_EQ(MergeChunkPredictions({{0, 10}, {5, 15}},
+                                  {{P("PER", "a", 6, 7, 0.5)}, {P("PER", "a", 1, 2, 0.5)}}),
+            (std::vector<Prediction>{P("PER", "a", 6, 7, 0.5)}));
+}
+
 }  // namespace
 }  // namespace zp::models
