@@ -202,52 +202,25 @@ void BuildOrFallBack(py::module_ m, py::handle self, const PipelineArgs& a, mode
   }
 }
 
-// Returns the model class `name` of the optimum package `module`, or nothing
-// when it cannot be imported, after logging `warning` with the import error.
-std::optional<py::object> ModelClass(py::module_ m, const char* module, const char* name,
-                                     const char* warning) {
+// Returns the optimum model class of `steps`, or nothing when it cannot be
+// imported, after logging the steps' warning with the import error.
+std::optional<py::object> ModelClass(py::module_ m, const models::CreatorSteps& steps) {
   py::object model_class;
-  const auto missing = ImportErrorOf([&] { model_class = py::module_::import(module).attr(name); });
+  const auto missing = ImportErrorOf([&] {
+    model_class =
+        py::module_::import(std::string(steps.model_module).c_str()).attr(Str(steps.model_class));
+  });
   if (!missing) return model_class;
-  Logger(m).attr("warning")(warning, ErrorText(*missing));
+  Logger(m).attr("warning")(Str(steps.unavailable), ErrorText(*missing));
   return std::nullopt;
 }
 
-void BuildOrtPipeline(py::module_ m, py::handle self, py::handle model_class, const PipelineArgs& a,
-                      bool cuda) {
-  py::object options = self.attr("_create_session_options")();
-  py::object model =
-      cuda ? model_class.attr("from_pretrained")(a.path, "provider"_a = "CUDAExecutionProvider",
-                                                 "session_options"_a = options,
-                                                 "use_io_binding"_a = false)
-           : model_class.attr("from_pretrained")(a.path, "provider"_a = "CPUExecutionProvider",
-                                                 "session_options"_a = options);
-  self.attr("model") = model;
-  BuildPipeline(m, self, model, a, py::int_(-1));
-  Logger(m).attr("info")(cuda ? "Successfully created ONNX pipeline with CUDA provider"
-                              : "Successfully created ONNX pipeline with CPU provider");
-}
-
-// The ONNX Runtime creators share one shape; `cuda` picks the provider, the
-// messages and what a failed build leads to (CUDA tries the CPU provider).
-void TryOrtPipeline(py::module_ m, py::handle self, const PipelineArgs& a, bool cuda) {
-  py::object logger = Logger(m);
-  logger.attr("info")(cuda ? "Creating ONNX Runtime pipeline with CUDA provider"
-                           : "Creating ONNX Runtime pipeline with CPU provider");
-  const std::optional<py::object> model_class =
-      ModelClass(m, "optimum.onnxruntime", "ORTModelForTokenClassification",
-                 "optimum-onnxruntime not available; falling back to standard: %s");
-  if (!model_class) return FallBackTo(self, a, models::Creator::kStandard);
-  RequireFactory(m, false);
-  const auto failed = PythonErrorOf([&] { BuildOrtPipeline(m, self, *model_class, a, cuda); });
-  if (!failed) return;
-  if (!cuda) {
-    logger.attr("info")("ONNX CPU pipeline creation failed: %s", ErrorText(*failed));
-    throw *failed;
-  }
-  logger.attr("info")("ONNX CUDA pipeline creation failed: %s, trying CPU provider",
-                      ErrorText(*failed));
-  FallBackTo(self, a, models::Creator::kOnnx);
+void BuildOrtModel(py::handle self, py::handle model_class, const PipelineArgs& a,
+                   const models::CreatorSteps& steps) {
+  py::dict options("provider"_a = Str(steps.provider),
+                   "session_options"_a = self.attr("_create_session_options")());
+  if (steps.retries_on_cpu) options["use_io_binding"] = false;
+  self.attr("model") = model_class.attr("from_pretrained")(a.path, **options);
 }
 
 py::dict OpenVinoConfig(py::module_ m, py::handle self) {
@@ -262,28 +235,47 @@ py::dict OpenVinoConfig(py::module_ m, py::handle self) {
   return ov_config;
 }
 
-void TryOpenVinoPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
-  py::object logger = Logger(m);
-  logger.attr("info")("Creating OpenVINO pipeline");
-  const std::optional<py::object> model_class =
-      ModelClass(m, "optimum.intel.openvino", "OVModelForTokenClassification",
-                 "optimum-intel[openvino] not available; falling back to ONNX: %s");
-  if (!model_class) return FallBackTo(self, a, models::Creator::kOnnx);
-  RequireFactory(m, false);
+void BuildOpenVinoModel(py::module_ m, py::handle self, py::handle model_class,
+                        const PipelineArgs& a) {
   py::dict ov_config = OpenVinoConfig(m, self);
-  py::object model = model_class->attr("from_pretrained")(
+  py::object model = model_class.attr("from_pretrained")(
       a.path, "device"_a = "CPU", "compile"_a = false, "ov_config"_a = ov_config);
   self.attr("model") = model;
   py::object compile = py::getattr(model, "compile", py::none());
   if (!compile.is_none()) compile();
-  logger.attr("info")("OpenVINO model compiled with config: %s", ov_config);
-  BuildPipeline(m, self, model, a, py::int_(-1));
-  logger.attr("info")("Successfully created OpenVINO pipeline");
+  Logger(m).attr("info")("OpenVINO model compiled with config: %s", ov_config);
+}
+
+// Builds an ONNX Runtime or OpenVINO pipeline as `steps` say. A missing
+// optimum class falls back at once; a failed ONNX Runtime model is logged and
+// either tried on the CPU provider or passed on.
+void TryOptimumPipeline(py::module_ m, py::handle self, const PipelineArgs& a,
+                        const models::CreatorSteps& steps) {
+  py::object logger = Logger(m);
+  logger.attr("info")(Str(steps.creating));
+  const std::optional<py::object> model_class = ModelClass(m, steps);
+  if (!model_class) return FallBackTo(self, a, steps.fallback);
+  RequireFactory(m, false);
+  auto build = [&] {
+    if (steps.provider.empty()) {
+      BuildOpenVinoModel(m, self, *model_class, a);
+    } else {
+      BuildOrtModel(self, *model_class, a, steps);
+    }
+    BuildPipeline(m, self, self.attr("model"), a, py::int_(-1));
+    logger.attr("info")(Str(steps.created));
+  };
+  if (steps.provider.empty()) return build();
+  const auto failed = PythonErrorOf(build);
+  if (!failed) return;
+  logger.attr("info")(Str(steps.build_failed), ErrorText(*failed));
+  if (!steps.retries_on_cpu) throw *failed;
+  FallBackTo(self, a, models::Creator::kOnnx);
 }
 
 void TryMpsPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
   py::object logger = Logger(m);
-  logger.attr("info")("Creating Apple Silicon MPS pipeline");
+  logger.attr("info")(Str(models::StepsOf(models::Creator::kMps).creating));
   RequireFactory(m, true);
   py::object torch = m.attr("torch");
   py::object model = m.attr("AutoModelForTokenClassification")
@@ -300,7 +292,7 @@ void TryMpsPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
   }
   model.attr("eval")();
   BuildPipeline(m, self, model, a, device);
-  logger.attr("info")("Successfully created MPS pipeline for Apple Silicon");
+  logger.attr("info")(Str(models::StepsOf(models::Creator::kMps).created));
 }
 
 // Builds the pipeline of `creator` (one of the optimised back-ends), falling
@@ -308,21 +300,14 @@ void TryMpsPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
 void CreateOptimized(py::module_ m, py::handle self, const PipelineArgs& a,
                      models::Creator creator) {
   BuildOrFallBack(m, self, a, creator, [&] {
-    switch (creator) {
-      case models::Creator::kCuda:
-      case models::Creator::kOnnx:
-        return TryOrtPipeline(m, self, a, creator == models::Creator::kCuda);
-      case models::Creator::kOpenVino:
-        return TryOpenVinoPipeline(m, self, a);
-      default:
-        return TryMpsPipeline(m, self, a);
-    }
+    if (creator == models::Creator::kMps) return TryMpsPipeline(m, self, a);
+    TryOptimumPipeline(m, self, a, models::StepsOf(creator));
   });
 }
 
 void CreateStandardPipeline(py::module_ m, py::handle self, const PipelineArgs& a,
                             py::object device) {
-  Logger(m).attr("info")("Creating standard transformers pipeline");
+  Logger(m).attr("info")(Str(models::StepsOf(models::Creator::kStandard).creating));
   RequireFactory(m, true);
   py::object model = m.attr("AutoModelForTokenClassification").attr("from_pretrained")(a.path);
   model.attr("eval")();
@@ -481,29 +466,8 @@ void BindManager(py::module_& m) {
 
 // transformers is optional here: without it the factories are None and
 // creating a pipeline raises the fixed import error.
-void ImportFactories(py::module_& m) {
-  const auto missing = ImportErrorOf([&] {
-    py::module_ transformers = py::module_::import("transformers");
-    m.attr("AutoModelForTokenClassification") =
-        transformers.attr("AutoModelForTokenClassification");
-    m.attr("pipeline") = transformers.attr("pipeline");
-  });
-  if (!missing) return;
-  m.attr("AutoModelForTokenClassification") = py::none();
-  m.attr("pipeline") = py::none();
-}
-
 void BindNames(py::module_& m) {
-  m.attr("BACKEND_AUTO") = Str(models::kBackendAuto);
-  m.attr("BACKEND_CUDA") = Str(models::kBackendCuda);
-  m.attr("BACKEND_ONNX") = Str(models::kBackendOnnx);
-  m.attr("BACKEND_OPENVINO") = Str(models::kBackendOpenVino);
-  m.attr("BACKEND_MPS") = Str(models::kBackendMps);
-  m.attr("BACKEND_TRANSFORMERS") = Str(models::kBackendTransformers);
-  m.attr("DEVICE_AUTO") = Str(models::kDeviceAuto);
-  m.attr("DEVICE_CUDA") = Str(models::kDeviceCuda);
-  m.attr("DEVICE_CPU") = Str(models::kDeviceCpu);
-  m.attr("DEVICE_MPS") = Str(models::kDeviceMps);
+  for (const auto& [name, value] : models::kBackendNames) m.attr(name.data()) = Str(value);
   m.attr("ERR_TRANSFORMERS_NOT_INSTALLED") = kErrTransformersNotInstalled;
 }
 
@@ -536,7 +500,7 @@ void PipelineBackendsBody(py::module_& m) {
   // torch is required: without it the module does not import.
   m.attr("torch") = py::module_::import("torch");
   SetUpLogger(m, KeepManager::kYes);
-  ImportFactories(m);
+  ImportTransformersNames(m, {"AutoModelForTokenClassification", "pipeline"});
   BindNames(m);
   BindCapabilities(m);
   BindManager(m);

@@ -76,6 +76,16 @@ py::dict OptimizationDict(const models::OptimizationFlags& flags) {
   return out;
 }
 
+bool ImportTransformersNames(py::module_& m, std::initializer_list<const char*> names) {
+  py::object transformers;
+  if (ImportErrorOf([&] { transformers = py::module_::import("transformers"); })) {
+    for (const char* name : names) m.attr(name) = py::none();
+    return false;
+  }
+  for (const char* name : names) m.attr(name) = transformers.attr(name);
+  return true;
+}
+
 py::object ModelLoadLock() {
   PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<py::object> storage;
   return storage

@@ -7,6 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,11 @@ std::optional<py::error_already_set> ImportErrorOf(Import&& import) {
   if (error && !error->matches(PyExc_ImportError)) throw *error;
   return error;
 }
+
+// Binds each of `names` of transformers in `m`, or each to None when
+// transformers cannot be imported, which it returns. Any error other than an
+// ImportError propagates.
+bool ImportTransformersNames(py::module_& m, std::initializer_list<const char*> names);
 
 // The one lock (an RLock) under which the process loads models: the model
 // libraries' loaders are not safe on two threads at once, and a load beside

@@ -848,17 +848,10 @@ void BindRecognizer(py::module_& m) {
 // transformers is optional here: without it the module imports, says so in
 // TRANSFORMERS_AVAILABLE, and loading raises the fixed import error.
 void ImportTransformers(py::module_& m, py::handle backends) {
-  const auto missing = ImportErrorOf([&] {
-    py::module_ transformers = py::module_::import("transformers");
-    m.attr("AutoTokenizer") = transformers.attr("AutoTokenizer");
-    m.attr("TokenClassificationPipeline") = transformers.attr("TokenClassificationPipeline");
-    m.attr("TRANSFORMERS_AVAILABLE") = true;
-  });
-  if (!missing) return;
-  m.attr("logger").attr("error")(backends.attr("ERR_TRANSFORMERS_NOT_INSTALLED"));
-  m.attr("TRANSFORMERS_AVAILABLE") = false;
-  m.attr("AutoTokenizer") = py::none();
-  m.attr("TokenClassificationPipeline") = py::none();
+  const bool available =
+      ImportTransformersNames(m, {"AutoTokenizer", "TokenClassificationPipeline"});
+  if (!available) m.attr("logger").attr("error")(backends.attr("ERR_TRANSFORMERS_NOT_INSTALLED"));
+  m.attr("TRANSFORMERS_AVAILABLE") = available;
 }
 
 }  // namespace

@@ -69,20 +69,52 @@ Creator ChooseCreator(const std::optional<std::string>& backend, const Capabilit
 }
 
 const CreatorSteps& StepsOf(Creator creator) {
+  static constexpr std::string_view kOrtModule = "optimum.onnxruntime";
+  static constexpr std::string_view kOrtClass = "ORTModelForTokenClassification";
+  static constexpr std::string_view kOrtUnavailable =
+      "optimum-onnxruntime not available; falling back to standard: %s";
   static constexpr CreatorSteps kCuda{
-      "_create_cuda_pipeline", kBackendCuda,
-      "Failed to create ONNX CUDA pipeline: %s, falling back to standard", Creator::kStandard};
+      .method = "_create_cuda_pipeline",
+      .backend = kBackendCuda,
+      .failure = "Failed to create ONNX CUDA pipeline: %s, falling back to standard",
+      .creating = "Creating ONNX Runtime pipeline with CUDA provider",
+      .created = "Successfully created ONNX pipeline with CUDA provider",
+      .model_module = kOrtModule,
+      .model_class = kOrtClass,
+      .unavailable = kOrtUnavailable,
+      .provider = "CUDAExecutionProvider",
+      .build_failed = "ONNX CUDA pipeline creation failed: %s, trying CPU provider",
+      .retries_on_cpu = true};
   static constexpr CreatorSteps kOnnx{
-      "_create_onnx_pipeline", kBackendOnnx,
-      "Failed to create ONNX pipeline: %s, falling back to standard", Creator::kStandard};
+      .method = "_create_onnx_pipeline",
+      .backend = kBackendOnnx,
+      .failure = "Failed to create ONNX pipeline: %s, falling back to standard",
+      .creating = "Creating ONNX Runtime pipeline with CPU provider",
+      .created = "Successfully created ONNX pipeline with CPU provider",
+      .model_module = kOrtModule,
+      .model_class = kOrtClass,
+      .unavailable = kOrtUnavailable,
+      .provider = "CPUExecutionProvider",
+      .build_failed = "ONNX CPU pipeline creation failed: %s"};
   static constexpr CreatorSteps kOpenVino{
-      "_create_openvino_pipeline", kBackendOpenVino,
-      "Failed to create OpenVINO pipeline: %s, falling back to ONNX", Creator::kOnnx};
-  static constexpr CreatorSteps kMps{"_create_mps_pipeline", kBackendMps,
-                                     "Failed to create MPS pipeline: %s, falling back to standard",
-                                     Creator::kStandard};
-  static constexpr CreatorSteps kStandard{"_create_standard_pipeline", kBackendTransformers, "",
-                                          Creator::kStandard};
+      .method = "_create_openvino_pipeline",
+      .backend = kBackendOpenVino,
+      .failure = "Failed to create OpenVINO pipeline: %s, falling back to ONNX",
+      .fallback = Creator::kOnnx,
+      .creating = "Creating OpenVINO pipeline",
+      .created = "Successfully created OpenVINO pipeline",
+      .model_module = "optimum.intel.openvino",
+      .model_class = "OVModelForTokenClassification",
+      .unavailable = "optimum-intel[openvino] not available; falling back to ONNX: %s"};
+  static constexpr CreatorSteps kMps{
+      .method = "_create_mps_pipeline",
+      .backend = kBackendMps,
+      .failure = "Failed to create MPS pipeline: %s, falling back to standard",
+      .creating = "Creating Apple Silicon MPS pipeline",
+      .created = "Successfully created MPS pipeline for Apple Silicon"};
+  static constexpr CreatorSteps kStandard{.method = "_create_standard_pipeline",
+                                          .backend = kBackendTransformers,
+                                          .creating = "Creating standard transformers pipeline"};
   switch (creator) {
     case Creator::kCuda:
       return kCuda;

@@ -6,6 +6,7 @@
 #ifndef ZP_CORE_MODELS_BACKENDS_H_
 #define ZP_CORE_MODELS_BACKENDS_H_
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +25,24 @@ inline constexpr std::string_view kDeviceAuto = "auto";
 inline constexpr std::string_view kDeviceCuda = "cuda";
 inline constexpr std::string_view kDeviceCpu = "cpu";
 inline constexpr std::string_view kDeviceMps = "mps";
+
+// The module names of the back-end and device names above, in their order.
+struct BackendName {
+  std::string_view name;
+  std::string_view value;
+};
+inline constexpr std::array<BackendName, 10> kBackendNames = {{
+    {"BACKEND_AUTO", kBackendAuto},
+    {"BACKEND_CUDA", kBackendCuda},
+    {"BACKEND_ONNX", kBackendOnnx},
+    {"BACKEND_OPENVINO", kBackendOpenVino},
+    {"BACKEND_MPS", kBackendMps},
+    {"BACKEND_TRANSFORMERS", kBackendTransformers},
+    {"DEVICE_AUTO", kDeviceAuto},
+    {"DEVICE_CUDA", kDeviceCuda},
+    {"DEVICE_CPU", kDeviceCpu},
+    {"DEVICE_MPS", kDeviceMps},
+}};
 
 // What the installed packages offer.
 struct Capabilities {
@@ -75,13 +94,27 @@ Creator ChooseCreator(const std::optional<std::string>& backend, const Capabilit
 
 // How the back-end manager builds the pipeline of one creator, and what takes
 // over when that fails.
+// Messages with "%s" take the error's text.
 struct CreatorSteps {
   std::string_view method;   // the manager's method that builds it
   std::string_view backend;  // the back-end name the manager takes when falling back to it
-  // The warning logged when the build fails ("%s": the error's text), before
-  // `fallback` builds instead; empty where nothing takes over.
-  std::string_view failure;
+  // The warning logged when the build fails, before `fallback` builds
+  // instead; empty where nothing takes over.
+  std::string_view failure = {};
   Creator fallback = Creator::kStandard;
+  std::string_view creating = {};  // info logged first
+  std::string_view created = {};   // info logged once built; empty: none
+  // The optimum model class, and the warning logged (before `fallback`
+  // builds) when it cannot be imported; empty where the build needs none.
+  std::string_view model_module = {};
+  std::string_view model_class = {};
+  std::string_view unavailable = {};
+  // ONNX Runtime: the execution provider, the info logged when the model
+  // fails to build, and whether it then tries the CPU provider (else the
+  // error propagates to `failure`).
+  std::string_view provider = {};
+  std::string_view build_failed = {};
+  bool retries_on_cpu = false;
 };
 
 // Returns the steps of `creator`. kMpsUnavailable builds as kStandard does.
