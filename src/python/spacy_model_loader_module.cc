@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "convert.h"
+#include "errors.h"
 #include "models/model_provisioning.h"
 #include "modules.h"
 #include "nlp/pipeline.h"
@@ -39,21 +40,6 @@ py::object Import(const char* name) { return py::module_::import(name); }
 
 void Log(const char* level, const std::string& message) {
   Import("logging").attr("getLogger")(kModuleName).attr(level)(ToPyStr(message));
-}
-
-// Raises `type(message)` with `cause` as its __cause__; a None cause hides the
-// chain, as `raise ... from None` does.
-[[noreturn]] void RaiseFrom(py::handle type, const std::string& message, py::handle cause) {
-  py::object error = type(ToPyStr(message));
-  error.attr("__cause__") = cause;  // also sets __suppress_context__
-  if (!cause.is_none()) error.attr("__context__") = cause;
-  PyErr_Restore(type.inc_ref().ptr(), error.release().ptr(), nullptr);
-  throw py::error_already_set();
-}
-
-[[noreturn]] void Raise(py::handle type, const std::string& message) {
-  PyErr_SetObject(type.ptr(), ToPyStr(message).ptr());
-  throw py::error_already_set();
 }
 
 // The text of `value` when it is an ASCII str; the ASCII test comes first, as
@@ -156,11 +142,12 @@ void InstallModel(const std::string& name, const std::string& version) {
                                     "check"_a = false);
   } catch (py::error_already_set& e) {
     if (!e.matches(subprocess.attr("TimeoutExpired"))) throw;
-    RaiseFrom(PyExc_RuntimeError, models::InstallTimedOutMessage(name, version), e.value());
+    RaiseFrom(PyExc_RuntimeError, ToPyStr(models::InstallTimedOutMessage(name, version)),
+              e.value());
   }
   if (!ExitedWithZero(result)) {
-    Raise(PyExc_RuntimeError,
-          models::InstallFailedMessage(name, version, Utf8(py::str(result.attr("stderr")))));
+    Raise(PyExc_RuntimeError, ToPyStr(models::InstallFailedMessage(
+                                  name, version, Utf8(py::str(result.attr("stderr"))))));
   }
   Log("info", models::InstalledMessage(name, version));
 }
@@ -217,7 +204,8 @@ py::object LoadWithFallback(const std::string& name, int attempts) {
     loaded_models[key] = pipeline;
     return pipeline;
   }
-  RaiseFrom(PyExc_OSError, models::CouldNotLoadMessage(name, Utf8(py::str(last_err))), py::none());
+  RaiseFrom(PyExc_OSError, ToPyStr(models::CouldNotLoadMessage(name, Utf8(py::str(last_err)))),
+            py::none());
 }
 
 // Runs `load` and returns its pipeline, or nullopt when it raised OSError.
@@ -267,7 +255,7 @@ void EnsureSpacyModel(py::object model_name, py::object model_version) {
     LoadWithFallback(name, models::kMaxLoadAttempts);
   } catch (py::error_already_set& e) {
     if (!e.matches(PyExc_OSError)) throw;
-    RaiseFrom(PyExc_RuntimeError, models::NotLoadedAfterInstallMessage(name), e.value());
+    RaiseFrom(PyExc_RuntimeError, ToPyStr(models::NotLoadedAfterInstallMessage(name)), e.value());
   }
 }
 

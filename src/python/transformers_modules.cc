@@ -37,7 +37,6 @@ constexpr const char* kConfigModule = "zuvo_privacy.pii_detector.recognizer.conf
 constexpr const char* kBackendsModule = "zuvo_privacy.pii_detector.recognizer.pipeline_backends";
 constexpr const char* kChunkerModule = "zuvo_privacy.pii_detector.utils.text_chunker";
 constexpr const char* kNotLoaded = "the recognizer is not loaded: call load_transformer first";
-constexpr const char* kDefaultModelPath = "cahya/bert-base-indonesian-NER";
 // The explanation findings carry when the settings give no template.
 constexpr const char* kPlainExplanation = "Identified as {} by TransformersRecognizer";
 
@@ -49,12 +48,29 @@ constexpr std::array<const char*, 11> kLockedTokenizerOperations = {
 
 py::object Config() { return py::module_::import(kConfigModule).attr("VANDU_BERT_CONFIGURATION"); }
 
-// --- configuration ------------------------------------------------------
-
-py::list StrList(std::initializer_list<const char*> items) {
-  py::list out;
-  for (const char* s : items) out.append(s);
-  return out;
+py::object ConfigValue(const models::ConfigEntry& e) {
+  using Kind = models::ConfigEntry::Kind;
+  switch (e.kind) {
+    case Kind::kTexts: {
+      py::list out;
+      for (auto text : e.texts) out.append(Str(text));
+      return out;
+    }
+    case Kind::kMapping: {
+      py::dict out;
+      for (size_t i = 0; i + 1 < e.texts.size(); i += 2) out[Str(e.texts[i])] = Str(e.texts[i + 1]);
+      return out;
+    }
+    case Kind::kText:
+      return Str(e.text);
+    case Kind::kInteger:
+      return py::int_(e.integer);
+    case Kind::kReal:
+      return py::float_(e.real);
+    case Kind::kFlag:
+      break;
+  }
+  return py::bool_(e.flag);
 }
 
 }  // namespace
@@ -62,33 +78,10 @@ py::list StrList(std::initializer_list<const char*> items) {
 void RecognizerConfigBody(py::module_& m) {
   m.doc() = "Default settings of the token-classification recognizer.";
   py::dict c;
-  c["PRESIDIO_SUPPORTED_ENTITIES"] =
-      StrList({"LOCATION", "PERSON", "ORGANIZATION", "AGE", "PHONE_NUMBER", "EMAIL", "DATE_TIME",
-               "ZIP", "PROFESSION", "USERNAME", "ID"});
-  c["DEFAULT_MODEL_PATH"] = kDefaultModelPath;
-  c["LABELS_TO_IGNORE"] = StrList({"CRD", "LAW", "O", "PRD", "ORD", "EVT"});
-  c["DEFAULT_EXPLANATION"] =
-      std::string("Identified as {} by the ") + kDefaultModelPath + " NER model";
-  c["SUB_WORD_AGGREGATION"] = Str(models::kDefaultAggregation);
-  py::dict mapping;
-  mapping["PER"] = "PERSON";
-  mapping["LOC"] = "LOCATION";
-  mapping["GPE"] = "LOCATION";
-  mapping["ORG"] = "ORGANIZATION";
-  c["MODEL_TO_PRESIDIO_MAPPING"] = mapping;
-  c["CHUNK_SIZE"] = 8192;
-  c["ENABLE_CHUNK_BATCHING"] = models::kDefaultChunkBatching;
-  c["CHUNK_BATCH_SIZE"] = models::kDefaultChunkBatchSize;
-  c["ID_SCORE_MULTIPLIER"] = 0.4;
-  c["ID_ENTITY_NAME"] = Str(models::kIdEntityName);
-  c["USE_OPTIMUM"] = true;
-  c["OPTIMUM_BACKEND"] = "auto";
-  c["OPTIMUM_DEVICE"] = "auto";
-  c["ONNX_INTRA_OP_THREADS"] = 0;
-  c["ONNX_INTER_OP_THREADS"] = 0;
-  c["OPENVINO_PERFORMANCE_HINT"] = "THROUGHPUT";
-  c["OPENVINO_NUM_STREAMS"] = "AUTO";
-  c["OPENVINO_INFERENCE_NUM_THREADS"] = 0;
+  for (const auto& e : models::RecognizerConfiguration()) c[Str(e.key)] = ConfigValue(e);
+  // The back-end settings' defaults are their fall-backs.
+  for (const auto& s : models::kBackendSettings)
+    c[Str(s.key)] = SettingValue(s, py::dict(), py::dict());
   m.attr("VANDU_BERT_CONFIGURATION") = c;
 }
 

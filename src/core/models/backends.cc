@@ -73,29 +73,35 @@ const CreatorSteps& StepsOf(Creator creator) {
   static constexpr std::string_view kOrtClass = "ORTModelForTokenClassification";
   static constexpr std::string_view kOrtUnavailable =
       "optimum-onnxruntime not available; falling back to standard: %s";
-  static constexpr CreatorSteps kCuda{
-      .method = "_create_cuda_pipeline",
-      .backend = kBackendCuda,
-      .failure = "Failed to create ONNX CUDA pipeline: %s, falling back to standard",
-      .creating = "Creating ONNX Runtime pipeline with CUDA provider",
-      .created = "Successfully created ONNX pipeline with CUDA provider",
-      .model_module = kOrtModule,
-      .model_class = kOrtClass,
-      .unavailable = kOrtUnavailable,
-      .provider = "CUDAExecutionProvider",
-      .build_failed = "ONNX CUDA pipeline creation failed: %s, trying CPU provider",
-      .retries_on_cpu = true};
-  static constexpr CreatorSteps kOnnx{
-      .method = "_create_onnx_pipeline",
-      .backend = kBackendOnnx,
-      .failure = "Failed to create ONNX pipeline: %s, falling back to standard",
-      .creating = "Creating ONNX Runtime pipeline with CPU provider",
-      .created = "Successfully created ONNX pipeline with CPU provider",
-      .model_module = kOrtModule,
-      .model_class = kOrtClass,
-      .unavailable = kOrtUnavailable,
-      .provider = "CPUExecutionProvider",
-      .build_failed = "ONNX CPU pipeline creation failed: %s"};
+  // The two ONNX Runtime creators differ in provider and messages alone.
+  constexpr auto ort = [](std::string_view method, std::string_view backend,
+                          std::string_view failure, std::string_view creating,
+                          std::string_view created, std::string_view provider,
+                          std::string_view build_failed, bool retries_on_cpu) {
+    return CreatorSteps{.method = method,
+                        .backend = backend,
+                        .failure = failure,
+                        .creating = creating,
+                        .created = created,
+                        .model_module = kOrtModule,
+                        .model_class = kOrtClass,
+                        .unavailable = kOrtUnavailable,
+                        .provider = provider,
+                        .build_failed = build_failed,
+                        .retries_on_cpu = retries_on_cpu};
+  };
+  static constexpr CreatorSteps kCuda =
+      ort("_create_cuda_pipeline", kBackendCuda,
+          "Failed to create ONNX CUDA pipeline: %s, falling back to standard",
+          "Creating ONNX Runtime pipeline with CUDA provider",
+          "Successfully created ONNX pipeline with CUDA provider", "CUDAExecutionProvider",
+          "ONNX CUDA pipeline creation failed: %s, trying CPU provider", true);
+  static constexpr CreatorSteps kOnnx =
+      ort("_create_onnx_pipeline", kBackendOnnx,
+          "Failed to create ONNX pipeline: %s, falling back to standard",
+          "Creating ONNX Runtime pipeline with CPU provider",
+          "Successfully created ONNX pipeline with CPU provider", "CPUExecutionProvider",
+          "ONNX CPU pipeline creation failed: %s", false);
   static constexpr CreatorSteps kOpenVino{
       .method = "_create_openvino_pipeline",
       .backend = kBackendOpenVino,

@@ -13,6 +13,34 @@ const LoaderSetting& BackendSetting(std::string_view key) {
   throw std::out_of_range("no back-end setting " + std::string(key));
 }
 
+std::span<const ConfigEntry> RecognizerConfiguration() {
+  using Kind = ConfigEntry::Kind;
+  static constexpr std::string_view kSupported[] = {
+      "LOCATION", "PERSON",     "ORGANIZATION", "AGE", "PHONE_NUMBER", "EMAIL", "DATE_TIME",
+      "ZIP",      "PROFESSION", "USERNAME",     "ID"};
+  static constexpr std::string_view kIgnored[] = {"CRD", "LAW", "O", "PRD", "ORD", "EVT"};
+  static constexpr std::string_view kMapping[] = {"PER", "PERSON",   "LOC", "LOCATION",
+                                                  "GPE", "LOCATION", "ORG", "ORGANIZATION"};
+  static constexpr ConfigEntry kEntries[] = {
+      {"PRESIDIO_SUPPORTED_ENTITIES", Kind::kTexts, kSupported},
+      {"DEFAULT_MODEL_PATH", Kind::kText, {}, "cahya/bert-base-indonesian-NER"},
+      {"LABELS_TO_IGNORE", Kind::kTexts, kIgnored},
+      {"DEFAULT_EXPLANATION",
+       Kind::kText,
+       {},
+       "Identified as {} by the cahya/bert-base-indonesian-NER NER model"},
+      {"SUB_WORD_AGGREGATION", Kind::kText, {}, kDefaultAggregation},
+      {"MODEL_TO_PRESIDIO_MAPPING", Kind::kMapping, kMapping},
+      {"CHUNK_SIZE", Kind::kInteger, {}, {}, 8192},
+      {"ENABLE_CHUNK_BATCHING", Kind::kFlag, {}, {}, 0, 0.0, kDefaultChunkBatching},
+      {"CHUNK_BATCH_SIZE", Kind::kInteger, {}, {}, kDefaultChunkBatchSize},
+      {"ID_SCORE_MULTIPLIER", Kind::kReal, {}, {}, 0, 0.4},
+      {"ID_ENTITY_NAME", Kind::kText, {}, kIdEntityName},
+      {"USE_OPTIMUM", Kind::kFlag, {}, {}, 0, 0.0, true},
+  };
+  return kEntries;
+}
+
 SettingSource SourceOf(const LoaderSetting& setting, bool in_arguments, bool in_configuration) {
   if (in_arguments) return SettingSource::kArgument;
   switch (setting.configuration) {

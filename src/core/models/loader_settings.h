@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace zp::models {
@@ -19,6 +20,22 @@ inline constexpr std::string_view kDefaultAggregation = "simple";
 inline constexpr std::string_view kIdEntityName = "ID";
 inline constexpr bool kDefaultChunkBatching = true;
 inline constexpr int64_t kDefaultChunkBatchSize = 8;
+
+// One entry of the recognizer's default configuration.
+struct ConfigEntry {
+  enum class Kind { kTexts, kMapping, kText, kInteger, kReal, kFlag };
+  std::string_view key;
+  Kind kind = Kind::kText;
+  // kTexts: the list; kMapping: keys and values in turn.
+  std::span<const std::string_view> texts = {};
+  std::string_view text = {};
+  int64_t integer = 0;
+  double real = 0.0;
+  bool flag = false;
+};
+
+// Returns the recognizer's default configuration, in its order.
+std::span<const ConfigEntry> RecognizerConfiguration();
 
 // What a loader setting takes when the loader's arguments do not hold it.
 enum class SettingFallback {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,6 +131,24 @@ TEST(BackendSetting, FindsEachKeyAndRejectsOthers) {
   EXPECT_EQ(BackendSetting("OPENVINO_NUM_STREAMS").text, "AUTO");
   EXPECT_EQ(BackendSetting("ONNX_INTER_OP_THREADS").fallback, SettingFallback::kInteger);
   EXPECT_THROW(BackendSetting("CHUNK_SIZE"), std::out_of_range);
+}
+
+TEST(RecognizerConfiguration, KeysAreUniqueAndLeaveTheBackEndSettingsToTheirTable) {
+  std::set<std::string_view> keys;
+  for (const ConfigEntry& e : RecognizerConfiguration()) {
+    SCOPED_TRACE(std::string(e.key));
+    EXPECT_TRUE(keys.insert(e.key).second);
+    if (e.kind == ConfigEntry::Kind::kMapping) {
+      EXPECT_EQ(e.texts.size() % 2, 0u);
+    }
+  }
+  for (const LoaderSetting& s : kBackendSettings) EXPECT_FALSE(keys.contains(s.key)) << s.key;
+  // Each recognizer setting that always reads the configuration finds its key there.
+  for (const LoaderSetting& s : kRecognizerSettings) {
+    if (s.configuration == ConfigurationUse::kAlways) {
+      EXPECT_TRUE(keys.contains(s.key)) << s.key;
+    }
+  }
 }
 
 }  // namespace
