@@ -24,9 +24,6 @@ namespace {
 using namespace pybind11::literals;
 namespace models = zp::models;
 
-constexpr const char* kErrTransformersNotInstalled =
-    "transformers is not installed, make sure to add extra dependencies for 'transformers'";
-
 // Probes read the module's `torch` at each call, so a test may replace it.
 models::HardwareProbes Probes(py::module_ m) {
   return {
@@ -69,7 +66,7 @@ bool HasCudaProvider(py::handle providers) {
 py::object ProbeCapabilities(py::module_ m) {
   py::object logger = Logger(m);
   const bool transformers = HasModule(m, "transformers");
-  if (!transformers) logger.attr("error")(kErrTransformersNotInstalled);
+  if (!transformers) logger.attr("error")(Str(models::kTransformersNotInstalled));
   bool onnx_cpu = HasModule(m, "optimum.onnxruntime");
   const bool openvino = HasModule(m, "optimum.intel.openvino");
   if (!onnx_cpu) logger.attr("info")("optimum-onnxruntime not available");
@@ -137,7 +134,7 @@ py::list IgnoreList(py::handle ignore_labels) {
 void RequireFactory(py::module_ m, bool with_model_class) {
   if (m.attr("pipeline").is_none() ||
       (with_model_class && m.attr("AutoModelForTokenClassification").is_none())) {
-    throw py::import_error(kErrTransformersNotInstalled);
+    throw py::import_error(std::string(models::kTransformersNotInstalled));
   }
 }
 
@@ -317,7 +314,8 @@ void CreateStandardPipeline(py::module_ m, py::handle self, const PipelineArgs& 
 
 void CreatePipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
   py::object caps = Caps(m);
-  if (!Truthy(caps.attr("transformers"))) throw py::import_error(kErrTransformersNotInstalled);
+  if (!Truthy(caps.attr("transformers")))
+    throw py::import_error(std::string(models::kTransformersNotInstalled));
   RequireFactory(m, true);
   py::object device = self.attr("_get_device")();
   const models::Creator creator =
@@ -468,7 +466,7 @@ void BindManager(py::module_& m) {
 // creating a pipeline raises the fixed import error.
 void BindNames(py::module_& m) {
   for (const auto& [name, value] : models::kBackendNames) m.attr(name.data()) = Str(value);
-  m.attr("ERR_TRANSFORMERS_NOT_INSTALLED") = kErrTransformersNotInstalled;
+  m.attr("ERR_TRANSFORMERS_NOT_INSTALLED") = Str(models::kTransformersNotInstalled);
 }
 
 void BindCapabilities(py::module_& m) {

@@ -333,11 +333,7 @@ void MakeChunker(py::module_ m, py::object self) {
   const models::ChunkLimitPlan plan =
       models::PlanChunkLimit(configured, is_set, ModelLimit(tokenizer, model), special_tokens);
   if (plan.size) {
-    m.attr("logger").attr("info")(plan.raised ? "Chunk size %s leaves no room beside the model's "
-                                                "special tokens, using %s"
-                                              : "Chunk size %s exceeds the model's input limit, "
-                                                "using %s",
-                                  chunk_length, *plan.size);
+    m.attr("logger").attr("info")(Str(models::ChunkLimitMessage(plan)), chunk_length, *plan.size);
     max_tokens = py::int_(*plan.size);
     tokenizer.attr("model_max_length") = max_tokens;
   }
@@ -379,9 +375,7 @@ void UseCachedPipeline(py::module_ m, py::object self, py::dict entry, const py:
 void LoadTokenizer(py::module_ m, py::object self, py::object path, const py::str& path_text) {
   py::object auto_tokenizer = m.attr("AutoTokenizer");
   if (auto_tokenizer.is_none()) {
-    throw py::import_error(py::module_::import(kBackendsModule)
-                               .attr("ERR_TRANSFORMERS_NOT_INSTALLED")
-                               .cast<std::string>());
+    throw py::import_error(std::string(models::kTransformersNotInstalled));
   }
   if (!Truthy(path)) throw py::value_error("model_path must be set before loading the pipeline");
   m.attr("logger").attr("info")(py::str("Loading model components for the first time: ") +

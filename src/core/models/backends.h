@@ -26,6 +26,9 @@ inline constexpr std::string_view kDeviceCuda = "cuda";
 inline constexpr std::string_view kDeviceCpu = "cpu";
 inline constexpr std::string_view kDeviceMps = "mps";
 
+inline constexpr std::string_view kTransformersNotInstalled =
+    "transformers is not installed, make sure to add extra dependencies for 'transformers'";
+
 // The module names of the back-end and device names above, in their order.
 struct BackendName {
   std::string_view name;

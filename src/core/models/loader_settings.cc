@@ -90,4 +90,9 @@ ChunkLimitPlan PlanChunkLimit(std::optional<int64_t> chunk_size, bool size_is_se
   return {std::nullopt, *model_limit};
 }
 
+std::string_view ChunkLimitMessage(const ChunkLimitPlan& plan) {
+  return plan.raised ? "Chunk size %s leaves no room beside the model's special tokens, using %s"
+                     : "Chunk size %s exceeds the model's input limit, using %s";
+}
+
 }  // namespace zp::models

@@ -152,6 +152,10 @@ struct ChunkLimitPlan {
 ChunkLimitPlan PlanChunkLimit(std::optional<int64_t> chunk_size, bool size_is_set,
                               std::optional<int64_t> model_limit, int64_t special_tokens);
 
+// Returns the info logged when `plan` changes the size, with "%s" for the
+// configured size and then the size in force.
+std::string_view ChunkLimitMessage(const ChunkLimitPlan& plan);
+
 }  // namespace zp::models
 
 #endif  // ZP_CORE_MODELS_LOADER_SETTINGS_H_
