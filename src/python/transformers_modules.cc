@@ -41,10 +41,6 @@ constexpr const char* kNotLoaded = "the recognizer is not loaded: call load_tran
 constexpr const char* kPlainExplanation = "Identified as {} by TransformersRecognizer";
 
 constexpr const char* kLockedMarker = "_zuvo_privacy_locked";
-constexpr std::array<const char*, 11> kLockedTokenizerOperations = {
-    "_call_one",   "_encode_plus", "_batch_encode_plus",    "encode",
-    "encode_plus", "batch_encode_plus", "tokenize",         "decode",
-    "decode_batch", "convert_ids_to_tokens", "convert_tokens_to_string"};
 
 py::object Config() { return py::module_::import(kConfigModule).attr("VANDU_BERT_CONFIGURATION"); }
 
@@ -698,8 +694,8 @@ void EnsureTokenizerThreadSafe(py::object self) {
     self.attr("_tokenizer_lock") = NewRLock();
   }
   py::object wrap = self.attr("_wrap_method_with_lock");
-  for (const char* name : kLockedTokenizerOperations) {
-    wrap(tokenizer, name, self.attr("_tokenizer_lock"));
+  for (auto name : models::kLockedTokenizerOperations) {
+    wrap(tokenizer, Str(name), self.attr("_tokenizer_lock"));
   }
 }
 

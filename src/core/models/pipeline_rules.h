@@ -31,6 +31,21 @@ struct PipelineCall {
 PipelineCall PlanPipelineCall(std::optional<std::string_view> backend, bool has_lock,
                               bool texts_are_list, bool has_batch_size);
 
+// The tokenizer operations every call of which holds the recognizer's
+// tokenizer lock: a fast tokenizer's state is not safe on two threads at once.
+inline constexpr std::array<std::string_view, 11> kLockedTokenizerOperations = {
+    "_call_one",
+    "_encode_plus",
+    "_batch_encode_plus",
+    "encode",
+    "encode_plus",
+    "batch_encode_plus",
+    "tokenize",
+    "decode",
+    "decode_batch",
+    "convert_ids_to_tokens",
+    "convert_tokens_to_string"};
+
 // One pipeline call over the chunks [first, last) of a text: a list of texts
 // with the batch size when `batched`, else the single chunk `first` alone.
 struct ChunkCall {
