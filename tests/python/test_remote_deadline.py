@@ -58,7 +58,11 @@ def test_a_dripping_server_is_cut_off_at_the_time_out(call, error, reply, caplog
             call(service.url())
         took = time.monotonic() - started
     assert took < TIMEOUT + MARGIN
-    assert "1 seconds" in str(raised.value) and TEXT not in str(raised.value)
+    # The call's deadline cuts it, or on a loaded machine a gap between two drips outlasts the
+    # socket's own read time-out first; either names the time-out.
+    message = str(raised.value)
+    assert "1 seconds" in message or "read timeout=1.0" in message
+    assert TEXT not in message
     assert caplog.records == []  # the time-out reaches the caller, and only it
 
 
