@@ -274,7 +274,7 @@ py::list ArtifactEntities(const PyNlpArtifacts& a) {
 }
 
 void BindEntitySpan(py::module_& scope) {
-  py::class_<PyEntitySpan>(scope, "EntitySpan", "One named entity of a text.")
+  Class<PyEntitySpan>(scope, "EntitySpan", "One named entity of a text.")
       .def_readonly("text", &PyEntitySpan::text)
       .def_readonly("label_", &PyEntitySpan::label)
       .def_readonly("start_char", &PyEntitySpan::start_char)
@@ -286,7 +286,7 @@ void BindEntitySpan(py::module_& scope) {
 }
 
 void BindToken(py::module_& scope) {
-  py::class_<PyToken>(scope, "Token", "One token of a text.")
+  Class<PyToken>(scope, "Token", "One token of a text.")
       .def_readonly("text", &PyToken::text)
       .def_readonly("idx", &PyToken::idx)
       .def_property_readonly("lemma_", [](const PyToken& t) { return ToPyStr(t.lemma); })
@@ -301,10 +301,10 @@ void BindToken(py::module_& scope) {
 void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
   BindToken(scope);
   BindEntitySpan(scope);
-  py::class_<PyNlpArtifacts> artifacts(scope, "NlpArtifacts",
+  Class<PyNlpArtifacts> artifacts(scope, "NlpArtifacts",
                                        "What the language pipeline learnt about a text.");
   artifacts
-      .def(py::init(&NewArtifacts),
+      .def_init(&NewArtifacts,
            "entities"_a = py::none(), "tokens"_a = py::none(), "tokens_indices"_a = py::none(),
            "lemmas"_a = py::none(), "nlp_engine"_a = py::none(), "language"_a = py::none(),
            "keywords"_a = py::none())
@@ -326,7 +326,7 @@ void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
 }
 
 void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
-  py::classh<NlpEngine> base(scope, "NlpEngine", "A language pipeline per language.");
+  Classh<NlpEngine> base(scope, "NlpEngine", "A language pipeline per language.");
   base.def(
           "process_text",
           [](const NlpEngine& e, py::object text, const std::string& language) {
@@ -340,7 +340,7 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
           },
           "text"_a, "language"_a)
       .def("is_loaded", [](const NlpEngine&) { return true; });
-  py::classh<PipelineNlpEngine, NlpEngine> engine(scope, "SpacyNlpEngine",
+  Classh<PipelineNlpEngine, NlpEngine> engine(scope, "SpacyNlpEngine",
                                                   "The built-in pipelines, one per language.");
   engine.def_property_readonly("models", [](const PipelineNlpEngine& e) {
     py::list out;
@@ -354,13 +354,13 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
   });
   t.nlp_engine = engine;
 
-  py::class_<PyNlpEngineProvider> provider(scope, "NlpEngineProvider",
+  Class<PyNlpEngineProvider> provider(scope, "NlpEngineProvider",
                                            "Builds the NLP engine a configuration names.");
   provider
-      .def(py::init([](py::object nlp_configuration) {
+      .def_init([](py::object nlp_configuration) {
              return PyNlpEngineProvider{nlp_configuration.is_none() ? DefaultNlpConfiguration()
                                                                     : nlp_configuration};
-           }),
+           },
            "nlp_configuration"_a = py::none())
       .def_readonly("nlp_configuration", &PyNlpEngineProvider::nlp_configuration)
       .def("create_engine", [](const PyNlpEngineProvider& p) {
@@ -370,9 +370,9 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
 }
 
 void BindRegistry(py::module_& scope, AnalysisTypes& t) {
-  py::classh<RecognizerRegistry> registry(scope, "RecognizerRegistry",
+  Classh<RecognizerRegistry> registry(scope, "RecognizerRegistry",
                                           "The recognizers an analyzer engine may call.");
-  registry.def(py::init<>())
+  registry.def_init()
       .def(
           "load_predefined_recognizers",
           [](RecognizerRegistry& r, py::handle, py::handle) {
@@ -544,12 +544,12 @@ void WatchForPythonEnhancement(Class& lemma) {
 }
 
 void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
-  py::classh<ContextAwareEnhancer, PyContextAwareEnhancer> base(
+  Classh<ContextAwareEnhancer, PyContextAwareEnhancer> base(
       scope, "ContextAwareEnhancer", "Raises the scores of findings with context near them.");
-  base.def(py::init([](double factor, double floor, int prefix, int suffix) {
+  base.def_init([](double factor, double floor, int prefix, int suffix) {
              return std::make_unique<PyContextAwareEnhancer>(
                  Settings(factor, floor, prefix, suffix));
-           }),
+           },
            "context_similarity_factor"_a, "min_score_with_context_similarity"_a,
            "context_prefix_count"_a, "context_suffix_count"_a)
       .def(
@@ -564,15 +564,15 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
   BindEnhancerSettings(base);
   t.context_aware_enhancer = base;
 
-  py::classh<LemmaContextEnhancer, ContextAwareEnhancer, PyLemmaContextEnhancer> lemma(
+  Classh<LemmaContextEnhancer, ContextAwareEnhancer, PyLemmaContextEnhancer> lemma(
       scope, "CustomLemmaContextAwareEnhancer",
       "Raises a finding's score when a context word of its recognizer is among the keyword "
       "lemmas and lemma phrases around it, or among the caller's context words.");
   lemma
-      .def(py::init([](double factor, double floor, int prefix, int suffix, int max_phrase_words) {
+      .def_init([](double factor, double floor, int prefix, int suffix, int max_phrase_words) {
              return std::make_unique<PyLemmaContextEnhancer>(
                  Settings(factor, floor, prefix, suffix), max_phrase_words);
-           }),
+           },
            "context_similarity_factor"_a = 0.35, "min_score_with_context_similarity"_a = 0.4,
            "context_prefix_count"_a = 5, "context_suffix_count"_a = 0, "max_phrase_words"_a = 3)
       .def_property("max_phrase_words", &LemmaContextEnhancer::max_phrase_words,
@@ -631,11 +631,11 @@ py::list AnalyzeShim(const PyAnalyzerEngine& e, py::object text, const std::stri
 }
 
 void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
-  py::class_<PyAnalyzerEngine> engine(scope, "AnalyzerEngine",
+  Class<PyAnalyzerEngine> engine(scope, "AnalyzerEngine",
                                       "Runs the pipeline, the recognizers, the context enhancer, "
                                       "the score threshold and the allow list over a text.");
   engine
-      .def(py::init(&NewAnalyzerEngine),
+      .def_init(&NewAnalyzerEngine,
            "registry"_a = py::none(), "nlp_engine"_a = py::none(), "app_tracer"_a = py::none(),
            "log_decision_process"_a = false, "default_score_threshold"_a = 0.0,
            "supported_languages"_a = py::none(), "context_aware_enhancer"_a = py::none())
@@ -655,8 +655,6 @@ void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
           "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
           "regex_flags"_a = regex::kDefaultRecognizerFlags, "nlp_artifacts"_a = py::none());
   t.analyzer_engine = engine;
-  // Described here, so that the entry recorded is the one the class keeps.
-  DescribeClass(engine);
   t.analyzer_engine_analyze = OwnEntry(engine, "analyze");
 }
 

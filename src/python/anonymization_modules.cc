@@ -23,6 +23,7 @@
 #include "convert.h"
 #include "modules.h"
 #include "regex/python_flags.h"
+#include "routines.h"
 #include "shells.h"
 #include "text_analyzer.h"
 #include "type_scope.h"
@@ -39,7 +40,10 @@ constexpr const char* kTextMessage =
 constexpr const char* kOperationMessage =
     "The `operation` for anonymizer must be 'anonymize' or 'deanonymize'.";
 
-py::object Property(py::cpp_function getter) { return Builtin("property")(getter); }
+// Without a docstring of its own, a property would show the getter's C++ types.
+py::object Property(py::cpp_function getter) {
+  return Builtin("property")(getter, py::none(), py::none(), "");
+}
 
 // --- the anonymizer contract -------------------------------------------------
 
@@ -505,9 +509,8 @@ void BindTextAnonymizerImports(py::module_& m) {
 }
 
 // Construction, the two mapping views and the two text operations.
-void AddTextAnonymizerOperations(py::dict& ns, py::object module) {
-  ns["__init__"] = Method(py::cpp_function(
-      [module](py::object self, py::object text_analyzer, py::object operators,
+void AddTextAnonymizerOperations(ClassNamespace& ns, py::object module) {
+  Def(ns, "__init__", [module](py::object self, py::object text_analyzer, py::object operators,
                bool add_default_faker_operators, py::object faker_seed,
                py::object anonymizer_engine, py::object deanonymizer_mapping,
                py::object skip_format_duplicates) {
@@ -518,31 +521,27 @@ void AddTextAnonymizerOperations(py::dict& ns, py::object module) {
       "self"_a, "text_analyzer"_a, "operators"_a = py::none(),
       "add_default_faker_operators"_a = false, "faker_seed"_a = 42,
       "anonymizer_engine"_a = py::none(), "deanonymizer_mapping"_a = py::none(),
-      "skip_format_duplicates"_a = false));
+      "skip_format_duplicates"_a = false);
   ns["deanonymizer_mapping"] = Property(py::cpp_function(
       [](py::object self) { return self.attr("_deanonymizer_mapping").attr("data"); }));
   ns["anonymizer_mapping"] = Property(py::cpp_function(&InvertedMapping));
-  ns["anonymize"] = Method(
-      py::cpp_function(&TextAnonymize, "self"_a, "text"_a, "entities"_a = py::none(),
+  Def(ns, "anonymize", &TextAnonymize, "self"_a, "text"_a, "entities"_a = py::none(),
                        "language"_a = "id", "conflict_resolution"_a = py::none(),
                        "analyzer_score_threshold"_a = analysis::kTextAnalyzerScoreThreshold,
                        "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
                        "regex_flags"_a = regex::kDefaultRecognizerFlags,
-                       "Returns text with every finding and every recorded original replaced."));
-  ns["deanonymize"] = Method(py::cpp_function(&TextDeanonymize, "self"_a, "text"_a,
-                                              "Returns text with recorded replacements restored."));
+                       "Returns text with every finding and every recorded original replaced.");
+  Def(ns, "deanonymize", &TextDeanonymize, "self"_a, "text"_a,
+                                              "Returns text with recorded replacements restored.");
 }
 
 // The operator table and the mapping's reset, and the two static helpers.
-void AddTextAnonymizerUpkeep(py::dict& ns, py::object module) {
-  ns["reset_deanonymizer_mapping"] =
-      Method(py::cpp_function([module](py::object self) { ResetMapping(module, self); }));
-  ns["add_operators"] = Method(py::cpp_function(&AddOperators, "self"_a, "operators"_a));
-  ns["remove_all_operators"] = Method(py::cpp_function(&RemoveAllOperators));
-  ns["_apply_mapping_replacements"] =
-      StaticMethod(py::cpp_function(&ApplyMappingReplacements, "text"_a, "replacements"_a));
-  ns["_replace_outside_urls"] =
-      StaticMethod(py::cpp_function(&ReplaceOutsideUrls, "text"_a, "pattern"_a, "anonymized"_a));
+void AddTextAnonymizerUpkeep(ClassNamespace& ns, py::object module) {
+  Def(ns, "reset_deanonymizer_mapping", [module](py::object self) { ResetMapping(module, self); });
+  Def(ns, "add_operators", &AddOperators, "self"_a, "operators"_a);
+  Def(ns, "remove_all_operators", &RemoveAllOperators);
+  DefStatic(ns, "_apply_mapping_replacements", &ApplyMappingReplacements, "text"_a, "replacements"_a);
+  DefStatic(ns, "_replace_outside_urls", &ReplaceOutsideUrls, "text"_a, "pattern"_a, "anonymized"_a);
 }
 
 // --- the mapping module -----------------------------------------------------------
@@ -628,13 +627,13 @@ void TextAnonymizerBody(py::module_& m) {
   m.doc() = "Define the TextAnonymizer class to anonymize and deanonymize the text.";
   BindTextAnonymizerImports(m);
   py::object module = m;
-  py::dict ns;
+  ClassNamespace ns(m, "TextAnonymizer");
   ns["__doc__"] =
       "TextAnonymizer class to anonymize and deanonymize the text.\n\n"
       "One instance may be used from several threads: its mapping is guarded by a lock.";
   AddTextAnonymizerOperations(ns, module);
   AddTextAnonymizerUpkeep(ns, module);
-  MakeClass(m, "TextAnonymizer", py::make_tuple(m.attr("BaseTextAnonymizer")), ns);
+  MakeClass(m, py::make_tuple(m.attr("BaseTextAnonymizer")), ns);
 }
 
 void DeanonymizerMappingBody(py::module_& m) {
@@ -647,13 +646,13 @@ void DeanonymizerMappingBody(py::module_& m) {
   cls.attr("__module__") = m.attr("__name__");
   m.attr("DeanonymizerMapping") = cls;
 
-  m.def("format_duplicated_operator", &FormatDuplicatedOperator, "operator_name"_a, "count"_a,
+  Def(m, "format_duplicated_operator", &FormatDuplicatedOperator, "operator_name"_a, "count"_a,
         "Returns the placeholder numbered with count.");
-  m.def("create_anonymizer_mapping", &CreateAnonymizerMappingOf, "original_text"_a,
+  Def(m, "create_anonymizer_mapping", &CreateAnonymizerMappingOf, "original_text"_a,
         "analyzer_results"_a, "anonymizer_results"_a, "is_reversed"_a = false,
         "skip_format_duplicates"_a = false,
         "Returns this text's pairs: entity type -> {replacement: original} when is_reversed.");
-  m.def("get_dict_diff", &GetDictDiff, "first_mapping"_a, "second_mapping"_a,
+  Def(m, "get_dict_diff", &GetDictDiff, "first_mapping"_a, "second_mapping"_a,
         "Returns a record for every entry of second_mapping that first_mapping holds otherwise.");
 }
 
@@ -661,7 +660,7 @@ void PseudoAnonymizerMappingBody(py::module_& m) {
   m.doc() = "The table of default fake-value generators of the text anonymizer.";
   m.attr("Faker") = py::module_::import("faker").attr("Faker");
   m.attr("string") = py::module_::import("string");
-  m.def("get_pseudoanonymizer_mapping", &PseudoAnonymizerMapping, "seed"_a = py::none(),
+  Def(m, "get_pseudoanonymizer_mapping", &PseudoAnonymizerMapping, "seed"_a = py::none(),
         "Returns entity type -> one-argument function giving a fake value.");
 }
 
@@ -684,10 +683,9 @@ void FakerCompanyProviderBody(py::module_& m) {
   py::object random = py::module_::import("random");
   m.attr("BaseProvider") = base;
   m.attr("random") = random;
-  py::dict ns;
+  ClassNamespace ns(m, "CompanyProvider");
   ns["__doc__"] = "Company names with an Indonesian legal form.";
-  ns["custom_company"] = Method(py::cpp_function(
-      [random](py::object self) {
+  Def(ns, "custom_company", [random](py::object self) {
         py::object kind = random.attr("choice")(py::make_tuple("PT", "CV", "PT_Tbk"));
         py::object name = self.attr("generator").attr("company")();
         const std::string k = kind.cast<std::string>();
@@ -695,8 +693,8 @@ void FakerCompanyProviderBody(py::module_& m) {
         if (k == "PT_Tbk") return py::str("PT ") + name + py::str(" Tbk");
         return py::str("PT ") + name;
       },
-      "self"_a, "Returns 'PT ', 'CV ' or 'PT ... Tbk' around a company name."));
-  MakeClass(m, "CompanyProvider", py::make_tuple(base), ns);
+      "self"_a, "Returns 'PT ', 'CV ' or 'PT ... Tbk' around a company name.");
+  MakeClass(m, py::make_tuple(base), ns);
 }
 
 void FakerKtpProviderBody(py::module_& m) {
@@ -705,12 +703,11 @@ void FakerKtpProviderBody(py::module_& m) {
   py::object random = py::module_::import("random");
   m.attr("BaseProvider") = base;
   m.attr("random") = random;
-  py::dict ns;
+  ClassNamespace ns(m, "KTPProvider");
   ns["__doc__"] = "Indonesian identity-card (KTP) numbers.";
-  ns["ktp"] = Method(
-      py::cpp_function([random](py::object, py::object gender) { return FakeKtp(random, gender); },
-                       "self"_a, "gender"_a = "male", "Returns a 16-digit identity-card number."));
-  MakeClass(m, "KTPProvider", py::make_tuple(base), ns);
+  Def(ns, "ktp", [random](py::object, py::object gender) { return FakeKtp(random, gender); },
+                       "self"_a, "gender"_a = "male", "Returns a 16-digit identity-card number.");
+  MakeClass(m, py::make_tuple(base), ns);
 }
 
 }  // namespace zp::python

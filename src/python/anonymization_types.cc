@@ -174,9 +174,9 @@ std::string OperatorConfigRepr(const PyOperatorConfig& c) {
 }
 
 py::object BindOperatorConfig(py::module_& scope) {
-  py::class_<PyOperatorConfig> config(scope, "OperatorConfig",
+  Class<PyOperatorConfig> config(scope, "OperatorConfig",
                                       "Which operator replaces findings of a type, and how.");
-  config.def(py::init(&NewOperatorConfig), "operator_name"_a, "params"_a = py::none())
+  config.def_init(&NewOperatorConfig, "operator_name"_a, "params"_a = py::none())
       .def_readwrite("operator_name", &PyOperatorConfig::operator_name)
       .def_readwrite("params", &PyOperatorConfig::params)
       .def("__eq__", &OperatorConfigEquals)
@@ -190,6 +190,7 @@ py::object BindStrategy(py::module_& scope) {
                                              "How overlapping findings are resolved.");
   strategy.value("MERGE_SIMILAR_OR_CONTAINED", an::ConflictResolution::kMergeSimilarOrContained)
       .value("REMOVE_INTERSECTIONS", an::ConflictResolution::kRemoveIntersections);
+  DescribeEnum(strategy);
   return strategy;
 }
 
@@ -214,10 +215,10 @@ std::string OperatorResultRepr(const PyOperatorResult& r) {
 }
 
 py::object BindOperatorResult(py::module_& scope) {
-  py::class_<PyOperatorResult> result(scope, "OperatorResult",
+  Class<PyOperatorResult> result(scope, "OperatorResult",
                                       "One replacement: its span in the output, type and text.");
   result
-      .def(py::init(&NewOperatorResult), "start"_a, "end"_a, "entity_type"_a, "text"_a = py::none(),
+      .def_init(&NewOperatorResult, "start"_a, "end"_a, "entity_type"_a, "text"_a = py::none(),
            "operator"_a = "")
       .def_readwrite("start", &PyOperatorResult::start)
       .def_readwrite("end", &PyOperatorResult::end)
@@ -239,9 +240,9 @@ std::string EngineResultRepr(const PyEngineResult& r) {
 }
 
 py::object BindEngineResult(py::module_& scope) {
-  py::class_<PyEngineResult> engine_result(scope, "EngineResult",
+  Class<PyEngineResult> engine_result(scope, "EngineResult",
                                            "The engine's output text and its replacements.");
-  engine_result.def(py::init(&NewEngineResult), "text"_a = py::none(), "items"_a = py::none())
+  engine_result.def_init(&NewEngineResult, "text"_a = py::none(), "items"_a = py::none())
       .def_readwrite("text", &PyEngineResult::text)
       .def_readwrite("items", &PyEngineResult::items)
       .def("__repr__", &EngineResultRepr);
@@ -305,9 +306,9 @@ void FinishEngineConstruction(py::handle self, const py::list& steps) {
 }
 
 py::object BindAnonymizerEngine(py::module_& scope) {
-  py::class_<PyAnonymizerEngine> engine(
+  Class<PyAnonymizerEngine> engine(
       scope, "AnonymizerEngine", "Replaces findings of a text by what their operators give.");
-  engine.def(py::init<>())
+  engine.def_init()
       .def("anonymize", &EngineAnonymize, "text"_a, "analyzer_results"_a,
            "operators"_a = py::none(),
            "conflict_resolution"_a = an::ConflictResolution::kMergeSimilarOrContained,
@@ -347,9 +348,9 @@ std::string MappingRepr(const PyMapping& m) {
 }
 
 py::object BindMapping(py::module_& scope) {
-  py::class_<PyMapping> mapping(scope, "DeanonymizerMapping",
+  Class<PyMapping> mapping(scope, "DeanonymizerMapping",
                                 "The cumulative store of replacement-to-original pairs.");
-  mapping.def(py::init(&NewMapping), "mapping"_a = py::none(), "skip_format_duplicates"_a = false)
+  mapping.def_init(&NewMapping, "mapping"_a = py::none(), "skip_format_duplicates"_a = false)
       .def_property(
           "mapping", [](const PyMapping& m) { return DefaultingMapping(m.store->Data()); },
           [](PyMapping& m, py::object value) { m.store->Assign(ToMapping(value)); })
@@ -375,8 +376,6 @@ AnonymizationTypes Create() {
   t.operator_result = BindOperatorResult(scope);
   t.engine_result = BindEngineResult(scope);
   t.anonymizer_engine = BindAnonymizerEngine(scope);
-  // Described here, so that the entries recorded are the ones the class keeps.
-  DescribeClass(t.anonymizer_engine);
   py::list steps;
   for (const char* name : kEngineSteps) steps.append(OwnEntry(t.anonymizer_engine, name));
   ExtendInit(t.anonymizer_engine,

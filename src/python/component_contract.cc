@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "routines.h"
 #include "shells.h"
 
 namespace zp::python {
@@ -31,13 +32,13 @@ py::object MakeContractClass(py::module_& m, const ComponentParts& parts, const 
   globals["_execute"] = entry;
   const std::string source = kEntryShell + contract.abstract_source;
   py::dict shell = CompileShell(source.c_str(), globals, m.attr("__name__").cast<std::string>());
-  py::dict ns;
+  ClassNamespace ns(m, contract.class_name);
   ns["__doc__"] = contract.doc;
-  for (const char* name : contract.abstract_names) ns[name] = shell[name];
-  ns["execute"] = parts.main(shell["execute"]);
+  for (const char* name : contract.abstract_names) ns.Add(name, shell[name]);
+  ns.Add("execute", parts.main(shell["execute"]));
   ns["_run"] = shell["_run"];
   // The metaclass comes from the abstract base.
-  return MakeClass(m, contract.class_name, py::make_tuple(parts.component, parts.abc_base), ns);
+  return MakeClass(m, py::make_tuple(parts.component, parts.abc_base), ns);
 }
 
 void RequireNonBlankString(const py::dict& kwargs, const char* key, const char* message) {

@@ -214,9 +214,9 @@ py::dict MetadataToDict(const RecognitionMetadata& m) {
 }
 
 void BindMetadata(py::module_& scope, EngineTypes& t) {
-  py::class_<RecognitionMetadata> metadata(scope, "RecognitionMetadata",
+  Class<RecognitionMetadata> metadata(scope, "RecognitionMetadata",
                                            "Facts a recognizer attached to a finding.");
-  metadata.def(py::init<>())
+  metadata.def_init()
       .def("__getitem__",
            [](const RecognitionMetadata& m, const std::string& key) {
              const auto* v = m.Find(key);
@@ -262,10 +262,10 @@ void BindMetadata(py::module_& scope, EngineTypes& t) {
 }
 
 void BindExplanation(py::module_& scope, EngineTypes& t) {
-  py::classh<AnalysisExplanation> explanation(scope, "AnalysisExplanation",
+  Classh<AnalysisExplanation> explanation(scope, "AnalysisExplanation",
                                               "Why a finding was made and how its score changed.");
   explanation
-      .def(py::init([](std::string recognizer, double original_score,
+      .def_init([](std::string recognizer, double original_score,
                        std::optional<std::string> pattern_name, std::optional<std::string> pattern,
                        std::optional<bool> validation_result,
                        std::optional<std::string> textual_explanation,
@@ -277,7 +277,7 @@ void BindExplanation(py::module_& scope, EngineTypes& t) {
              e->textual_explanation = std::move(textual_explanation);
              e->regex_flags = regex_flags;
              return e;
-           }),
+           },
            "recognizer"_a, "original_score"_a, "pattern_name"_a = py::none(),
            "pattern"_a = py::none(), "validation_result"_a = py::none(),
            "textual_explanation"_a = py::none(), "regex_flags"_a = py::none())
@@ -333,10 +333,10 @@ std::string ResultRepr(const RecognizerResult& r) {
 }
 
 void BindResult(py::module_& scope, EngineTypes& t) {
-  py::class_<RecognizerResult> result(
+  Class<RecognizerResult> result(
       scope, "RecognizerResult", "A finding: an entity type over a span of text, with a score.");
   result
-      .def(py::init(&NewResult),
+      .def_init(&NewResult,
            "entity_type"_a, "start"_a, "end"_a, "score"_a, "analysis_explanation"_a = py::none(),
            "recognition_metadata"_a = py::none())
       .def_readwrite("entity_type", &RecognizerResult::entity_type)
@@ -388,11 +388,11 @@ void BindResult(py::module_& scope, EngineTypes& t) {
 }
 
 void BindPattern(py::module_& scope, EngineTypes& t) {
-  py::classh<Pattern> pattern(scope, "Pattern", "A named regular expression and its score.");
+  Classh<Pattern> pattern(scope, "Pattern", "A named regular expression and its score.");
   pattern
-      .def(py::init([](std::string name, std::string regex, double score) {
+      .def_init([](std::string name, std::string regex, double score) {
              return std::make_shared<Pattern>(std::move(name), std::move(regex), score);
-           }),
+           },
            "name"_a, "regex"_a, "score"_a)
       .def_property("name", &Pattern::name, &Pattern::set_name)
       .def_property_readonly("regex", &Pattern::regex)
@@ -414,17 +414,17 @@ void BindPattern(py::module_& scope, EngineTypes& t) {
 }
 
 void BindEntityRecognizer(py::module_& scope, EngineTypes& t) {
-  py::classh<EntityRecognizer, PyEntityRecognizer> entity(
+  Classh<EntityRecognizer, PyEntityRecognizer> entity(
       scope, "EntityRecognizer", "Base of every recognizer; subclass it and implement analyze.");
   entity
-      .def(py::init([](py::handle supported_entities, std::optional<std::string> name,
+      .def_init([](py::handle supported_entities, std::optional<std::string> name,
                        std::string supported_language, std::string version, py::handle context) {
              auto r = std::make_unique<PyEntityRecognizer>(
                  ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
                  std::move(version), ToStrings(context));
              if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
              return r;
-           }),
+           },
            "supported_entities"_a, "name"_a = py::none(),
            "supported_language"_a = EntityRecognizer::kDefaultLanguage,
            "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none())
@@ -514,11 +514,11 @@ std::unique_ptr<Py> NewPredefinedPatternRecognizer(py::handle patterns, py::hand
 }
 
 void BindPatternRecognizer(py::module_& scope, EngineTypes& t) {
-  py::classh<PatternRecognizer, EntityRecognizer, PyPatternRecognizer> pattern_recognizer(
+  Classh<PatternRecognizer, EntityRecognizer, PyPatternRecognizer> pattern_recognizer(
       scope, "PatternRecognizer",
       "Reports every match of its patterns and every deny-list word as a finding.");
   pattern_recognizer
-      .def(py::init(&NewPatternRecognizer),
+      .def_init(&NewPatternRecognizer,
            "supported_entity"_a, "name"_a = py::none(),
            "supported_language"_a = EntityRecognizer::kDefaultLanguage, "patterns"_a = py::none(),
            "deny_list"_a = py::none(), "context"_a = py::none(), "deny_list_score"_a = 1.0,
@@ -559,11 +559,10 @@ void BindPatternRecognizer(py::module_& scope, EngineTypes& t) {
 }
 
 void BindCreditCardRecognizer(py::module_& scope, EngineTypes& t) {
-  py::classh<CreditCardRecognizer, PatternRecognizer, PyCreditCardRecognizer> credit_card(
+  Classh<CreditCardRecognizer, PatternRecognizer, PyCreditCardRecognizer> credit_card(
       scope, "CreditCardRecognizer", "Card numbers whose digits pass the Luhn check.");
-  credit_card.def(
-      py::init(&NewPredefinedPatternRecognizer<PyCreditCardRecognizer,
-                                               analysis::predefined::CreditCardOptions>),
+  credit_card.def_init(&NewPredefinedPatternRecognizer<PyCreditCardRecognizer,
+                                               analysis::predefined::CreditCardOptions>,
       "patterns"_a = py::none(), "context"_a = py::none(),
       "supported_language"_a = EntityRecognizer::kDefaultLanguage,
       "supported_entity"_a = std::string(analysis::predefined::kCreditCardEntity),
@@ -574,10 +573,10 @@ void BindCreditCardRecognizer(py::module_& scope, EngineTypes& t) {
 
 void BindEmailRecognizer(py::module_& scope, EngineTypes& t) {
   using analysis::predefined::EmailRecognizer;
-  py::classh<EmailRecognizer, PatternRecognizer, PyEmailRecognizer> email(scope, "EmailRecognizer",
+  Classh<EmailRecognizer, PatternRecognizer, PyEmailRecognizer> email(scope, "EmailRecognizer",
                                                                           "E-mail addresses.");
-  email.def(py::init(&NewPredefinedPatternRecognizer<PyEmailRecognizer,
-                                                     analysis::predefined::EmailOptions>),
+  email.def_init(&NewPredefinedPatternRecognizer<PyEmailRecognizer,
+                                                     analysis::predefined::EmailOptions>,
             "patterns"_a = py::none(), "context"_a = py::none(),
             "supported_language"_a = EntityRecognizer::kDefaultLanguage,
             "supported_entity"_a = std::string(analysis::predefined::kEmailEntity),
@@ -588,10 +587,10 @@ void BindEmailRecognizer(py::module_& scope, EngineTypes& t) {
 
 void BindPhoneRecognizer(py::module_& scope, EngineTypes& t) {
   using analysis::predefined::PhoneRecognizer;
-  py::classh<PhoneRecognizer, EntityRecognizer, PyPhoneRecognizer> phone(
+  Classh<PhoneRecognizer, EntityRecognizer, PyPhoneRecognizer> phone(
       scope, "PhoneRecognizer", "Telephone numbers, through libphonenumber.");
   phone
-      .def(py::init([](py::handle context, std::string supported_language,
+      .def_init([](py::handle context, std::string supported_language,
                        std::string supported_entity, py::handle supported_regions,
                        std::optional<std::string> name) {
              analysis::predefined::PhoneOptions o;
@@ -603,7 +602,7 @@ void BindPhoneRecognizer(py::module_& scope, EngineTypes& t) {
              auto r = std::make_unique<PyPhoneRecognizer>(std::move(o));
              if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
              return r;
-           }),
+           },
            "context"_a = py::none(), "supported_language"_a = EntityRecognizer::kDefaultLanguage,
            "supported_entity"_a = std::string(analysis::predefined::kPhoneEntity),
            "supported_regions"_a = py::none(), "name"_a = py::none())

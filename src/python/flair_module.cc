@@ -22,6 +22,7 @@
 #include "models/model_text.h"
 #include "modules.h"
 #include "python_lock.h"
+#include "routines.h"
 #include "shells.h"
 
 namespace zp::python {
@@ -216,7 +217,7 @@ py::object LoadModel(py::module_ m, py::object self, py::object language) {
 // --- FlairRecognizer: binders ----------------------------------------------
 
 // The class attributes, read from the core's tables.
-void AddTables(py::dict& ns) {
+void AddTables(ClassNamespace& ns) {
   py::list entities;
   for (auto member : flair::kEntityMembers) entities.append(Member(member));
   ns["ENTITIES"] = entities;
@@ -237,47 +238,40 @@ void AddTables(py::dict& ns) {
   ns["MODEL_CACHE"] = py::dict();
 }
 
-void AddRecognizerMethods(py::module_ m, py::dict& ns) {
-  ns["__init__"] = Method(py::cpp_function(
-      &InitRecognizer, "self"_a, "supported_language"_a = "en", "supported_entities"_a = py::none(),
-      "check_label_groups"_a = py::none(), "model"_a = py::none()));
-  ns["load"] = Method(py::cpp_function([](py::object) {}, py::name("load"), "self"_a,
-                                       "Does nothing: the model is ready once constructed."));
-  ns["get_supported_entities"] =
-      Method(py::cpp_function([](py::object self) { return self.attr("supported_entities"); },
-                              py::name("get_supported_entities"), "self"_a,
-                              "Returns the entity types this recognizer reports."));
-  ns["analyze"] = Method(py::cpp_function(
-      [m](py::object self, py::object text, py::object entities, py::object) {
+void AddRecognizerMethods(py::module_ m, ClassNamespace& ns) {
+  Def(ns, "__init__", &InitRecognizer, "self"_a, "supported_language"_a = "en", "supported_entities"_a = py::none(),
+      "check_label_groups"_a = py::none(), "model"_a = py::none());
+  Def(ns, "load", [](py::object) {}, "self"_a,
+                                       "Does nothing: the model is ready once constructed.");
+  Def(ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); },
+                              "self"_a,
+                              "Returns the entity types this recognizer reports.");
+  Def(ns, "analyze", [m](py::object self, py::object text, py::object entities, py::object) {
         return Analyze(m, self, text, entities);
       },
-      py::name("analyze"), "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
-      "Returns the tagger's persons, places and organisations in text."));
+      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
+      "Returns the tagger's persons, places and organisations in text.");
 }
 
 // The steps that construction and analysis call through self, so that a
 // subclass may replace them.
-void AddStepMethods(py::module_ m, py::dict& ns) {
-  ns["_convert_to_recognizer_result"] = Method(
-      py::cpp_function(&ToRecognizerResult, py::name("_convert_to_recognizer_result"), "self"_a,
-                       "entity"_a, "explanation"_a, "Returns the finding of a tagged span."));
-  ns["build_flair_explanation"] = Method(py::cpp_function(
-      &Explanation, py::name("build_flair_explanation"), "self"_a, "original_score"_a,
-      "explanation"_a, "Returns the explanation of a finding with its score."));
-  ns["_load_model"] = Method(py::cpp_function(
-      [m](py::object self, py::object language) { return LoadModel(m, self, language); },
-      py::name("_load_model"), "self"_a, "language"_a,
-      "Returns the tagger of a language, loaded once per model identifier."));
-  ns["_check_label"] = StaticMethod(py::cpp_function(
-      [](py::object entity, py::object label, py::object check_label_groups) {
+void AddStepMethods(py::module_ m, ClassNamespace& ns) {
+  Def(ns, "_convert_to_recognizer_result", &ToRecognizerResult, "self"_a,
+                       "entity"_a, "explanation"_a, "Returns the finding of a tagged span.");
+  Def(ns, "build_flair_explanation", &Explanation, "self"_a, "original_score"_a,
+      "explanation"_a, "Returns the explanation of a finding with its score.");
+  Def(ns, "_load_model", [m](py::object self, py::object language) { return LoadModel(m, self, language); },
+      "self"_a, "language"_a,
+      "Returns the tagger of a language, loaded once per model identifier.");
+  DefStatic(ns, "_check_label", [](py::object entity, py::object label, py::object check_label_groups) {
         return CheckLabel(entity, label, check_label_groups);
       },
-      py::name("_check_label"), "entity"_a, "label"_a, "check_label_groups"_a,
-      "Returns whether a group holds both the entity type and the model label."));
+      "entity"_a, "label"_a, "check_label_groups"_a,
+      "Returns whether a group holds both the entity type and the model label.");
 }
 
-py::dict ClassNamespace(py::module_ m) {
-  py::dict ns;
+ClassNamespace FlairNamespace(py::module_& m) {
+  ClassNamespace ns(m, "FlairRecognizer");
   ns["__doc__"] =
       "Recognize persons, places and organisations with a Flair sequence-tagging model.";
   AddTables(ns);
@@ -294,7 +288,8 @@ void FlairRecognizerBody(py::module_& m) {
   AddEngineNames(m);
   m.attr("Entities") = Entities();
   ImportFlair(m);
-  MakeClass(m, "FlairRecognizer", py::make_tuple(Engine().entity_recognizer), ClassNamespace(m));
+  ClassNamespace ns = FlairNamespace(m);
+  MakeClass(m, py::make_tuple(Engine().entity_recognizer), ns);
 }
 
 }  // namespace zp::python

@@ -36,7 +36,6 @@ class ModuleTreeImporter {
     const ModuleEntry* entry = FindModule(name);
     if (!entry) throw py::import_error("no such module in zuvo_privacy: " + name);
     entry->body(module);
-    DescribeModule(module);
   }
 
   // A virtual folder per package: nothing needs to exist there.
@@ -62,7 +61,7 @@ py::object ImporterType() {
   return storage
       .call_once_and_store_result([] {
         py::module_ scope = TypeScope("zuvo_privacy._import");
-        py::class_<ModuleTreeImporter> cls(scope, "ModuleTreeImporter",
+        Class<ModuleTreeImporter> cls(scope, "ModuleTreeImporter",
                                            "Finds and loads the modules of zuvo_privacy.");
         cls.def(
                "find_spec",

@@ -16,6 +16,7 @@
 #include "models/backends.h"
 #include "models/loader_settings.h"
 #include "modules.h"
+#include "routines.h"
 #include "shells.h"
 
 namespace zp::python {
@@ -417,27 +418,22 @@ py::object OptimizedCreator(py::module_ m, models::Creator creator) {
 
 // --- OptimumPipelineManager: binders ---------------------------------------
 
-void BindReports(py::module_ m, py::dict& ns) {
-  ns["_get_device"] =
-      Method(py::cpp_function([m](py::object self) { return DeviceObject(self, m); }, "self"_a));
-  ns["get_pipeline"] =
-      Method(py::cpp_function([](py::object self) { return self.attr("pipeline"); }, "self"_a));
-  ns["get_backend_info"] = Method(py::cpp_function(&BackendInfo, "self"_a));
-  ns["_get_optimization_info"] = Method(
-      py::cpp_function([m](py::object self) { return OptimizationInfo(m, self); }, "self"_a));
+void BindReports(py::module_ m, ClassNamespace& ns) {
+  Def(ns, "_get_device", [m](py::object self) { return DeviceObject(self, m); }, "self"_a);
+  Def(ns, "get_pipeline", [](py::object self) { return self.attr("pipeline"); }, "self"_a);
+  Def(ns, "get_backend_info", &BackendInfo, "self"_a);
+  Def(ns, "_get_optimization_info", [m](py::object self) { return OptimizationInfo(m, self); }, "self"_a);
 }
 
-void BindCreators(py::module_ m, py::dict& ns) {
-  ns["create_pipeline"] = Method(py::cpp_function(
-      [m](py::object self, py::object model_path, py::object tokenizer,
+void BindCreators(py::module_ m, ClassNamespace& ns) {
+  Def(ns, "create_pipeline", [m](py::object self, py::object model_path, py::object tokenizer,
           py::object aggregation_strategy, py::object ignore_labels) {
         CreatePipeline(m, self, {model_path, tokenizer, aggregation_strategy, ignore_labels});
       },
       "self"_a, "model_path"_a, "tokenizer"_a,
       "aggregation_strategy"_a = Str(models::kDefaultAggregation), "ignore_labels"_a = py::none(),
-      "Builds the pipeline on the chosen back-end."));
-  ns["_create_session_options"] =
-      Method(py::cpp_function([m](py::object self) { return SessionOptions(m, self); }, "self"_a));
+      "Builds the pipeline on the chosen back-end.");
+  Def(ns, "_create_session_options", [m](py::object self) { return SessionOptions(m, self); }, "self"_a);
   for (auto creator : {models::Creator::kCuda, models::Creator::kOnnx, models::Creator::kOpenVino,
                        models::Creator::kMps}) {
     ns[Str(models::StepsOf(creator).method)] = OptimizedCreator(m, creator);
@@ -447,17 +443,15 @@ void BindCreators(py::module_ m, py::dict& ns) {
 }
 
 void BindManager(py::module_& m) {
-  py::dict ns;
+  ClassNamespace ns(m, "OptimumPipelineManager");
   ns["__doc__"] =
       "Chooses the inference back-end and device of the token-classification pipeline and "
       "builds the pipeline on it.";
-  ns["__init__"] = Method(py::cpp_function(&InitManager, "self"_a, "config"_a));
-  ns["_detect_optimal_backend"] =
-      Method(py::cpp_function([m](py::object self) { DetectBackend(m, self); }, "self"_a));
+  Def(ns, "__init__", &InitManager, "self"_a, "config"_a);
+  Def(ns, "_detect_optimal_backend", [m](py::object self) { DetectBackend(m, self); }, "self"_a);
   BindCreators(m, ns);
   BindReports(m, ns);
-  MakeClass(m, "OptimumPipelineManager",
-            py::make_tuple(py::module_::import("builtins").attr("object")), ns);
+  MakeClass(m, py::make_tuple(py::module_::import("builtins").attr("object")), ns);
 }
 
 // --- module -----------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine_types.h"
 #include "modules.h"
 #include "predefined_recognizers/credit_card_recognizer.h"
+#include "routines.h"
 #include "shells.h"
 #include "system_recognizers/credit_card.h"
 #include "system_recognizers/project_name.h"
@@ -69,7 +70,7 @@ struct PatternOnlyClass {
 
 // Puts the lists where the layout keeps them: on the module or in `ns`, the
 // body of the class.
-void PlacePatternOnlyLists(py::module_& m, py::dict& ns, const PatternOnlyClass& c) {
+void PlacePatternOnlyLists(py::module_& m, ClassNamespace& ns, const PatternOnlyClass& c) {
   const SystemRecognizer& row = c.row;
   if (row.layout == Layout::kModuleLevel) {
     m.attr(ToPyStr(row.patterns_attribute)) = c.patterns;
@@ -126,16 +127,16 @@ void PatternOnlyRecognizerBody(py::module_& m) {
   const PatternOnlyClass c{row, EntitiesEnum()[ToPyStr(row.entity_member)],
                            PatternList(row.patterns), StringList(row.context)};
 
-  py::dict ns;
+  ClassNamespace ns(m, row.class_name);
   ns["__doc__"] = ToPyStr(row.class_doc);
   PlacePatternOnlyLists(m, ns, c);
   py::object base = Engine().pattern_recognizer;
-  py::object cls = MakeClass(m, row.class_name, py::make_tuple(base), ns);
-  cls.attr("__init__") = py::cpp_function(
+  py::object cls = MakeClass(m, py::make_tuple(base), ns);
+  DefMethod(cls, "__init__",
       [c, base](py::object self, py::object supported_language) {
         InitPatternOnlyRecognizer(c, base, std::move(self), std::move(supported_language));
       },
-      py::is_method(cls), "supported_language"_a = "id");
+      "supported_language"_a = "id");
 }
 
 void CreditCardRecognizerBody(py::module_& m) {
@@ -145,15 +146,15 @@ void CreditCardRecognizerBody(py::module_& m) {
   m.attr("BaseCreditCardRecognizer") = base;
   m.attr("CREDIT_CARD_BASE_SCORE") = recognizers::kCreditCardBaseScore;
 
-  py::dict ns;
+  ClassNamespace ns(m, row.class_name);
   ns["__doc__"] = ToPyStr(row.class_doc);
   ns["DEFAULT_CONTEXT"] = StringList(recognizers::CreditCardDefaultContext());
   py::object normalize = py::cpp_function(
       [](py::handle term) { return term.attr("strip")().attr("lower")(); }, "term"_a,
       "Returns the term without surrounding white space, in lower case.");
   ns["_normalize_context_term"] = py::module_::import("builtins").attr("staticmethod")(normalize);
-  py::object cls = MakeClass(m, row.class_name, py::make_tuple(base), ns);
-  cls.attr("__init__") = py::cpp_function(
+  py::object cls = MakeClass(m, py::make_tuple(base), ns);
+  DefMethod(cls, "__init__",
       [base](py::object self, py::object supported_language, py::kwargs kwargs) {
         base.attr("__init__")(self, "supported_language"_a = supported_language, **kwargs);
         py::object normalize_term = self.attr("_normalize_context_term");
@@ -169,7 +170,7 @@ void CreditCardRecognizerBody(py::module_& m) {
             StringList(recognizers::MergeContextTerms(base_terms, default_terms));
         recognizers::ApplyCreditCardScoreCap(self.cast<analysis::PatternRecognizer&>());
       },
-      py::is_method(cls), "supported_language"_a = "id");
+      "supported_language"_a = "id");
 }
 
 void ProjectNameRecognizerBody(py::module_& m) {
@@ -181,13 +182,13 @@ void ProjectNameRecognizerBody(py::module_& m) {
   py::object member = EntitiesEnum()[ToPyStr(row.entity_member)];
   py::object base = Engine().pattern_recognizer;
 
-  py::dict ns;
+  ClassNamespace ns(m, row.class_name);
   ns["__doc__"] = ToPyStr(row.class_doc);
   py::list default_names = StringList(recognizers::DefaultProjectNames());
   ns["_default_project_names"] = default_names;
   ns["_context"] = StringList(recognizers::ProjectContext());
   ns["_deny_list"] = default_names;
-  py::object cls = MakeClass(m, row.class_name, py::make_tuple(base), ns);
+  py::object cls = MakeClass(m, py::make_tuple(base), ns);
   cls.attr("_generate_patterns") = py::cpp_function(
       [](py::object self, py::object additional_project_names) {
         std::vector<std::string> names =
@@ -198,7 +199,7 @@ void ProjectNameRecognizerBody(py::module_& m) {
         return PatternList(recognizers::GenerateProjectPatterns(names));
       },
       py::is_method(cls), "additional_project_names"_a = py::none());
-  cls.attr("__init__") = py::cpp_function(
+  DefMethod(cls, "__init__",
       [&row, member, base](py::object self, py::object supported_language,
                            py::object additional_project_names) {
         self.attr("PATTERNS") = self.attr("_generate_patterns")(additional_project_names);
@@ -209,7 +210,7 @@ void ProjectNameRecognizerBody(py::module_& m) {
         self.cast<analysis::PatternRecognizer&>().set_exclude_url_overlaps(
             row.exclude_url_overlaps);
       },
-      py::is_method(cls), "supported_language"_a = "id", "additional_project_names"_a = py::none());
+      "supported_language"_a = "id", "additional_project_names"_a = py::none());
 }
 
 }  // namespace zp::python

@@ -36,6 +36,7 @@
 #include "remote/remote_results.h"
 #include "remote/request_body.h"
 #include "remote_types.h"
+#include "routines.h"
 #include "shells.h"
 #include "system_recognizers/table.h"
 #include "text/redaction.h"
@@ -515,52 +516,47 @@ void NerBaseInit(py::handle remote_base, const py::object& entities_default, py:
 
 py::object BaseClass(py::module_& m, py::object remote_base, py::object entities_default) {
   py::object logger = m.attr("logger");
-  py::dict ns;
+  ClassNamespace ns(m, "OrvaneNerApiRemoteRecognizerBase");
   ns["__doc__"] =
       "Shared part of the recognizers of the entity-recognition service: endpoint, headers "
       "and the conversion of its answer.";
   ns["DEFAULT_EXPLANATION"] = kNerExplanation;
   ns[kMaxAnswerBytesName] = remote::kDefaultMaxAnswerBytes;
-  ns["__init__"] = Method(py::cpp_function(
-      [remote_base, entities_default](py::object self, py::object api_url,
+  Def(ns, "__init__", [remote_base, entities_default](py::object self, py::object api_url,
                                       py::object supported_entities, py::object api_headers,
                                       py::object supported_language) {
         NerBaseInit(remote_base, entities_default, self, api_url, supported_entities, api_headers,
                     supported_language);
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
-      "supported_language"_a = "en"));
-  ns["convert_response_to_recognizer_result"] = StaticMethod(py::cpp_function(
-      [logger](py::object entities, py::object ner_results, py::object recognizer_name,
+      "supported_language"_a = "en");
+  DefStatic(ns, "convert_response_to_recognizer_result", [logger](py::object entities, py::object ner_results, py::object recognizer_name,
                py::object default_explanation) {
         return NerResults(entities, ToAnswer(ner_results), std::nullopt, recognizer_name,
                           default_explanation, logger);
       },
       "entities"_a, "ner_results"_a, "recognizer_name"_a, "default_explanation"_a,
-      "Returns the findings of a decoded answer of the service."));
-  ns["build_analysis_explanation"] = StaticMethod(py::cpp_function(
-      [](py::object recognizer_name, py::object score, py::object explanation) {
+      "Returns the findings of a decoded answer of the service.");
+  DefStatic(ns, "build_analysis_explanation", [](py::object recognizer_name, py::object score, py::object explanation) {
         return Engine().analysis_explanation("recognizer"_a = recognizer_name,
                                              "original_score"_a = score,
                                              "textual_explanation"_a = explanation);
       },
-      "recognizer_name"_a, "score"_a, "explanation"_a));
-  ns["_convert_response_to_recognizer_result"] = Method(py::cpp_function(
-      [](py::object self, py::object entities, py::object ner_results) {
+      "recognizer_name"_a, "score"_a, "explanation"_a);
+  Def(ns, "_convert_response_to_recognizer_result", [](py::object self, py::object entities, py::object ner_results) {
         return self.attr("convert_response_to_recognizer_result")(
             "entities"_a = entities, "ner_results"_a = ner_results,
             "recognizer_name"_a = py::type::of(self).attr("__name__"),
             "default_explanation"_a = self.attr("DEFAULT_EXPLANATION"));
       },
-      "self"_a, "entities"_a, "ner_results"_a));
-  ns["_build_analysis_explanation"] = Method(py::cpp_function(
-      [](py::object self, py::object score, py::object explanation) {
+      "self"_a, "entities"_a, "ner_results"_a);
+  Def(ns, "_build_analysis_explanation", [](py::object self, py::object score, py::object explanation) {
         return self.attr("build_analysis_explanation")(
             "recognizer_name"_a = py::type::of(self).attr("__name__"), "score"_a = score,
             "explanation"_a = explanation);
       },
-      "self"_a, "score"_a, "explanation"_a));
-  return MakeClass(m, "OrvaneNerApiRemoteRecognizerBase", py::make_tuple(remote_base), ns);
+      "self"_a, "score"_a, "explanation"_a);
+  return MakeClass(m, py::make_tuple(remote_base), ns);
 }
 
 // How the recognizers of the entity-recognition service take an answer: the
@@ -594,10 +590,9 @@ py::object SyncClass(py::module_& m, py::object base) {
   py::object exceptions = m.attr("requests").attr("exceptions");
   const NerAnswering answering{base, m.attr("logger"), remote::HttpClient::kRequests,
                                exceptions.attr("HTTPError"), exceptions.attr("JSONDecodeError")};
-  py::dict ns;
+  ClassNamespace ns(m, "OrvaneNerApiRemoteRecognizer");
   ns["__doc__"] = "Recognizer that asks the entity-recognition service with one blocking POST.";
-  ns["__init__"] = Method(py::cpp_function(
-      [base](py::object self, py::object api_url, py::object supported_entities,
+  Def(ns, "__init__", [base](py::object self, py::object api_url, py::object supported_entities,
              py::object api_headers, py::object api_timeout, py::object supported_language) {
         base.attr("__init__")(
             self, "api_url"_a = api_url, "supported_entities"_a = supported_entities,
@@ -605,14 +600,13 @@ py::object SyncClass(py::module_& m, py::object base) {
         self.attr("api_timeout") = api_timeout;
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
-      "api_timeout"_a = 60.0, "supported_language"_a = "en"));
-  ns["analyze"] = Method(py::cpp_function(
-      [answering](py::object self, py::object text, py::object entities, py::object) {
+      "api_timeout"_a = 60.0, "supported_language"_a = "en");
+  Def(ns, "analyze", [answering](py::object self, py::object text, py::object entities, py::object) {
         return SyncAnalyze(answering, self, text, entities);
       },
       "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
-      "Returns the service's findings in text."));
-  return MakeClass(m, "OrvaneNerApiRemoteRecognizer", py::make_tuple(base), ns);
+      "Returns the service's findings in text.");
+  return MakeClass(m, py::make_tuple(base), ns);
 }
 
 bool Given(py::handle path) {
@@ -997,8 +991,9 @@ void CheckCertificatePair(py::handle client_cert_path, py::handle client_key_pat
   }
 }
 
-py::cpp_function AsyncInit(py::object base) {
-  return py::cpp_function(
+void DefAsyncInit(ClassNamespace& ns, py::object base) {
+  Def(
+      ns, "__init__",
       [base](py::object self, py::object api_url, py::object supported_entities,
              py::object api_headers, py::object api_timeout, py::object api_connect_timeout,
              py::object max_connections, py::object max_keepalive_connections,
@@ -1090,16 +1085,16 @@ py::object AsyncClass(py::module_& m, py::object base) {
   py::dict shell =
       CompileShell(kAsyncShell, AsyncShellGlobals(parts), m.attr("__name__").cast<std::string>());
   parts->keeper = shell["_keep_until_loop_ends"];
-  py::dict ns;
+  ClassNamespace ns(m, "OrvaneNerApiRemoteRecognizerAsync");
   ns["__doc__"] =
       "Recognizer that asks the entity-recognition service through a pooled asynchronous "
       "client, bound to the event loop it was made in, with optional mutual TLS.";
   ns["DEFAULT_EXPLANATION"] = kNerAsyncExplanation;
-  ns["__init__"] = Method(AsyncInit(base));
+  DefAsyncInit(ns, base);
   for (const char* name : {"analyze", "_get_client", "close", "__aenter__", "__aexit__"}) {
-    ns[name] = shell[name];
+    ns.Add(name, shell[name]);
   }
-  return MakeClass(m, "OrvaneNerApiRemoteRecognizerAsync", py::make_tuple(base), ns);
+  return MakeClass(m, py::make_tuple(base), ns);
 }
 
 // --- Prosa ---------------------------------------------------------------
@@ -1225,37 +1220,32 @@ py::object ProsaAnalyze(const ProsaParts& p, py::handle self, py::handle text,
   return self.attr("_post_process")(results, entities);
 }
 
-py::dict ProsaNamespace(const ProsaParts& p, py::handle default_entities) {
-  py::dict ns;
+ClassNamespace ProsaNamespace(py::module_& m, const ProsaParts& p, py::handle default_entities) {
+  ClassNamespace ns(m, "ProsaRemoteRecognizer");
   ns["__doc__"] = "Recognize persons, organisations and places with the Prosa NER service.";
   ns[kMaxAnswerBytesName] = remote::kDefaultMaxAnswerBytes;
-  ns["__init__"] = Method(py::cpp_function(
-      [p](py::object self, py::object prosa_api_url, py::object prosa_api_key,
+  Def(ns, "__init__", [p](py::object self, py::object prosa_api_url, py::object prosa_api_key,
           py::object supported_entities_list) {
         ProsaInit(p, self, prosa_api_url, prosa_api_key, supported_entities_list);
       },
       "self"_a, "prosa_api_url"_a, "prosa_api_key"_a,
-      "supported_entities_list"_a = default_entities));
+      "supported_entities_list"_a = default_entities);
   ns["_convert_response_to_recognizer_result"] = StaticMethod(p.own_convert);
-  ns["get_supported_entities"] = Method(py::cpp_function(
-      [](py::object self) -> py::object { return self.attr("supported_entities_list"); },
-      "self"_a));
-  ns["_filter_supported_entities"] = Method(py::cpp_function(
-      [](py::object self, py::object recognizer_results, py::object entities) {
+  Def(ns, "get_supported_entities", [](py::object self) -> py::object { return self.attr("supported_entities_list"); },
+      "self"_a);
+  Def(ns, "_filter_supported_entities", [](py::object self, py::object recognizer_results, py::object entities) {
         return FilterSupportedEntities(self, recognizer_results, entities);
       },
-      "self"_a, "recognizer_results"_a, "entities"_a = py::none()));
-  ns["_post_process"] = Method(py::cpp_function(
-      [](py::object self, py::object recognizer_results, py::object entities) {
+      "self"_a, "recognizer_results"_a, "entities"_a = py::none());
+  Def(ns, "_post_process", [](py::object self, py::object recognizer_results, py::object entities) {
         return PostProcess(self, recognizer_results, entities);
       },
-      "self"_a, "recognizer_results"_a, "entities"_a));
-  ns["analyze"] = Method(py::cpp_function(
-      [p](py::object self, py::object text, py::object entities, py::object) {
+      "self"_a, "recognizer_results"_a, "entities"_a);
+  Def(ns, "analyze", [p](py::object self, py::object text, py::object entities, py::object) {
         return ProsaAnalyze(p, self, text, entities);
       },
       "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
-      "Returns the Prosa service's findings in text."));
+      "Returns the Prosa service's findings in text.");
   return ns;
 }
 
@@ -1303,8 +1293,9 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
   m.attr("RemoteRecognizer") = remote_base;
   const ProsaParts parts{remote_base, requests, m.attr("logger"),
                          constants.attr("ProsaNERConstant"), ProsaConvert()};
-  py::dict ns = ProsaNamespace(parts, constants.attr("DEFAULT_PROSA_SUPPORTED_PII_ENTITIES"));
-  MakeClass(m, "ProsaRemoteRecognizer", py::make_tuple(remote_base), ns);
+  ClassNamespace ns =
+      ProsaNamespace(m, parts, constants.attr("DEFAULT_PROSA_SUPPORTED_PII_ENTITIES"));
+  MakeClass(m, py::make_tuple(remote_base), ns);
 }
 
 void AddRecognizerPackageExports(py::module_& package, py::list& all) {

@@ -2,36 +2,33 @@
 
 #include <structmember.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <string>
-#include <unordered_set>
 
-#include "modules.h"
+#include "shells.h"
 #include "type_scope.h"
 
 namespace zp::python {
 namespace {
 
 using namespace pybind11::literals;
-using py::detail::function_record;
 
 struct RoutineObject {
   PyObject_HEAD
   vectorcallfunc vectorcall;
-  PyObject* impl;       // what a call runs
-  PyObject* declared;   // the pybind11 function whose arguments make the signature
-  PyObject* signature;  // made on first use
-  PyObject* dict;       // __name__, __qualname__, __module__, __doc__
-  bool binds_self;      // a method: an unnamed first argument is `self`
+  PyObject* impl;            // what a call runs
+  Declaration* declaration;  // what the signature is made of
+  PyObject* signature;       // made on first use
+  PyObject* dict;            // __name__, __qualname__, __module__, __doc__
+  bool binds_self;           // a method: an unnamed first argument is `self`
 };
 
 RoutineObject* AsRoutine(PyObject* self) { return reinterpret_cast<RoutineObject*>(self); }
 
 // pybind11 ends an argument-type error with the repr of every argument, the
 // analysed text among them: the message keeps the accepted signatures only.
-void DropArgumentReprs() {
+// A constructor of a class made at run time has no pybind11 name (pybind11
+// would take it for one of its own): its message gets the routine's.
+void DropArgumentReprs(PyObject* routine) {
   if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
   PyObject* type = nullptr;
   PyObject* value = nullptr;
@@ -48,6 +45,14 @@ void DropArgumentReprs() {
         marker ? PyUnicode_Find(message, marker, 0, PyUnicode_GET_LENGTH(message), 1) : -1;
     if (at >= 0) {
       PyObject* kept = PyUnicode_Substring(message, 0, at);
+      static PyObject* unnamed = PyUnicode_InternFromString("(): ");
+      if (kept && unnamed && PyUnicode_Tailmatch(kept, unnamed, 0, PY_SSIZE_T_MAX, -1) == 1) {
+        PyObject* name = PyObject_GetAttrString(routine, "__name__");
+        PyObject* named = name ? PyUnicode_Concat(name, kept) : nullptr;
+        Py_XDECREF(name);
+        Py_DECREF(kept);
+        kept = named;
+      }
       PyObject* kept_args = kept ? PyTuple_Pack(1, kept) : nullptr;
       if (!kept_args || PyObject_SetAttrString(value, "args", kept_args) < 0) {
         // The full message must not escape: a bare error stands in.
@@ -78,7 +83,7 @@ PyObject* RoutineVectorcall(PyObject* self, PyObject* const* args, size_t nargsf
     return nullptr;
   }
   PyObject* result = PyObject_Vectorcall(impl, args, nargsf, kwnames);
-  if (!result) DropArgumentReprs();
+  if (!result) DropArgumentReprs(self);
   return result;
 }
 
@@ -93,7 +98,9 @@ int RoutineTraverse(PyObject* self, visitproc visit, void* arg) {
   RoutineObject* r = AsRoutine(self);
   Py_VISIT(Py_TYPE(self));
   Py_VISIT(r->impl);
-  Py_VISIT(r->declared);
+  if (r->declaration) {
+    for (const Declaration::Argument& a : r->declaration->arguments) Py_VISIT(a.value.ptr());
+  }
   Py_VISIT(r->signature);
   Py_VISIT(r->dict);
   return 0;
@@ -102,7 +109,8 @@ int RoutineTraverse(PyObject* self, visitproc visit, void* arg) {
 int RoutineClear(PyObject* self) {
   RoutineObject* r = AsRoutine(self);
   Py_CLEAR(r->impl);
-  Py_CLEAR(r->declared);
+  // Dropping the defaults may run a destructor that looks at the routine.
+  delete std::exchange(r->declaration, nullptr);
   Py_CLEAR(r->signature);
   Py_CLEAR(r->dict);
   return 0;
@@ -135,41 +143,33 @@ PyMethodDef kMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-function_record* RecordOf(py::handle f) {
-  py::handle function = py::detail::get_function(f);
-  if (!function || !PyCFunction_Check(function.ptr())) return nullptr;
-  PyObject* self = PyCFunction_GET_SELF(function.ptr());
-  if (!self) return nullptr;
-  return py::detail::function_record_ptr_from_PyObject(self);
-}
-
-// The signature of a pybind11 function from its declared arguments. *args and
-// **kwargs have no argument record; unnamed arguments are positional only.
-py::object SignatureOf(const function_record& rec, bool binds_self) {
+// The signature from the declared arguments, as pybind11 reads them: *args
+// and **kwargs have no argument given; unnamed arguments are positional only.
+py::object SignatureOf(const Declaration& d, bool binds_self) {
   py::object parameter = py::module_::import("inspect").attr("Parameter");
   py::list parameters;
+  const size_t positional = d.args_at ? *d.args_at : d.arity - (d.has_kwargs ? 1 : 0);
   size_t named = 0;
-  for (size_t position = 0; position < rec.nargs; ++position) {
-    if (rec.has_kwargs && position + 1 == rec.nargs) {
+  for (size_t position = 0; position < d.arity; ++position) {
+    if (d.has_kwargs && position + 1 == d.arity) {
       parameters.append(parameter("kwargs", parameter.attr("VAR_KEYWORD")));
       continue;
     }
-    if (rec.has_args && position == rec.nargs_pos) {
+    if (d.args_at && position == *d.args_at) {
       parameters.append(parameter("args", parameter.attr("VAR_POSITIONAL")));
       continue;
     }
     const size_t index = named++;
-    const py::detail::argument_record* arg = index < rec.args.size() ? &rec.args[index] : nullptr;
-    std::string name = arg && arg->name ? arg->name : "";
+    const Declaration::Argument* arg =
+        index < d.arguments.size() ? &d.arguments[index] : nullptr;
+    std::string name = arg ? arg->name : "";
     const char* kind = "POSITIONAL_OR_KEYWORD";
-    if (name.empty() && index == 0 && (rec.is_method || binds_self)) {
+    if (name.empty() && index == 0 && (d.is_method || binds_self)) {
       name = "self";
     } else if (name.empty()) {
       kind = "POSITIONAL_ONLY";
-      name = "arg" + std::to_string(index - (rec.is_method ? 1 : 0));
-    } else if (index < rec.nargs_pos_only) {
-      kind = "POSITIONAL_ONLY";
-    } else if (rec.has_args ? position > rec.nargs_pos : position >= rec.nargs_pos) {
+      name = "arg" + std::to_string(index - (d.is_method ? 1 : 0));
+    } else if (d.args_at ? position > positional : position >= positional) {
       kind = "KEYWORD_ONLY";
     }
     if (arg && arg->value) {
@@ -184,11 +184,10 @@ py::object SignatureOf(const function_record& rec, bool binds_self) {
 PyObject* RoutineSignature(PyObject* self, void*) {
   RoutineObject* r = AsRoutine(self);
   if (!r->signature) {
+    // Overloads have no one signature.
+    if (!r->declaration || r->declaration->overloaded) Py_RETURN_NONE;
     try {
-      const function_record* rec = r->declared ? RecordOf(r->declared) : nullptr;
-      // Overloads have no one signature.
-      if (!rec || rec->next) Py_RETURN_NONE;
-      r->signature = SignatureOf(*rec, r->binds_self).release().ptr();
+      r->signature = SignatureOf(*r->declaration, r->binds_self).release().ptr();
     } catch (py::error_already_set& e) {
       e.restore();
       return nullptr;
@@ -243,171 +242,132 @@ PyTypeObject* RoutineType() {
 
 bool IsRoutine(py::handle f) { return Py_TYPE(f.ptr()) == RoutineType(); }
 
-bool IsPublic(std::string_view name) {
+}  // namespace
+
+bool IsPublicName(std::string_view name) {
   return name == "__init__" || name == "__call__" || (!name.empty() && name[0] != '_');
 }
 
-// Returns the user's docstring of a pybind11 function, without the
-// signature lines pybind11 puts before it.
-py::object UserDoc(py::handle declared) {
-  const function_record* rec = RecordOf(declared);
-  if (!rec || rec->next || !rec->doc || !*rec->doc) return py::none();
-  return py::str(rec->doc);
-}
-
-// Returns the routine for a namespace entry, keeping a staticmethod or
-// classmethod around it; None when the entry is no pybind11 function.
-py::object DescribeEntry(py::handle value, py::handle owner, std::string_view name) {
-  py::handle builtins_static = reinterpret_cast<PyObject*>(&PyStaticMethod_Type);
-  py::handle builtins_class = reinterpret_cast<PyObject*>(&PyClassMethod_Type);
-  const bool is_static = Py_TYPE(value.ptr()) == &PyStaticMethod_Type;
-  const bool is_class = Py_TYPE(value.ptr()) == &PyClassMethod_Type;
-  py::handle function = value;
-  if (is_static || is_class) function = value.attr("__func__");
-  if (PyInstanceMethod_Check(function.ptr())) {
-    function = PyInstanceMethod_GET_FUNCTION(function.ptr());
-  }
-  if (IsRoutine(function) || !RecordOf(function)) return py::none();
-  py::object routine = MakeRoutine(function, owner, name);
-  AsRoutine(routine.ptr())->binds_self = !is_static && !is_class;
-  if (is_static) return builtins_static(routine);
-  if (is_class) return builtins_class(routine);
-  return routine;
-}
-
-// Classes of the private type scopes described so far; they live for the process.
-std::unordered_set<PyObject*>& SeenInScopes() {
-  static auto* seen = new std::unordered_set<PyObject*>();
-  return *seen;
-}
-
-bool IsOurs(py::handle cls, const std::string& top) {
-  py::object module = py::getattr(cls, "__module__", py::none());
-  if (!py::isinstance<py::str>(module)) return false;
-  const std::string name = module.cast<std::string>();
-  return name == top || name.rfind(top + ".", 0) == 0;
-}
-
-}  // namespace
-
-py::object MakeRoutine(py::handle impl, py::handle owner, std::string_view name,
-                       py::handle declared) {
-  if (!declared) declared = impl;
-  if (IsRoutine(declared)) declared = AsRoutine(declared.ptr())->declared;
+py::object MakeRoutine(py::handle impl, std::string_view module, std::string_view qualname,
+                       std::string_view name, Declaration declaration, bool binds_self) {
+  py::object doc = declaration.doc && *declaration.doc && !declaration.overloaded
+                       ? py::object(py::str(declaration.doc))
+                       : py::object(py::none());
   auto* r = PyObject_GC_New(RoutineObject, RoutineType());
   if (!r) throw py::error_already_set();
   r->vectorcall = &RoutineVectorcall;
   r->impl = Py_NewRef(impl.ptr());
-  r->declared = Py_NewRef(declared.ptr());
+  r->declaration = nullptr;
   r->signature = nullptr;
   r->dict = nullptr;
-  r->binds_self = PyType_Check(owner.ptr());
-  PyObject_GC_Track(r);
+  r->binds_self = binds_self;
   auto routine = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(r));
-  const std::string own_name(name);
-  // A function made without a name would report errors as "(): ...".
-  if (function_record* rec = RecordOf(impl); rec && rec->name && !*rec->name && rec->def) {
-    char* given = strdup(own_name.c_str());
-    if (!given) throw std::bad_alloc();
-    std::free(rec->name);
-    rec->name = given;
-    rec->def->ml_name = given;
-  }
-  py::str py_name(name.data(), name.size());
-  const bool in_class = PyType_Check(owner.ptr());
-  routine.attr("__name__") = py_name;
-  routine.attr("__qualname__") =
-      in_class ? py::str(owner.attr("__qualname__")) + py::str(".") + py_name : py_name;
-  routine.attr("__module__") = in_class ? owner.attr("__module__") : owner.attr("__name__");
-  routine.attr("__doc__") = UserDoc(declared);
+  r->declaration = new Declaration(std::move(declaration));
+  PyObject_GC_Track(r);
+  routine.attr("__name__") = py::str(name.data(), name.size());
+  routine.attr("__qualname__") = py::str(qualname.data(), qualname.size());
+  routine.attr("__module__") = py::str(module.data(), module.size());
+  routine.attr("__doc__") = doc;
   return routine;
 }
 
-bool IsEntryOf(py::handle entry, py::handle recorded) {
-  const auto function = [](py::handle f) {
-    if (PyInstanceMethod_Check(f.ptr())) f = PyInstanceMethod_GET_FUNCTION(f.ptr());
-    if (IsRoutine(f)) f = AsRoutine(f.ptr())->impl;
-    return f.ptr();
-  };
-  return function(entry) == function(recorded);
+py::object MakeRoutine(py::handle impl, py::handle owner, std::string_view name,
+                       Declaration declaration, bool binds_self) {
+  const bool in_class = PyType_Check(owner.ptr());
+  const std::string own_name(name);
+  const std::string module = py::str(owner.attr(in_class ? "__module__" : "__name__"));
+  const std::string qualname =
+      in_class ? py::str(owner.attr("__qualname__")).cast<std::string>() + "." + own_name
+               : own_name;
+  return MakeRoutine(impl, module, qualname, name, std::move(declaration), binds_self);
 }
+
+py::object RoutineImpl(py::handle entry) {
+  if (entry && Py_TYPE(entry.ptr()) == &PyStaticMethod_Type) entry = entry.attr("__func__");
+  if (!entry || !IsRoutine(entry)) return py::object();
+  return py::reinterpret_borrow<py::object>(AsRoutine(entry.ptr())->impl);
+}
+
+bool IsEntryOf(py::handle entry, py::handle recorded) { return entry.is(recorded); }
 
 void ExtendInit(py::handle cls, std::function<void(py::object self)> after) {
   py::object current = cls.attr("__init__");
+  if (!IsRoutine(current)) throw std::logic_error("ExtendInit: __init__ is no routine");
   py::cpp_function init(
       [current, after = std::move(after)](py::object self, py::args args, py::kwargs kwargs) {
         current(self, *args, **kwargs);
         after(self);
       },
       py::name("__init__"), py::is_method(cls));
-  py::setattr(cls, "__init__", MakeRoutine(init, cls, "__init__", current));
+  const RoutineObject* own = AsRoutine(current.ptr());
+  py::setattr(cls, "__init__",
+              MakeRoutine(init, cls, "__init__", *own->declaration, own->binds_self));
 }
 
-void DescribeClass(py::handle cls) {
-  py::str qualname = cls.attr("__qualname__");
-  py::object module = cls.attr("__module__");
-  // Copy the items first: setting an attribute changes the namespace.
-  py::list items(cls.attr("__dict__").attr("items")());
-  for (auto item : items) {
-    py::tuple pair = py::reinterpret_borrow<py::tuple>(item);
-    if (!py::isinstance<py::str>(pair[0])) continue;
-    const std::string name = pair[0].cast<std::string>();
-    if (!IsPublic(name)) continue;
-    py::object value = pair[1];
-    if (PyFunction_Check(value.ptr())) {
-      // A Python shell compiled at module level: it belongs to this class.
-      py::object own_qualname = value.attr("__qualname__");
-      py::object own_module = value.attr("__module__");
-      if (own_qualname.equal(value.attr("__name__")) && own_module.equal(module)) {
-        value.attr("__qualname__") = qualname + py::str(".") + pair[0];
-      }
-      continue;
-    }
-    if (Py_TYPE(value.ptr()) == &PyProperty_Type) {
-      // pybind11 documents a getter by its C++ types; a property shows the user's text only.
-      py::object getter = value.attr("fget");
-      if (!RecordOf(getter)) continue;
-      py::object text = UserDoc(getter);
-      if (text.is_none()) text = py::str("");  // None would show the getter's own doc
-      py::object doc = value.attr("__doc__");
-      if (!doc.equal(text)) {
-        py::handle property_type = reinterpret_cast<PyObject*>(&PyProperty_Type);
-        py::setattr(cls, pair[0],
-                    property_type(getter, value.attr("fset"), value.attr("fdel"), text));
-      }
-      continue;
-    }
-    py::object routine = DescribeEntry(value, cls, name);
-    if (!routine.is_none()) py::setattr(cls, pair[0], routine);
-  }
+namespace {
+
+// A function placed in a class made at run time binds self only so.
+py::object AsInstanceMethod(py::handle f) {
+  PyObject* method = PyInstanceMethod_New(f.ptr());
+  if (!method) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(method);
 }
 
-void DescribeModule(py::module_& module) {
-  const std::string top(kTopPackage);
-  py::object module_name = module.attr("__name__");
-  py::list items(module.attr("__dict__").attr("items")());
-  for (auto item : items) {
-    py::tuple pair = py::reinterpret_borrow<py::tuple>(item);
-    if (!py::isinstance<py::str>(pair[0])) continue;
-    const std::string name = pair[0].cast<std::string>();
-    py::handle value = pair[1];
-    if (PyType_Check(value.ptr())) {
-      if (IsOurs(value, top)) DescribeClass(value);
-      continue;
-    }
-    if (name.empty() || name[0] == '_' || IsRoutine(value) || !RecordOf(value)) continue;
-    // Only functions defined here: one bound from another module stays as it is.
-    if (!py::getattr(value, "__module__", py::none()).equal(module_name)) continue;
-    py::setattr(module, pair[0], MakeRoutine(value, module, name));
+}  // namespace
+
+py::object DescribedEntry(py::handle cls, py::handle entry, const char* name,
+                          Declaration declaration, bool binds_self) {
+  const bool is_static = Py_TYPE(entry.ptr()) == &PyStaticMethod_Type;
+  py::handle function = is_static ? entry.attr("__func__") : entry;
+  if (PyInstanceMethod_Check(function.ptr())) {
+    function = PyInstanceMethod_GET_FUNCTION(function.ptr());
   }
-  ForEachTypeScope([&](py::handle scope) {
-    py::list classes(scope.attr("__dict__").attr("values")());
-    for (auto value : classes) {
-      if (PyType_Check(value.ptr()) && SeenInScopes().insert(value.ptr()).second) {
-        DescribeClass(value);
-      }
-    }
-  });
+  py::object routine = MakeRoutine(function, cls, name, std::move(declaration), binds_self);
+  return is_static ? Builtin("staticmethod")(routine) : routine;
+}
+
+void DescribeEnum(py::handle cls) {
+  // pybind11 makes an enumeration from its value, a single argument.
+  Declaration init;
+  init.arity = 2;
+  init.is_method = true;
+  init.arguments = {{"self", py::object()}, {"value", py::object()}};
+  py::object made = cls.attr("__dict__")["__init__"];
+  py::setattr(cls, "__init__", DescribedEntry(cls, made, "__init__", std::move(init), true));
+  // pybind11 documents the name getter by its C++ types; the property shows none.
+  py::object name = cls.attr("__dict__")["name"];
+  py::setattr(cls, "name", Builtin("property")(name.attr("fget"), py::none(), py::none(), ""));
+}
+
+ClassNamespace::ClassNamespace(py::module_& m, std::string_view name)
+    : module_(py::str(m.attr("__name__"))), name_(name) {}
+
+void ClassNamespace::Add(const char* name, py::object value) {
+  // A shell compiled at module level: it belongs to this class.
+  if (PyFunction_Check(value.ptr()) && IsPublicName(name) &&
+      py::object(value.attr("__qualname__")).equal(value.attr("__name__")) &&
+      py::object(value.attr("__module__")).equal(py::str(module_))) {
+    value.attr("__qualname__") = py::str(name_ + "." + name);
+  }
+  dict_[name] = value;
+}
+
+void ClassNamespace::Put(const char* name, py::cpp_function impl, Declaration declaration,
+                         Kind kind) {
+  py::object entry = impl;
+  if (IsPublicName(name)) {
+    entry = MakeRoutine(impl, module_, name_ + "." + name, name, std::move(declaration),
+                        kind == Kind::kMethod);
+  } else if (kind == Kind::kMethod) {
+    entry = AsInstanceMethod(impl);
+  }
+  if (kind == Kind::kStatic) entry = Builtin("staticmethod")(entry);
+  if (kind == Kind::kClass) entry = Builtin("classmethod")(entry);
+  dict_[name] = entry;
+}
+
+py::object MakeClass(py::module_& m, py::tuple bases, ClassNamespace& ns) {
+  return MakeClass(m, ns.name(), bases, ns.dict());
 }
 
 }  // namespace zp::python

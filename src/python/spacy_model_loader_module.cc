@@ -14,6 +14,7 @@
 
 #include "convert.h"
 #include "errors.h"
+#include "routines.h"
 #include "models/model_provisioning.h"
 #include "modules.h"
 #include "nlp/pipeline.h"
@@ -299,10 +300,10 @@ void SpacyModelLoaderBody(py::module_& m) {
   m.def("_load_model_with_fallback", &LoadModelWithFallback, "model_name"_a,
         "Load a spaCy model, importing its package directly when needed; raise OSError\n"
         "when every attempt fails.");
-  m.def("ensure_spacy_model", &EnsureSpacyModel, "model_name"_a = default_model,
+  Def(m, "ensure_spacy_model", &EnsureSpacyModel, "model_name"_a = default_model,
         "model_version"_a = default_version,
         "Make sure a spaCy model can be loaded, installing it when it is missing.");
-  m.def("load_spacy_model", &LoadSpacyModel, "model_name"_a = default_model,
+  Def(m, "load_spacy_model", &LoadSpacyModel, "model_name"_a = default_model,
         "model_version"_a = default_version, "auto_install"_a = true,
         "Load a spaCy model, installing it first when it is missing and auto_install is\n"
         "true.");

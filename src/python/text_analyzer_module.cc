@@ -411,18 +411,16 @@ void BindConstants(py::module_& m) {
 }
 
 py::object BindRunner(py::module_& m, py::object await_value) {
-  py::dict ns;
+  ClassNamespace ns(m, "_AsyncAwaitableRunner");
   ns["__doc__"] = "Run awaitables on a dedicated background event loop.";
-  ns["__init__"] = Method(py::cpp_function(&RunnerInit));
-  ns["_run_loop"] = Method(py::cpp_function(&RunnerRunLoop));
-  ns["run"] = Method(py::cpp_function(
-      [await_value](py::object self, py::object awaitable) {
+  Def(ns, "__init__", &RunnerInit);
+  Def(ns, "_run_loop", &RunnerRunLoop);
+  Def(ns, "run", [await_value](py::object self, py::object awaitable) {
         return RunnerRun(self, awaitable, await_value);
       },
-      "self"_a, "awaitable"_a));
-  ns["close"] = Method(py::cpp_function(&RunnerClose, "self"_a, "timeout"_a = py::none()));
-  return MakeClass(m, "_AsyncAwaitableRunner",
-                   py::make_tuple(py::module_::import("builtins").attr("object")), ns);
+      "self"_a, "awaitable"_a);
+  Def(ns, "close", &RunnerClose, "self"_a, "timeout"_a = py::none());
+  return MakeClass(m, py::make_tuple(py::module_::import("builtins").attr("object")), ns);
 }
 
 // TextAnalyzer is made after the proxy; the proxy reaches it through the
@@ -431,66 +429,57 @@ py::object BindProxy(py::module_& m) {
   py::object module = m;
   py::object inspect = m.attr("inspect");
   py::object entity_base = Engine().entity_recognizer;
-  py::dict ns;
+  ClassNamespace ns(m, "_SyncAwaitableEntityRecognizerProxy");
   ns["__doc__"] = "Present an asynchronous recognizer as a synchronous one.";
-  ns["__init__"] = Method(py::cpp_function(
-      [entity_base](py::object self, py::object recognizer) {
+  Def(ns, "__init__", [entity_base](py::object self, py::object recognizer) {
         ProxyInit(self, recognizer, entity_base);
       },
-      "self"_a, "recognizer"_a));
-  ns["load"] = Method(py::cpp_function(&ProxyLoad));
-  ns["analyze"] = Method(py::cpp_function(
-      [module, inspect](py::object self, py::object text, py::object entities,
+      "self"_a, "recognizer"_a);
+  Def(ns, "load", &ProxyLoad);
+  Def(ns, "analyze", [module, inspect](py::object self, py::object text, py::object entities,
                         py::object nlp_artifacts) {
         return ProxyAnalyze(module, inspect, self, text, entities, nlp_artifacts);
       },
-      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a));
-  ns["enhance_using_context"] = Method(py::cpp_function(
-      &ProxyEnhanceUsingContext, "self"_a, "text"_a, "raw_recognizer_results"_a,
-      "other_raw_recognizer_results"_a, "nlp_artifacts"_a, "context"_a = py::none()));
-  return MakeClass(m, "_SyncAwaitableEntityRecognizerProxy", py::make_tuple(entity_base), ns);
+      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a);
+  Def(ns, "enhance_using_context", &ProxyEnhanceUsingContext, "self"_a, "text"_a, "raw_recognizer_results"_a,
+      "other_raw_recognizer_results"_a, "nlp_artifacts"_a, "context"_a = py::none());
+  return MakeClass(m, py::make_tuple(entity_base), ns);
 }
 
 // The analyzer's own operations: construction and analysis.
-void AddAnalyzerOperations(py::dict& ns, py::object module) {
-  ns["__init__"] = Method(py::cpp_function(
-      [module](py::object self, py::object additional_recognizers, py::object nlp_configuration) {
+void AddAnalyzerOperations(ClassNamespace& ns, py::object module) {
+  Def(ns, "__init__", [module](py::object self, py::object additional_recognizers, py::object nlp_configuration) {
         AnalyzerInit(module, self, additional_recognizers, nlp_configuration);
       },
-      "self"_a, "additional_recognizers"_a = py::none(), "nlp_configuration"_a = py::none()));
-  ns["analyze"] = Method(py::cpp_function(
-      &AnalyzerAnalyze, "self"_a, "text"_a, "language"_a = "id", "entities"_a = py::none(),
+      "self"_a, "additional_recognizers"_a = py::none(), "nlp_configuration"_a = py::none());
+  Def(ns, "analyze", &AnalyzerAnalyze, "self"_a, "text"_a, "language"_a = "id", "entities"_a = py::none(),
       "score_threshold"_a = analysis::kTextAnalyzerScoreThreshold, "allow_list"_a = py::none(),
       "allow_list_match"_a = "exact", "regex_flags"_a = regex::kDefaultRecognizerFlags,
-      "Return the PII findings of text, each a RecognizerResult."));
+      "Return the PII findings of text, each a RecognizerResult.");
 }
 
 // The class-level operations that own the one background runner.
-void AddRunnerOperations(py::dict& ns, py::object module, py::object runner_type,
+void AddRunnerOperations(ClassNamespace& ns, py::object module, py::object runner_type,
                          py::object proxy_type) {
-  ns["_prepare_additional_recognizer"] = StaticMethod(py::cpp_function(
-      [proxy_type, inspect = module.attr("inspect")](py::object recognizer) {
+  DefStatic(ns, "_prepare_additional_recognizer", [proxy_type, inspect = module.attr("inspect")](py::object recognizer) {
         return PrepareAdditionalRecognizer(proxy_type, inspect, recognizer);
       },
-      "recognizer"_a));
-  ns["_resolve_awaitable"] = StaticMethod(py::cpp_function(
-      [module](py::object awaitable) {
+      "recognizer"_a);
+  DefStatic(ns, "_resolve_awaitable", [module](py::object awaitable) {
         return module.attr("TextAnalyzer")
             .attr("_get_async_awaitable_runner")()
             .attr("run")(awaitable);
       },
-      "awaitable"_a));
-  ns["_get_async_awaitable_runner"] =
-      ClassMethod(py::cpp_function([module, runner_type](py::object) {
+      "awaitable"_a);
+  DefClassMethod(ns, "_get_async_awaitable_runner", [module, runner_type](py::object) {
         return GetRunner(module.attr("TextAnalyzer"), runner_type);
-      }));
-  ns["_close_async_awaitable_runner"] = ClassMethod(
-      py::cpp_function([module](py::object) { CloseRunner(module.attr("TextAnalyzer")); }));
+      });
+  DefClassMethod(ns, "_close_async_awaitable_runner", [module](py::object) { CloseRunner(module.attr("TextAnalyzer")); });
 }
 
 py::object BindTextAnalyzer(py::module_& m, py::object runner_type, py::object proxy_type) {
   py::object module = m;
-  py::dict ns;
+  ClassNamespace ns(m, "TextAnalyzer");
   ns["__doc__"] =
       "TextAnalyzer class to analyze the text and extract the PII entities.\n\n"
       "analyze runs on the calling thread and blocks it until the analysis is done; "
@@ -499,13 +488,9 @@ py::object BindTextAnalyzer(py::module_& m, py::object runner_type, py::object p
   ns["_async_awaitable_runner_lock"] = py::module_::import("threading").attr("Lock")();
   AddAnalyzerOperations(ns, module);
   AddRunnerOperations(ns, module, runner_type, proxy_type);
-  ns["_initialize_registry"] =
-      StaticMethod(py::cpp_function([module]() { return InitializeRegistry(module); }));
-  ns["_filter_entities_based_on_the_text_length"] =
-      StaticMethod(py::cpp_function(&FilterByLength, "results"_a));
-  py::object cls = MakeClass(m, "TextAnalyzer", py::make_tuple(m.attr("BaseTextAnalyzer")), ns);
-  // Described here, so that the entry recorded is the one the class keeps.
-  DescribeClass(cls);
+  DefStatic(ns, "_initialize_registry", [module]() { return InitializeRegistry(module); });
+  DefStatic(ns, "_filter_entities_based_on_the_text_length", &FilterByLength, "results"_a);
+  py::object cls = MakeClass(m, py::make_tuple(m.attr("BaseTextAnalyzer")), ns);
   Own() = new OwnEntries{OwnEntry(cls, "analyze"),
                          cls.attr("_filter_entities_based_on_the_text_length")};
   return cls;

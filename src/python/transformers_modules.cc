@@ -25,6 +25,7 @@
 #include "models/predictions.h"
 #include "modules.h"
 #include "python_lock.h"
+#include "routines.h"
 #include "shells.h"
 
 namespace zp::python {
@@ -183,25 +184,19 @@ void TextChunkerBody(py::module_& m) {
   m.attr("CHUNK_SIZE_RATIO") = models::kChunkSizeRatio;
   m.attr("SENTENCE_SPLIT_PATTERN") = py::module_::import("re").attr("compile")(R"((?<=[.!?])\s+)");
 
-  py::dict ns;
+  ClassNamespace ns(m, "TokenAwareTextChunker");
   ns["__doc__"] =
       "Decides whether a text exceeds the model's token limit and splits it into (start, end) "
       "character spans of whole sentences, or of whole words as fall-back.";
-  ns["__init__"] =
-      Method(py::cpp_function(&InitChunker, "self"_a, "tokenizer"_a, "max_tokens"_a = py::none()));
-  ns["get_max_chunk_tokens"] =
-      Method(py::cpp_function([](py::object self) { return MaxChunkTokens(self); }, "self"_a,
-                              "Returns the token limit of one chunk."));
-  ns["should_chunk"] =
-      Method(py::cpp_function(&ShouldChunk, "self"_a, "text"_a,
-                              "Returns whether text has more tokens than one chunk may hold."));
-  ns["split_text"] = Method(
-      py::cpp_function(&SplitText, "self"_a, "text"_a, "Returns the (start, end) chunks of text."));
-  ns["split_by_sentences"] =
-      Method(py::cpp_function(&SplitBySentences, "self"_a, "text"_a, "max_tokens"_a));
-  ns["split_by_words"] =
-      Method(py::cpp_function(&SplitByWords, "self"_a, "text"_a, "max_tokens"_a));
-  MakeClass(m, "TokenAwareTextChunker", py::make_tuple(Builtin("object")), ns);
+  Def(ns, "__init__", &InitChunker, "self"_a, "tokenizer"_a, "max_tokens"_a = py::none());
+  Def(ns, "get_max_chunk_tokens", [](py::object self) { return MaxChunkTokens(self); }, "self"_a,
+                              "Returns the token limit of one chunk.");
+  Def(ns, "should_chunk", &ShouldChunk, "self"_a, "text"_a,
+                              "Returns whether text has more tokens than one chunk may hold.");
+  Def(ns, "split_text", &SplitText, "self"_a, "text"_a, "Returns the (start, end) chunks of text.");
+  Def(ns, "split_by_sentences", &SplitBySentences, "self"_a, "text"_a, "max_tokens"_a);
+  Def(ns, "split_by_words", &SplitByWords, "self"_a, "text"_a, "max_tokens"_a);
+  MakeClass(m, py::make_tuple(Builtin("object")), ns);
 }
 
 namespace {
@@ -734,89 +729,68 @@ py::tuple BoundariesWithoutSpaces(py::object text, py::object raw_start, py::obj
 // --- TransformersRecognizer: binders -----------------------------------------
 
 // Construction and the locks around the tokenizer and the pipeline.
-void BindConstruction(py::dict& ns) {
-  ns["__init__"] = Method(py::cpp_function(
-      &InitRecognizer, "self"_a, "model_path"_a = py::none(), "pipeline"_a = py::none(),
-      "supported_entities"_a = py::none(), "supported_language"_a = "id"));
-  ns["_wrap_method_with_lock"] =
-      StaticMethod(py::cpp_function(&WrapMethodWithLock, "obj"_a, "method_name"_a, "lock"_a,
-                                    "Makes every call of obj's operation method_name hold lock."));
-  ns["_ensure_tokenizer_thread_safe"] =
-      Method(py::cpp_function(&EnsureTokenizerThreadSafe, "self"_a));
-  ns["_is_openvino_backend"] =
-      Method(py::cpp_function([](py::object self) { return IsOpenVino(self); }, "self"_a));
-  ns["_call_pipeline"] =
-      Method(py::cpp_function(&CallPipeline, "self"_a, "text"_a, "batch_size"_a = py::none()));
+void BindConstruction(ClassNamespace& ns) {
+  Def(ns, "__init__", &InitRecognizer, "self"_a, "model_path"_a = py::none(), "pipeline"_a = py::none(),
+      "supported_entities"_a = py::none(), "supported_language"_a = "id");
+  DefStatic(ns, "_wrap_method_with_lock", &WrapMethodWithLock, "obj"_a, "method_name"_a, "lock"_a,
+                                    "Makes every call of obj's operation method_name hold lock.");
+  Def(ns, "_ensure_tokenizer_thread_safe", &EnsureTokenizerThreadSafe, "self"_a);
+  Def(ns, "_is_openvino_backend", [](py::object self) { return IsOpenVino(self); }, "self"_a);
+  Def(ns, "_call_pipeline", &CallPipeline, "self"_a, "text"_a, "batch_size"_a = py::none());
 }
 
-void BindLoading(py::module_ m, py::dict& ns) {
-  ns["load"] = Method(py::cpp_function([](py::object) {}, "self"_a,
-                                       "Does nothing: models are loaded by load_transformer."));
-  ns["load_transformer"] = Method(py::cpp_function(
-      [m](py::object self, py::kwargs kwargs) { LoadTransformer(m, self, kwargs); }, "self"_a,
-      "Reads the settings and loads tokenizer, model and pipeline, once per model."));
-  ns["_load_pipeline"] =
-      Method(py::cpp_function([m](py::object self) { LoadPipeline(m, self); }, "self"_a));
-  ns["_generate_cache_key"] = StaticMethod(py::cpp_function(
-      [](py::object model_path) { return Str(models::kCacheKeyPrefix) + py::str(model_path); },
-      "model_path"_a));
-  ns["get_supported_entities"] = Method(
-      py::cpp_function([](py::object self) { return self.attr("supported_entities"); }, "self"_a));
-  ns["get_pipeline_info"] = Method(py::cpp_function(&PipelineInfo, "self"_a));
+void BindLoading(py::module_ m, ClassNamespace& ns) {
+  Def(ns, "load", [](py::object) {}, "self"_a,
+                                       "Does nothing: models are loaded by load_transformer.");
+  Def(ns, "load_transformer", [m](py::object self, py::kwargs kwargs) { LoadTransformer(m, self, kwargs); }, "self"_a,
+      "Reads the settings and loads tokenizer, model and pipeline, once per model.");
+  Def(ns, "_load_pipeline", [m](py::object self) { LoadPipeline(m, self); }, "self"_a);
+  DefStatic(ns, "_generate_cache_key", [](py::object model_path) { return Str(models::kCacheKeyPrefix) + py::str(model_path); },
+      "model_path"_a);
+  Def(ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); }, "self"_a);
+  Def(ns, "get_pipeline_info", &PipelineInfo, "self"_a);
 }
 
-void BindPrediction(py::module_ m, py::dict& ns) {
-  ns["analyze"] =
-      Method(py::cpp_function([m](py::object self, py::object text, py::object entities,
+void BindPrediction(py::module_ m, ClassNamespace& ns) {
+  Def(ns, "analyze", [m](py::object self, py::object text, py::object entities,
                                   py::object) { return Analyze(m, self, text, entities); },
                               "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
-                              "Returns the model's findings in text among entities."));
-  ns["_get_ner_results_for_text"] =
-      Method(py::cpp_function(&NerResultsForText, "self"_a, "text"_a));
-  ns["_align_chunk_predictions"] = StaticMethod(
-      py::cpp_function(&AlignChunkPredictions, "chunk_predictions"_a, "chunk_start"_a));
-  ns["_predicts_with_pipeline"] = Method(py::cpp_function(
-      [](py::object self, py::object text) {
+                              "Returns the model's findings in text among entities.");
+  Def(ns, "_get_ner_results_for_text", &NerResultsForText, "self"_a, "text"_a);
+  DefStatic(ns, "_align_chunk_predictions", &AlignChunkPredictions, "chunk_predictions"_a, "chunk_start"_a);
+  Def(ns, "_predicts_with_pipeline", [](py::object self, py::object text) {
         return PostProcessed(text, self.attr("_call_pipeline")(text));
       },
-      "self"_a, "text"_a));
-  ns["_predicts_with_pipeline_batch"] =
-      Method(py::cpp_function(&BatchPredictions, "self"_a, "texts"_a, "batch_size"_a = py::none()));
-  ns["_post_process_pipeline_predictions"] = Method(
-      py::cpp_function([](py::object, py::object text,
+      "self"_a, "text"_a);
+  Def(ns, "_predicts_with_pipeline_batch", &BatchPredictions, "self"_a, "texts"_a, "batch_size"_a = py::none());
+  Def(ns, "_post_process_pipeline_predictions", [](py::object, py::object text,
                           py::object predictions) { return PostProcessed(text, predictions); },
-                       "self"_a, "text"_a, "predictions"_a));
-  ns["_merge_adjacent_entities"] = Method(py::cpp_function(
-      [](py::object, py::object predictions) {
+                       "self"_a, "text"_a, "predictions"_a);
+  Def(ns, "_merge_adjacent_entities", [](py::object, py::object predictions) {
         return FromPredictions(models::MergeAdjacent(ToPredictions(predictions)));
       },
-      "self"_a, "predictions"_a));
+      "self"_a, "predictions"_a);
 }
 
 // Findings, labels and the text operations of the clean-up.
-void BindFindings(py::module_ m, py::dict& ns) {
-  ns["build_transformers_explanation"] = Method(
-      py::cpp_function(&Explanation, "self"_a, "original_score"_a, "explanation"_a, "pattern"_a));
-  ns["_TransformersRecognizer__check_label_transformer"] = Method(py::cpp_function(
+void BindFindings(py::module_ m, ClassNamespace& ns) {
+  Def(ns, "build_transformers_explanation", &Explanation, "self"_a, "original_score"_a, "explanation"_a, "pattern"_a);
+  Def(ns, "_TransformersRecognizer__check_label_transformer",
       [m](py::object self, py::object label, py::object) {
         return EntityOf(m, models::CheckLabel(LabelText(label), RulesOf(self)), label);
       },
-      "self"_a, "label"_a, "word"_a));
-  ns["split_long_text"] =
-      StaticMethod(py::cpp_function(&SplitLongText, "text"_a, "start_pos"_a, "max_length"_a));
-  ns["_convert_to_recognizer_result"] = StaticMethod(py::cpp_function(
-      [](py::object prediction_result, py::object explanation) {
+      "self"_a, "label"_a, "word"_a);
+  DefStatic(ns, "split_long_text", &SplitLongText, "text"_a, "start_pos"_a, "max_length"_a);
+  DefStatic(ns, "_convert_to_recognizer_result", [](py::object prediction_result, py::object explanation) {
         return ToRecognizerResult(prediction_result, explanation);
       },
-      "prediction_result"_a, "explanation"_a));
-  ns["_is_a_complete_word"] =
-      StaticMethod(py::cpp_function(&IsCompleteWord, "text"_a, "start"_a, "end"_a));
-  ns["_get_actual_boundaries_without_spaces"] = StaticMethod(
-      py::cpp_function(&BoundariesWithoutSpaces, "text"_a, "raw_start"_a, "raw_end"_a));
+      "prediction_result"_a, "explanation"_a);
+  DefStatic(ns, "_is_a_complete_word", &IsCompleteWord, "text"_a, "start"_a, "end"_a);
+  DefStatic(ns, "_get_actual_boundaries_without_spaces", &BoundariesWithoutSpaces, "text"_a, "raw_start"_a, "raw_end"_a);
 }
 
 void BindRecognizer(py::module_& m) {
-  py::dict ns;
+  ClassNamespace ns(m, "TransformersRecognizer");
   ns["__doc__"] =
       "Finds entities with a local token-classification model; long texts are analysed in "
       "token-bounded chunks.";
@@ -825,7 +799,7 @@ void BindRecognizer(py::module_& m) {
   BindLoading(m, ns);
   BindPrediction(m, ns);
   BindFindings(m, ns);
-  MakeClass(m, "TransformersRecognizer", py::make_tuple(Engine().entity_recognizer), ns);
+  MakeClass(m, py::make_tuple(Engine().entity_recognizer), ns);
 }
 
 // transformers is optional here: without it the module imports, says so in

@@ -2,6 +2,7 @@
 // Python `re` pattern, and the span test, which runs on the core's own
 // compiled copy of the same expression.
 #include "analysis/subject.h"
+#include "routines.h"
 #include "convert.h"
 #include "modules.h"
 #include "regex/url_spans.h"
@@ -18,8 +19,8 @@ void UrlDetectionBody(py::module_& m) {
   m.attr("URL_PATTERN") = re.attr("compile")(ToPyStr(regex::kUrlPattern), re.attr("IGNORECASE"));
   py::options options;
   options.disable_function_signatures();
-  m.def(
-      "overlaps_url",
+  Def(
+      m, "overlaps_url",
       [](int64_t start, int64_t end, py::handle text) {
         analysis::Subject subject(ToCodePoints(text));
         py::gil_scoped_release release;
