@@ -302,23 +302,18 @@ void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
   BindToken(scope);
   BindEntitySpan(scope);
   Class<PyNlpArtifacts> artifacts(scope, "NlpArtifacts",
-                                       "What the language pipeline learnt about a text.");
+                                  "What the language pipeline learnt about a text.");
   artifacts
-      .def_init(&NewArtifacts,
-           "entities"_a = py::none(), "tokens"_a = py::none(), "tokens_indices"_a = py::none(),
-           "lemmas"_a = py::none(), "nlp_engine"_a = py::none(), "language"_a = py::none(),
-           "keywords"_a = py::none())
+      .def_init(&NewArtifacts, "entities"_a = py::none(), "tokens"_a = py::none(),
+                "tokens_indices"_a = py::none(), "lemmas"_a = py::none(),
+                "nlp_engine"_a = py::none(), "language"_a = py::none(), "keywords"_a = py::none())
       .def_property_readonly("tokens", &ArtifactTokens)
       .def_property_readonly("tokens_indices",
                              [](const PyNlpArtifacts& a) { return a.core->TokensIndices(); })
-      .def_property_readonly("lemmas",
-                             [](const PyNlpArtifacts& a) {
-                               return ToStrList(a.core->LemmaStrings());
-                             })
-      .def_property_readonly("keywords",
-                             [](const PyNlpArtifacts& a) {
-                               return ToStrList(a.core->KeywordStrings());
-                             })
+      .def_property_readonly(
+          "lemmas", [](const PyNlpArtifacts& a) { return ToStrList(a.core->LemmaStrings()); })
+      .def_property_readonly(
+          "keywords", [](const PyNlpArtifacts& a) { return ToStrList(a.core->KeywordStrings()); })
       .def_property_readonly("entities", &ArtifactEntities)
       .def_property_readonly("language", [](const PyNlpArtifacts& a) { return a.core->language; })
       .def_property_readonly("nlp_engine", [](const PyNlpArtifacts&) { return py::none(); });
@@ -341,7 +336,7 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
           "text"_a, "language"_a)
       .def("is_loaded", [](const NlpEngine&) { return true; });
   Classh<PipelineNlpEngine, NlpEngine> engine(scope, "SpacyNlpEngine",
-                                                  "The built-in pipelines, one per language.");
+                                              "The built-in pipelines, one per language.");
   engine.def_property_readonly("models", [](const PipelineNlpEngine& e) {
     py::list out;
     for (const auto& m : e.models()) {
@@ -355,13 +350,14 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
   t.nlp_engine = engine;
 
   Class<PyNlpEngineProvider> provider(scope, "NlpEngineProvider",
-                                           "Builds the NLP engine a configuration names.");
+                                      "Builds the NLP engine a configuration names.");
   provider
-      .def_init([](py::object nlp_configuration) {
-             return PyNlpEngineProvider{nlp_configuration.is_none() ? DefaultNlpConfiguration()
-                                                                    : nlp_configuration};
-           },
-           "nlp_configuration"_a = py::none())
+      .def_init(
+          [](py::object nlp_configuration) {
+            return PyNlpEngineProvider{nlp_configuration.is_none() ? DefaultNlpConfiguration()
+                                                                   : nlp_configuration};
+          },
+          "nlp_configuration"_a = py::none())
       .def_readonly("nlp_configuration", &PyNlpEngineProvider::nlp_configuration)
       .def("create_engine", [](const PyNlpEngineProvider& p) {
         return std::static_pointer_cast<NlpEngine>(EngineFromConfiguration(p.nlp_configuration));
@@ -371,7 +367,7 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
 
 void BindRegistry(py::module_& scope, AnalysisTypes& t) {
   Classh<RecognizerRegistry> registry(scope, "RecognizerRegistry",
-                                          "The recognizers an analyzer engine may call.");
+                                      "The recognizers an analyzer engine may call.");
   registry.def_init()
       .def(
           "load_predefined_recognizers",
@@ -546,18 +542,17 @@ void WatchForPythonEnhancement(Class& lemma) {
 void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
   Classh<ContextAwareEnhancer, PyContextAwareEnhancer> base(
       scope, "ContextAwareEnhancer", "Raises the scores of findings with context near them.");
-  base.def_init([](double factor, double floor, int prefix, int suffix) {
-             return std::make_unique<PyContextAwareEnhancer>(
-                 Settings(factor, floor, prefix, suffix));
-           },
-           "context_similarity_factor"_a, "min_score_with_context_similarity"_a,
-           "context_prefix_count"_a, "context_suffix_count"_a)
+  base.def_init(
+          [](double factor, double floor, int prefix, int suffix) {
+            return std::make_unique<PyContextAwareEnhancer>(
+                Settings(factor, floor, prefix, suffix));
+          },
+          "context_similarity_factor"_a, "min_score_with_context_similarity"_a,
+          "context_prefix_count"_a, "context_suffix_count"_a)
       .def(
           "enhance_using_context",
           [](ContextAwareEnhancer&, py::handle, py::handle, py::handle, py::handle,
-             py::handle) -> py::object {
-            throw py::type_error(kEnhancerNotImplemented);
-          },
+             py::handle) -> py::object { throw py::type_error(kEnhancerNotImplemented); },
           "text"_a, "raw_results"_a, "nlp_artifacts"_a, "recognizers"_a, "context"_a = py::none());
   base.attr("MAX_SCORE") = ContextAwareEnhancer::kMaxScore;
   base.attr("MIN_SCORE") = ContextAwareEnhancer::kMinScore;
@@ -569,12 +564,13 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
       "Raises a finding's score when a context word of its recognizer is among the keyword "
       "lemmas and lemma phrases around it, or among the caller's context words.");
   lemma
-      .def_init([](double factor, double floor, int prefix, int suffix, int max_phrase_words) {
-             return std::make_unique<PyLemmaContextEnhancer>(
-                 Settings(factor, floor, prefix, suffix), max_phrase_words);
-           },
-           "context_similarity_factor"_a = 0.35, "min_score_with_context_similarity"_a = 0.4,
-           "context_prefix_count"_a = 5, "context_suffix_count"_a = 0, "max_phrase_words"_a = 3)
+      .def_init(
+          [](double factor, double floor, int prefix, int suffix, int max_phrase_words) {
+            return std::make_unique<PyLemmaContextEnhancer>(Settings(factor, floor, prefix, suffix),
+                                                            max_phrase_words);
+          },
+          "context_similarity_factor"_a = 0.35, "min_score_with_context_similarity"_a = 0.4,
+          "context_prefix_count"_a = 5, "context_suffix_count"_a = 0, "max_phrase_words"_a = 3)
       .def_property("max_phrase_words", &LemmaContextEnhancer::max_phrase_words,
                     &LemmaContextEnhancer::set_max_phrase_words)
       .def("enhance_using_context", &EnhanceWithLemmas, "text"_a, "raw_results"_a,
@@ -632,13 +628,13 @@ py::list AnalyzeShim(const PyAnalyzerEngine& e, py::object text, const std::stri
 
 void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
   Class<PyAnalyzerEngine> engine(scope, "AnalyzerEngine",
-                                      "Runs the pipeline, the recognizers, the context enhancer, "
-                                      "the score threshold and the allow list over a text.");
+                                 "Runs the pipeline, the recognizers, the context enhancer, "
+                                 "the score threshold and the allow list over a text.");
   engine
-      .def_init(&NewAnalyzerEngine,
-           "registry"_a = py::none(), "nlp_engine"_a = py::none(), "app_tracer"_a = py::none(),
-           "log_decision_process"_a = false, "default_score_threshold"_a = 0.0,
-           "supported_languages"_a = py::none(), "context_aware_enhancer"_a = py::none())
+      .def_init(&NewAnalyzerEngine, "registry"_a = py::none(), "nlp_engine"_a = py::none(),
+                "app_tracer"_a = py::none(), "log_decision_process"_a = false,
+                "default_score_threshold"_a = 0.0, "supported_languages"_a = py::none(),
+                "context_aware_enhancer"_a = py::none())
       .def_readonly("registry", &PyAnalyzerEngine::registry)
       .def_readonly("nlp_engine", &PyAnalyzerEngine::nlp_engine)
       .def_readonly("context_aware_enhancer", &PyAnalyzerEngine::context_aware_enhancer)
@@ -648,12 +644,11 @@ void BindAnalyzerEngine(py::module_& scope, AnalysisTypes& t) {
       .def_property_readonly(
           "default_score_threshold",
           [](const PyAnalyzerEngine& e) { return e.core->default_score_threshold(); })
-      .def("analyze", &AnalyzeShim,
-          "text"_a, "language"_a, "entities"_a = py::none(), "correlation_id"_a = py::none(),
-          "score_threshold"_a = py::none(), "return_decision_process"_a = false,
-          "ad_hoc_recognizers"_a = py::none(), "context"_a = py::none(),
-          "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
-          "regex_flags"_a = regex::kDefaultRecognizerFlags, "nlp_artifacts"_a = py::none());
+      .def("analyze", &AnalyzeShim, "text"_a, "language"_a, "entities"_a = py::none(),
+           "correlation_id"_a = py::none(), "score_threshold"_a = py::none(),
+           "return_decision_process"_a = false, "ad_hoc_recognizers"_a = py::none(),
+           "context"_a = py::none(), "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
+           "regex_flags"_a = regex::kDefaultRecognizerFlags, "nlp_artifacts"_a = py::none());
   t.analyzer_engine = engine;
   t.analyzer_engine_analyze = OwnEntry(engine, "analyze");
 }

@@ -510,7 +510,9 @@ void BindTextAnonymizerImports(py::module_& m) {
 
 // Construction, the two mapping views and the two text operations.
 void AddTextAnonymizerOperations(ClassNamespace& ns, py::object module) {
-  Def(ns, "__init__", [module](py::object self, py::object text_analyzer, py::object operators,
+  Def(
+      ns, "__init__",
+      [module](py::object self, py::object text_analyzer, py::object operators,
                bool add_default_faker_operators, py::object faker_seed,
                py::object anonymizer_engine, py::object deanonymizer_mapping,
                py::object skip_format_duplicates) {
@@ -526,13 +528,13 @@ void AddTextAnonymizerOperations(ClassNamespace& ns, py::object module) {
       [](py::object self) { return self.attr("_deanonymizer_mapping").attr("data"); }));
   ns["anonymizer_mapping"] = Property(py::cpp_function(&InvertedMapping));
   Def(ns, "anonymize", &TextAnonymize, "self"_a, "text"_a, "entities"_a = py::none(),
-                       "language"_a = "id", "conflict_resolution"_a = py::none(),
-                       "analyzer_score_threshold"_a = analysis::kTextAnalyzerScoreThreshold,
-                       "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
-                       "regex_flags"_a = regex::kDefaultRecognizerFlags,
-                       "Returns text with every finding and every recorded original replaced.");
+      "language"_a = "id", "conflict_resolution"_a = py::none(),
+      "analyzer_score_threshold"_a = analysis::kTextAnalyzerScoreThreshold,
+      "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
+      "regex_flags"_a = regex::kDefaultRecognizerFlags,
+      "Returns text with every finding and every recorded original replaced.");
   Def(ns, "deanonymize", &TextDeanonymize, "self"_a, "text"_a,
-                                              "Returns text with recorded replacements restored.");
+      "Returns text with recorded replacements restored.");
 }
 
 // The operator table and the mapping's reset, and the two static helpers.
@@ -540,8 +542,10 @@ void AddTextAnonymizerUpkeep(ClassNamespace& ns, py::object module) {
   Def(ns, "reset_deanonymizer_mapping", [module](py::object self) { ResetMapping(module, self); });
   Def(ns, "add_operators", &AddOperators, "self"_a, "operators"_a);
   Def(ns, "remove_all_operators", &RemoveAllOperators);
-  DefStatic(ns, "_apply_mapping_replacements", &ApplyMappingReplacements, "text"_a, "replacements"_a);
-  DefStatic(ns, "_replace_outside_urls", &ReplaceOutsideUrls, "text"_a, "pattern"_a, "anonymized"_a);
+  DefStatic(ns, "_apply_mapping_replacements", &ApplyMappingReplacements, "text"_a,
+            "replacements"_a);
+  DefStatic(ns, "_replace_outside_urls", &ReplaceOutsideUrls, "text"_a, "pattern"_a,
+            "anonymized"_a);
 }
 
 // --- the mapping module -----------------------------------------------------------
@@ -647,13 +651,13 @@ void DeanonymizerMappingBody(py::module_& m) {
   m.attr("DeanonymizerMapping") = cls;
 
   Def(m, "format_duplicated_operator", &FormatDuplicatedOperator, "operator_name"_a, "count"_a,
-        "Returns the placeholder numbered with count.");
+      "Returns the placeholder numbered with count.");
   Def(m, "create_anonymizer_mapping", &CreateAnonymizerMappingOf, "original_text"_a,
-        "analyzer_results"_a, "anonymizer_results"_a, "is_reversed"_a = false,
-        "skip_format_duplicates"_a = false,
-        "Returns this text's pairs: entity type -> {replacement: original} when is_reversed.");
+      "analyzer_results"_a, "anonymizer_results"_a, "is_reversed"_a = false,
+      "skip_format_duplicates"_a = false,
+      "Returns this text's pairs: entity type -> {replacement: original} when is_reversed.");
   Def(m, "get_dict_diff", &GetDictDiff, "first_mapping"_a, "second_mapping"_a,
-        "Returns a record for every entry of second_mapping that first_mapping holds otherwise.");
+      "Returns a record for every entry of second_mapping that first_mapping holds otherwise.");
 }
 
 void PseudoAnonymizerMappingBody(py::module_& m) {
@@ -661,7 +665,7 @@ void PseudoAnonymizerMappingBody(py::module_& m) {
   m.attr("Faker") = py::module_::import("faker").attr("Faker");
   m.attr("string") = py::module_::import("string");
   Def(m, "get_pseudoanonymizer_mapping", &PseudoAnonymizerMapping, "seed"_a = py::none(),
-        "Returns entity type -> one-argument function giving a fake value.");
+      "Returns entity type -> one-argument function giving a fake value.");
 }
 
 void FakerProviderPackageBody(py::module_& m) {
@@ -685,7 +689,9 @@ void FakerCompanyProviderBody(py::module_& m) {
   m.attr("random") = random;
   ClassNamespace ns(m, "CompanyProvider");
   ns["__doc__"] = "Company names with an Indonesian legal form.";
-  Def(ns, "custom_company", [random](py::object self) {
+  Def(
+      ns, "custom_company",
+      [random](py::object self) {
         py::object kind = random.attr("choice")(py::make_tuple("PT", "CV", "PT_Tbk"));
         py::object name = self.attr("generator").attr("company")();
         const std::string k = kind.cast<std::string>();
@@ -705,8 +711,9 @@ void FakerKtpProviderBody(py::module_& m) {
   m.attr("random") = random;
   ClassNamespace ns(m, "KTPProvider");
   ns["__doc__"] = "Indonesian identity-card (KTP) numbers.";
-  Def(ns, "ktp", [random](py::object, py::object gender) { return FakeKtp(random, gender); },
-                       "self"_a, "gender"_a = "male", "Returns a 16-digit identity-card number.");
+  Def(
+      ns, "ktp", [random](py::object, py::object gender) { return FakeKtp(random, gender); },
+      "self"_a, "gender"_a = "male", "Returns a 16-digit identity-card number.");
   MakeClass(m, py::make_tuple(base), ns);
 }
 

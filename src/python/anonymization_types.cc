@@ -175,7 +175,7 @@ std::string OperatorConfigRepr(const PyOperatorConfig& c) {
 
 py::object BindOperatorConfig(py::module_& scope) {
   Class<PyOperatorConfig> config(scope, "OperatorConfig",
-                                      "Which operator replaces findings of a type, and how.");
+                                 "Which operator replaces findings of a type, and how.");
   config.def_init(&NewOperatorConfig, "operator_name"_a, "params"_a = py::none())
       .def_readwrite("operator_name", &PyOperatorConfig::operator_name)
       .def_readwrite("params", &PyOperatorConfig::params)
@@ -216,10 +216,10 @@ std::string OperatorResultRepr(const PyOperatorResult& r) {
 
 py::object BindOperatorResult(py::module_& scope) {
   Class<PyOperatorResult> result(scope, "OperatorResult",
-                                      "One replacement: its span in the output, type and text.");
+                                 "One replacement: its span in the output, type and text.");
   result
       .def_init(&NewOperatorResult, "start"_a, "end"_a, "entity_type"_a, "text"_a = py::none(),
-           "operator"_a = "")
+                "operator"_a = "")
       .def_readwrite("start", &PyOperatorResult::start)
       .def_readwrite("end", &PyOperatorResult::end)
       .def_readwrite("entity_type", &PyOperatorResult::entity_type)
@@ -241,7 +241,7 @@ std::string EngineResultRepr(const PyEngineResult& r) {
 
 py::object BindEngineResult(py::module_& scope) {
   Class<PyEngineResult> engine_result(scope, "EngineResult",
-                                           "The engine's output text and its replacements.");
+                                      "The engine's output text and its replacements.");
   engine_result.def_init(&NewEngineResult, "text"_a = py::none(), "items"_a = py::none())
       .def_readwrite("text", &PyEngineResult::text)
       .def_readwrite("items", &PyEngineResult::items)
@@ -306,8 +306,8 @@ void FinishEngineConstruction(py::handle self, const py::list& steps) {
 }
 
 py::object BindAnonymizerEngine(py::module_& scope) {
-  Class<PyAnonymizerEngine> engine(
-      scope, "AnonymizerEngine", "Replaces findings of a text by what their operators give.");
+  Class<PyAnonymizerEngine> engine(scope, "AnonymizerEngine",
+                                   "Replaces findings of a text by what their operators give.");
   engine.def_init()
       .def("anonymize", &EngineAnonymize, "text"_a, "analyzer_results"_a,
            "operators"_a = py::none(),
@@ -349,7 +349,7 @@ std::string MappingRepr(const PyMapping& m) {
 
 py::object BindMapping(py::module_& scope) {
   Class<PyMapping> mapping(scope, "DeanonymizerMapping",
-                                "The cumulative store of replacement-to-original pairs.");
+                           "The cumulative store of replacement-to-original pairs.");
   mapping.def_init(&NewMapping, "mapping"_a = py::none(), "skip_format_duplicates"_a = false)
       .def_property(
           "mapping", [](const PyMapping& m) { return DefaultingMapping(m.store->Data()); },

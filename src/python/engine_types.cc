@@ -215,7 +215,7 @@ py::dict MetadataToDict(const RecognitionMetadata& m) {
 
 void BindMetadata(py::module_& scope, EngineTypes& t) {
   Class<RecognitionMetadata> metadata(scope, "RecognitionMetadata",
-                                           "Facts a recognizer attached to a finding.");
+                                      "Facts a recognizer attached to a finding.");
   metadata.def_init()
       .def("__getitem__",
            [](const RecognitionMetadata& m, const std::string& key) {
@@ -263,24 +263,23 @@ void BindMetadata(py::module_& scope, EngineTypes& t) {
 
 void BindExplanation(py::module_& scope, EngineTypes& t) {
   Classh<AnalysisExplanation> explanation(scope, "AnalysisExplanation",
-                                              "Why a finding was made and how its score changed.");
+                                          "Why a finding was made and how its score changed.");
   explanation
-      .def_init([](std::string recognizer, double original_score,
-                       std::optional<std::string> pattern_name, std::optional<std::string> pattern,
-                       std::optional<bool> validation_result,
-                       std::optional<std::string> textual_explanation,
-                       std::optional<int64_t> regex_flags) {
-             auto e = std::make_shared<AnalysisExplanation>(std::move(recognizer), original_score);
-             e->pattern_name = std::move(pattern_name);
-             e->pattern = std::move(pattern);
-             e->validation_result = validation_result;
-             e->textual_explanation = std::move(textual_explanation);
-             e->regex_flags = regex_flags;
-             return e;
-           },
-           "recognizer"_a, "original_score"_a, "pattern_name"_a = py::none(),
-           "pattern"_a = py::none(), "validation_result"_a = py::none(),
-           "textual_explanation"_a = py::none(), "regex_flags"_a = py::none())
+      .def_init(
+          [](std::string recognizer, double original_score, std::optional<std::string> pattern_name,
+             std::optional<std::string> pattern, std::optional<bool> validation_result,
+             std::optional<std::string> textual_explanation, std::optional<int64_t> regex_flags) {
+            auto e = std::make_shared<AnalysisExplanation>(std::move(recognizer), original_score);
+            e->pattern_name = std::move(pattern_name);
+            e->pattern = std::move(pattern);
+            e->validation_result = validation_result;
+            e->textual_explanation = std::move(textual_explanation);
+            e->regex_flags = regex_flags;
+            return e;
+          },
+          "recognizer"_a, "original_score"_a, "pattern_name"_a = py::none(),
+          "pattern"_a = py::none(), "validation_result"_a = py::none(),
+          "textual_explanation"_a = py::none(), "regex_flags"_a = py::none())
       .def_readwrite("recognizer", &AnalysisExplanation::recognizer)
       .def_readwrite("original_score", &AnalysisExplanation::original_score)
       .def_readwrite("score", &AnalysisExplanation::score)
@@ -333,19 +332,17 @@ std::string ResultRepr(const RecognizerResult& r) {
 }
 
 void BindResult(py::module_& scope, EngineTypes& t) {
-  Class<RecognizerResult> result(
-      scope, "RecognizerResult", "A finding: an entity type over a span of text, with a score.");
+  Class<RecognizerResult> result(scope, "RecognizerResult",
+                                 "A finding: an entity type over a span of text, with a score.");
   result
-      .def_init(&NewResult,
-           "entity_type"_a, "start"_a, "end"_a, "score"_a, "analysis_explanation"_a = py::none(),
-           "recognition_metadata"_a = py::none())
+      .def_init(&NewResult, "entity_type"_a, "start"_a, "end"_a, "score"_a,
+                "analysis_explanation"_a = py::none(), "recognition_metadata"_a = py::none())
       .def_readwrite("entity_type", &RecognizerResult::entity_type)
       .def_readwrite("start", &RecognizerResult::start)
       .def_readwrite("end", &RecognizerResult::end)
       .def_readwrite("score", &RecognizerResult::score)
       .def_property(
-          "analysis_explanation",
-          [](RecognizerResult& r) { return analysis::OwnExplanation(r); },
+          "analysis_explanation", [](RecognizerResult& r) { return analysis::OwnExplanation(r); },
           [](RecognizerResult& r, std::shared_ptr<AnalysisExplanation> explanation) {
             r.analysis_explanation = std::move(explanation);
             r.explanation_shared = false;
@@ -390,10 +387,11 @@ void BindResult(py::module_& scope, EngineTypes& t) {
 void BindPattern(py::module_& scope, EngineTypes& t) {
   Classh<Pattern> pattern(scope, "Pattern", "A named regular expression and its score.");
   pattern
-      .def_init([](std::string name, std::string regex, double score) {
-             return std::make_shared<Pattern>(std::move(name), std::move(regex), score);
-           },
-           "name"_a, "regex"_a, "score"_a)
+      .def_init(
+          [](std::string name, std::string regex, double score) {
+            return std::make_shared<Pattern>(std::move(name), std::move(regex), score);
+          },
+          "name"_a, "regex"_a, "score"_a)
       .def_property("name", &Pattern::name, &Pattern::set_name)
       .def_property_readonly("regex", &Pattern::regex)
       .def_property("score", &Pattern::score, &Pattern::set_score)
@@ -417,17 +415,18 @@ void BindEntityRecognizer(py::module_& scope, EngineTypes& t) {
   Classh<EntityRecognizer, PyEntityRecognizer> entity(
       scope, "EntityRecognizer", "Base of every recognizer; subclass it and implement analyze.");
   entity
-      .def_init([](py::handle supported_entities, std::optional<std::string> name,
-                       std::string supported_language, std::string version, py::handle context) {
-             auto r = std::make_unique<PyEntityRecognizer>(
-                 ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
-                 std::move(version), ToStrings(context));
-             if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
-             return r;
-           },
-           "supported_entities"_a, "name"_a = py::none(),
-           "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-           "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none())
+      .def_init(
+          [](py::handle supported_entities, std::optional<std::string> name,
+             std::string supported_language, std::string version, py::handle context) {
+            auto r = std::make_unique<PyEntityRecognizer>(
+                ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
+                std::move(version), ToStrings(context));
+            if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
+            return r;
+          },
+          "supported_entities"_a, "name"_a = py::none(),
+          "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+          "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none())
       .def_property("supported_entities", &EntityRecognizer::supported_entities,
                     &EntityRecognizer::set_supported_entities)
       .def_property("name", &EntityRecognizer::name, &EntityRecognizer::set_name)
@@ -518,12 +517,11 @@ void BindPatternRecognizer(py::module_& scope, EngineTypes& t) {
       scope, "PatternRecognizer",
       "Reports every match of its patterns and every deny-list word as a finding.");
   pattern_recognizer
-      .def_init(&NewPatternRecognizer,
-           "supported_entity"_a, "name"_a = py::none(),
-           "supported_language"_a = EntityRecognizer::kDefaultLanguage, "patterns"_a = py::none(),
-           "deny_list"_a = py::none(), "context"_a = py::none(), "deny_list_score"_a = 1.0,
-           "global_regex_flags"_a = regex::kDefaultRecognizerFlags,
-           "version"_a = EntityRecognizer::kDefaultVersion)
+      .def_init(&NewPatternRecognizer, "supported_entity"_a, "name"_a = py::none(),
+                "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+                "patterns"_a = py::none(), "deny_list"_a = py::none(), "context"_a = py::none(),
+                "deny_list_score"_a = 1.0, "global_regex_flags"_a = regex::kDefaultRecognizerFlags,
+                "version"_a = EntityRecognizer::kDefaultVersion)
       .def_property(
           "patterns",
           [](PatternRecognizer& r) -> py::object {
@@ -562,11 +560,11 @@ void BindCreditCardRecognizer(py::module_& scope, EngineTypes& t) {
   Classh<CreditCardRecognizer, PatternRecognizer, PyCreditCardRecognizer> credit_card(
       scope, "CreditCardRecognizer", "Card numbers whose digits pass the Luhn check.");
   credit_card.def_init(&NewPredefinedPatternRecognizer<PyCreditCardRecognizer,
-                                               analysis::predefined::CreditCardOptions>,
-      "patterns"_a = py::none(), "context"_a = py::none(),
-      "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-      "supported_entity"_a = std::string(analysis::predefined::kCreditCardEntity),
-      "name"_a = py::none());
+                                                       analysis::predefined::CreditCardOptions>,
+                       "patterns"_a = py::none(), "context"_a = py::none(),
+                       "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+                       "supported_entity"_a = std::string(analysis::predefined::kCreditCardEntity),
+                       "name"_a = py::none());
   WrapInit(credit_card);
   t.credit_card_recognizer = credit_card;
 }
@@ -574,13 +572,13 @@ void BindCreditCardRecognizer(py::module_& scope, EngineTypes& t) {
 void BindEmailRecognizer(py::module_& scope, EngineTypes& t) {
   using analysis::predefined::EmailRecognizer;
   Classh<EmailRecognizer, PatternRecognizer, PyEmailRecognizer> email(scope, "EmailRecognizer",
-                                                                          "E-mail addresses.");
-  email.def_init(&NewPredefinedPatternRecognizer<PyEmailRecognizer,
-                                                     analysis::predefined::EmailOptions>,
-            "patterns"_a = py::none(), "context"_a = py::none(),
-            "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-            "supported_entity"_a = std::string(analysis::predefined::kEmailEntity),
-            "name"_a = py::none());
+                                                                      "E-mail addresses.");
+  email.def_init(
+      &NewPredefinedPatternRecognizer<PyEmailRecognizer, analysis::predefined::EmailOptions>,
+      "patterns"_a = py::none(), "context"_a = py::none(),
+      "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+      "supported_entity"_a = std::string(analysis::predefined::kEmailEntity),
+      "name"_a = py::none());
   WrapInit(email);
   t.email_recognizer = email;
 }
@@ -590,22 +588,22 @@ void BindPhoneRecognizer(py::module_& scope, EngineTypes& t) {
   Classh<PhoneRecognizer, EntityRecognizer, PyPhoneRecognizer> phone(
       scope, "PhoneRecognizer", "Telephone numbers, through libphonenumber.");
   phone
-      .def_init([](py::handle context, std::string supported_language,
-                       std::string supported_entity, py::handle supported_regions,
-                       std::optional<std::string> name) {
-             analysis::predefined::PhoneOptions o;
-             if (!context.is_none()) o.context = ToStrings(context);
-             o.supported_language = std::move(supported_language);
-             o.supported_entity = std::move(supported_entity);
-             if (!supported_regions.is_none()) o.supported_regions = ToStrings(supported_regions);
-             o.name = name.value_or("");
-             auto r = std::make_unique<PyPhoneRecognizer>(std::move(o));
-             if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
-             return r;
-           },
-           "context"_a = py::none(), "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-           "supported_entity"_a = std::string(analysis::predefined::kPhoneEntity),
-           "supported_regions"_a = py::none(), "name"_a = py::none())
+      .def_init(
+          [](py::handle context, std::string supported_language, std::string supported_entity,
+             py::handle supported_regions, std::optional<std::string> name) {
+            analysis::predefined::PhoneOptions o;
+            if (!context.is_none()) o.context = ToStrings(context);
+            o.supported_language = std::move(supported_language);
+            o.supported_entity = std::move(supported_entity);
+            if (!supported_regions.is_none()) o.supported_regions = ToStrings(supported_regions);
+            o.name = name.value_or("");
+            auto r = std::make_unique<PyPhoneRecognizer>(std::move(o));
+            if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
+            return r;
+          },
+          "context"_a = py::none(), "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+          "supported_entity"_a = std::string(analysis::predefined::kPhoneEntity),
+          "supported_regions"_a = py::none(), "name"_a = py::none())
       .def_property_readonly("supported_regions", &PhoneRecognizer::supported_regions)
       .def(
           "analyze",

@@ -239,14 +239,18 @@ void AddTables(ClassNamespace& ns) {
 }
 
 void AddRecognizerMethods(py::module_ m, ClassNamespace& ns) {
-  Def(ns, "__init__", &InitRecognizer, "self"_a, "supported_language"_a = "en", "supported_entities"_a = py::none(),
-      "check_label_groups"_a = py::none(), "model"_a = py::none());
-  Def(ns, "load", [](py::object) {}, "self"_a,
-                                       "Does nothing: the model is ready once constructed.");
-  Def(ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); },
-                              "self"_a,
-                              "Returns the entity types this recognizer reports.");
-  Def(ns, "analyze", [m](py::object self, py::object text, py::object entities, py::object) {
+  Def(ns, "__init__", &InitRecognizer, "self"_a, "supported_language"_a = "en",
+      "supported_entities"_a = py::none(), "check_label_groups"_a = py::none(),
+      "model"_a = py::none());
+  Def(
+      ns, "load", [](py::object) {}, "self"_a,
+      "Does nothing: the model is ready once constructed.");
+  Def(
+      ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); },
+      "self"_a, "Returns the entity types this recognizer reports.");
+  Def(
+      ns, "analyze",
+      [m](py::object self, py::object text, py::object entities, py::object) {
         return Analyze(m, self, text, entities);
       },
       "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
@@ -256,14 +260,17 @@ void AddRecognizerMethods(py::module_ m, ClassNamespace& ns) {
 // The steps that construction and analysis call through self, so that a
 // subclass may replace them.
 void AddStepMethods(py::module_ m, ClassNamespace& ns) {
-  Def(ns, "_convert_to_recognizer_result", &ToRecognizerResult, "self"_a,
-                       "entity"_a, "explanation"_a, "Returns the finding of a tagged span.");
-  Def(ns, "build_flair_explanation", &Explanation, "self"_a, "original_score"_a,
-      "explanation"_a, "Returns the explanation of a finding with its score.");
-  Def(ns, "_load_model", [m](py::object self, py::object language) { return LoadModel(m, self, language); },
-      "self"_a, "language"_a,
-      "Returns the tagger of a language, loaded once per model identifier.");
-  DefStatic(ns, "_check_label", [](py::object entity, py::object label, py::object check_label_groups) {
+  Def(ns, "_convert_to_recognizer_result", &ToRecognizerResult, "self"_a, "entity"_a,
+      "explanation"_a, "Returns the finding of a tagged span.");
+  Def(ns, "build_flair_explanation", &Explanation, "self"_a, "original_score"_a, "explanation"_a,
+      "Returns the explanation of a finding with its score.");
+  Def(
+      ns, "_load_model",
+      [m](py::object self, py::object language) { return LoadModel(m, self, language); }, "self"_a,
+      "language"_a, "Returns the tagger of a language, loaded once per model identifier.");
+  DefStatic(
+      ns, "_check_label",
+      [](py::object entity, py::object label, py::object check_label_groups) {
         return CheckLabel(entity, label, check_label_groups);
       },
       "entity"_a, "label"_a, "check_label_groups"_a,

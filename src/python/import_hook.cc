@@ -62,7 +62,7 @@ py::object ImporterType() {
       .call_once_and_store_result([] {
         py::module_ scope = TypeScope("zuvo_privacy._import");
         Class<ModuleTreeImporter> cls(scope, "ModuleTreeImporter",
-                                           "Finds and loads the modules of zuvo_privacy.");
+                                      "Finds and loads the modules of zuvo_privacy.");
         cls.def(
                "find_spec",
                [](py::object self, const std::string& fullname, py::handle path,

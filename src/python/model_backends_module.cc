@@ -419,21 +419,29 @@ py::object OptimizedCreator(py::module_ m, models::Creator creator) {
 // --- OptimumPipelineManager: binders ---------------------------------------
 
 void BindReports(py::module_ m, ClassNamespace& ns) {
-  Def(ns, "_get_device", [m](py::object self) { return DeviceObject(self, m); }, "self"_a);
-  Def(ns, "get_pipeline", [](py::object self) { return self.attr("pipeline"); }, "self"_a);
+  Def(
+      ns, "_get_device", [m](py::object self) { return DeviceObject(self, m); }, "self"_a);
+  Def(
+      ns, "get_pipeline", [](py::object self) { return self.attr("pipeline"); }, "self"_a);
   Def(ns, "get_backend_info", &BackendInfo, "self"_a);
-  Def(ns, "_get_optimization_info", [m](py::object self) { return OptimizationInfo(m, self); }, "self"_a);
+  Def(
+      ns, "_get_optimization_info", [m](py::object self) { return OptimizationInfo(m, self); },
+      "self"_a);
 }
 
 void BindCreators(py::module_ m, ClassNamespace& ns) {
-  Def(ns, "create_pipeline", [m](py::object self, py::object model_path, py::object tokenizer,
+  Def(
+      ns, "create_pipeline",
+      [m](py::object self, py::object model_path, py::object tokenizer,
           py::object aggregation_strategy, py::object ignore_labels) {
         CreatePipeline(m, self, {model_path, tokenizer, aggregation_strategy, ignore_labels});
       },
       "self"_a, "model_path"_a, "tokenizer"_a,
       "aggregation_strategy"_a = Str(models::kDefaultAggregation), "ignore_labels"_a = py::none(),
       "Builds the pipeline on the chosen back-end.");
-  Def(ns, "_create_session_options", [m](py::object self) { return SessionOptions(m, self); }, "self"_a);
+  Def(
+      ns, "_create_session_options", [m](py::object self) { return SessionOptions(m, self); },
+      "self"_a);
   for (auto creator : {models::Creator::kCuda, models::Creator::kOnnx, models::Creator::kOpenVino,
                        models::Creator::kMps}) {
     ns[Str(models::StepsOf(creator).method)] = OptimizedCreator(m, creator);
@@ -448,7 +456,8 @@ void BindManager(py::module_& m) {
       "Chooses the inference back-end and device of the token-classification pipeline and "
       "builds the pipeline on it.";
   Def(ns, "__init__", &InitManager, "self"_a, "config"_a);
-  Def(ns, "_detect_optimal_backend", [m](py::object self) { DetectBackend(m, self); }, "self"_a);
+  Def(
+      ns, "_detect_optimal_backend", [m](py::object self) { DetectBackend(m, self); }, "self"_a);
   BindCreators(m, ns);
   BindReports(m, ns);
   MakeClass(m, py::make_tuple(py::module_::import("builtins").attr("object")), ns);

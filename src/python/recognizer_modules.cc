@@ -132,7 +132,8 @@ void PatternOnlyRecognizerBody(py::module_& m) {
   PlacePatternOnlyLists(m, ns, c);
   py::object base = Engine().pattern_recognizer;
   py::object cls = MakeClass(m, py::make_tuple(base), ns);
-  DefMethod(cls, "__init__",
+  DefMethod(
+      cls, "__init__",
       [c, base](py::object self, py::object supported_language) {
         InitPatternOnlyRecognizer(c, base, std::move(self), std::move(supported_language));
       },
@@ -154,7 +155,8 @@ void CreditCardRecognizerBody(py::module_& m) {
       "Returns the term without surrounding white space, in lower case.");
   ns["_normalize_context_term"] = py::module_::import("builtins").attr("staticmethod")(normalize);
   py::object cls = MakeClass(m, py::make_tuple(base), ns);
-  DefMethod(cls, "__init__",
+  DefMethod(
+      cls, "__init__",
       [base](py::object self, py::object supported_language, py::kwargs kwargs) {
         base.attr("__init__")(self, "supported_language"_a = supported_language, **kwargs);
         py::object normalize_term = self.attr("_normalize_context_term");
@@ -199,7 +201,8 @@ void ProjectNameRecognizerBody(py::module_& m) {
         return PatternList(recognizers::GenerateProjectPatterns(names));
       },
       py::is_method(cls), "additional_project_names"_a = py::none());
-  DefMethod(cls, "__init__",
+  DefMethod(
+      cls, "__init__",
       [&row, member, base](py::object self, py::object supported_language,
                            py::object additional_project_names) {
         self.attr("PATTERNS") = self.attr("_generate_patterns")(additional_project_names);

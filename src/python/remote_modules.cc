@@ -522,7 +522,9 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
       "and the conversion of its answer.";
   ns["DEFAULT_EXPLANATION"] = kNerExplanation;
   ns[kMaxAnswerBytesName] = remote::kDefaultMaxAnswerBytes;
-  Def(ns, "__init__", [remote_base, entities_default](py::object self, py::object api_url,
+  Def(
+      ns, "__init__",
+      [remote_base, entities_default](py::object self, py::object api_url,
                                       py::object supported_entities, py::object api_headers,
                                       py::object supported_language) {
         NerBaseInit(remote_base, entities_default, self, api_url, supported_entities, api_headers,
@@ -530,27 +532,35 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
       "supported_language"_a = "en");
-  DefStatic(ns, "convert_response_to_recognizer_result", [logger](py::object entities, py::object ner_results, py::object recognizer_name,
+  DefStatic(
+      ns, "convert_response_to_recognizer_result",
+      [logger](py::object entities, py::object ner_results, py::object recognizer_name,
                py::object default_explanation) {
         return NerResults(entities, ToAnswer(ner_results), std::nullopt, recognizer_name,
                           default_explanation, logger);
       },
       "entities"_a, "ner_results"_a, "recognizer_name"_a, "default_explanation"_a,
       "Returns the findings of a decoded answer of the service.");
-  DefStatic(ns, "build_analysis_explanation", [](py::object recognizer_name, py::object score, py::object explanation) {
+  DefStatic(
+      ns, "build_analysis_explanation",
+      [](py::object recognizer_name, py::object score, py::object explanation) {
         return Engine().analysis_explanation("recognizer"_a = recognizer_name,
                                              "original_score"_a = score,
                                              "textual_explanation"_a = explanation);
       },
       "recognizer_name"_a, "score"_a, "explanation"_a);
-  Def(ns, "_convert_response_to_recognizer_result", [](py::object self, py::object entities, py::object ner_results) {
+  Def(
+      ns, "_convert_response_to_recognizer_result",
+      [](py::object self, py::object entities, py::object ner_results) {
         return self.attr("convert_response_to_recognizer_result")(
             "entities"_a = entities, "ner_results"_a = ner_results,
             "recognizer_name"_a = py::type::of(self).attr("__name__"),
             "default_explanation"_a = self.attr("DEFAULT_EXPLANATION"));
       },
       "self"_a, "entities"_a, "ner_results"_a);
-  Def(ns, "_build_analysis_explanation", [](py::object self, py::object score, py::object explanation) {
+  Def(
+      ns, "_build_analysis_explanation",
+      [](py::object self, py::object score, py::object explanation) {
         return self.attr("build_analysis_explanation")(
             "recognizer_name"_a = py::type::of(self).attr("__name__"), "score"_a = score,
             "explanation"_a = explanation);
@@ -592,7 +602,9 @@ py::object SyncClass(py::module_& m, py::object base) {
                                exceptions.attr("HTTPError"), exceptions.attr("JSONDecodeError")};
   ClassNamespace ns(m, "OrvaneNerApiRemoteRecognizer");
   ns["__doc__"] = "Recognizer that asks the entity-recognition service with one blocking POST.";
-  Def(ns, "__init__", [base](py::object self, py::object api_url, py::object supported_entities,
+  Def(
+      ns, "__init__",
+      [base](py::object self, py::object api_url, py::object supported_entities,
              py::object api_headers, py::object api_timeout, py::object supported_language) {
         base.attr("__init__")(
             self, "api_url"_a = api_url, "supported_entities"_a = supported_entities,
@@ -601,7 +613,9 @@ py::object SyncClass(py::module_& m, py::object base) {
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
       "api_timeout"_a = 60.0, "supported_language"_a = "en");
-  Def(ns, "analyze", [answering](py::object self, py::object text, py::object entities, py::object) {
+  Def(
+      ns, "analyze",
+      [answering](py::object self, py::object text, py::object entities, py::object) {
         return SyncAnalyze(answering, self, text, entities);
       },
       "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
@@ -1224,24 +1238,33 @@ ClassNamespace ProsaNamespace(py::module_& m, const ProsaParts& p, py::handle de
   ClassNamespace ns(m, "ProsaRemoteRecognizer");
   ns["__doc__"] = "Recognize persons, organisations and places with the Prosa NER service.";
   ns[kMaxAnswerBytesName] = remote::kDefaultMaxAnswerBytes;
-  Def(ns, "__init__", [p](py::object self, py::object prosa_api_url, py::object prosa_api_key,
+  Def(
+      ns, "__init__",
+      [p](py::object self, py::object prosa_api_url, py::object prosa_api_key,
           py::object supported_entities_list) {
         ProsaInit(p, self, prosa_api_url, prosa_api_key, supported_entities_list);
       },
       "self"_a, "prosa_api_url"_a, "prosa_api_key"_a,
       "supported_entities_list"_a = default_entities);
   ns["_convert_response_to_recognizer_result"] = StaticMethod(p.own_convert);
-  Def(ns, "get_supported_entities", [](py::object self) -> py::object { return self.attr("supported_entities_list"); },
-      "self"_a);
-  Def(ns, "_filter_supported_entities", [](py::object self, py::object recognizer_results, py::object entities) {
+  Def(
+      ns, "get_supported_entities",
+      [](py::object self) -> py::object { return self.attr("supported_entities_list"); }, "self"_a);
+  Def(
+      ns, "_filter_supported_entities",
+      [](py::object self, py::object recognizer_results, py::object entities) {
         return FilterSupportedEntities(self, recognizer_results, entities);
       },
       "self"_a, "recognizer_results"_a, "entities"_a = py::none());
-  Def(ns, "_post_process", [](py::object self, py::object recognizer_results, py::object entities) {
+  Def(
+      ns, "_post_process",
+      [](py::object self, py::object recognizer_results, py::object entities) {
         return PostProcess(self, recognizer_results, entities);
       },
       "self"_a, "recognizer_results"_a, "entities"_a);
-  Def(ns, "analyze", [p](py::object self, py::object text, py::object entities, py::object) {
+  Def(
+      ns, "analyze",
+      [p](py::object self, py::object text, py::object entities, py::object) {
         return ProsaAnalyze(p, self, text, entities);
       },
       "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),

@@ -64,15 +64,16 @@ RemoteTypes Create() {
   Classh<RemoteRecognizer, EntityRecognizer, PyRemoteRecognizer> remote(
       scope, "RemoteRecognizer",
       "Base of recognizers that ask a remote service; subclass it and implement analyze.");
-  remote.def_init([](py::handle supported_entities, std::optional<std::string> name,
-                         std::string supported_language, std::string version, py::handle context) {
-               return std::make_unique<PyRemoteRecognizer>(
-                   ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
-                   std::move(version), ToStrings(context));
-             },
-             "supported_entities"_a, "name"_a = py::none(),
-             "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-             "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none());
+  remote.def_init(
+      [](py::handle supported_entities, std::optional<std::string> name,
+         std::string supported_language, std::string version, py::handle context) {
+        return std::make_unique<PyRemoteRecognizer>(
+            ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
+            std::move(version), ToStrings(context));
+      },
+      "supported_entities"_a, "name"_a = py::none(),
+      "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+      "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none());
   // As for every recognizer: the class name when no name is given, then `load`.
   py::object base = engine.entity_recognizer;
   ExtendInit(remote, [base](py::object self) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shells.h"
+#include "signature/parameter_layout.h"
 #include "type_scope.h"
 
 namespace zp::python {
@@ -143,42 +144,21 @@ PyMethodDef kMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-// The signature from the declared arguments, as pybind11 reads them: *args
-// and **kwargs have no argument given; unnamed arguments are positional only.
+// The signature from the declared arguments, laid out by the core.
 py::object SignatureOf(const Declaration& d, bool binds_self) {
-  py::object parameter = py::module_::import("inspect").attr("Parameter");
+  signature::Declared declared{d.arity, d.args_at, d.has_kwargs, d.is_method, binds_self, {}};
+  for (const Declaration::Argument& a : d.arguments) declared.names.push_back(a.name);
+  py::module_ inspect = py::module_::import("inspect");
+  py::object parameter = inspect.attr("Parameter");
+  static const char* const kKinds[] = {"POSITIONAL_ONLY", "POSITIONAL_OR_KEYWORD",
+                                       "VAR_POSITIONAL", "KEYWORD_ONLY", "VAR_KEYWORD"};
   py::list parameters;
-  const size_t positional = d.args_at ? *d.args_at : d.arity - (d.has_kwargs ? 1 : 0);
-  size_t named = 0;
-  for (size_t position = 0; position < d.arity; ++position) {
-    if (d.has_kwargs && position + 1 == d.arity) {
-      parameters.append(parameter("kwargs", parameter.attr("VAR_KEYWORD")));
-      continue;
-    }
-    if (d.args_at && position == *d.args_at) {
-      parameters.append(parameter("args", parameter.attr("VAR_POSITIONAL")));
-      continue;
-    }
-    const size_t index = named++;
-    const Declaration::Argument* arg =
-        index < d.arguments.size() ? &d.arguments[index] : nullptr;
-    std::string name = arg ? arg->name : "";
-    const char* kind = "POSITIONAL_OR_KEYWORD";
-    if (name.empty() && index == 0 && (d.is_method || binds_self)) {
-      name = "self";
-    } else if (name.empty()) {
-      kind = "POSITIONAL_ONLY";
-      name = "arg" + std::to_string(index - (d.is_method ? 1 : 0));
-    } else if (d.args_at ? position > positional : position >= positional) {
-      kind = "KEYWORD_ONLY";
-    }
-    if (arg && arg->value) {
-      parameters.append(parameter(name, parameter.attr(kind), "default"_a = arg->value));
-    } else {
-      parameters.append(parameter(name, parameter.attr(kind)));
-    }
+  for (const signature::Parameter& p : signature::Layout(declared)) {
+    py::object kind = parameter.attr(kKinds[static_cast<int>(p.kind)]);
+    const py::object& value = p.given ? d.arguments[*p.given].value : py::object();
+    parameters.append(value ? parameter(p.name, kind, "default"_a = value) : parameter(p.name, kind));
   }
-  return py::module_::import("inspect").attr("Signature")(parameters);
+  return inspect.attr("Signature")(parameters);
 }
 
 PyObject* RoutineSignature(PyObject* self, void*) {

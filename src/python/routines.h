@@ -38,10 +38,10 @@ struct Declaration {
     std::string name;
     py::object value;  // the default; null when there is none
   };
-  size_t arity = 0;                // C++ parameters, self included
-  std::optional<size_t> args_at;   // where py::args stands
-  bool has_kwargs = false;         // the last parameter is py::kwargs
-  bool is_method = false;          // a pybind11 method: the first parameter is self
+  size_t arity = 0;                 // C++ parameters, self included
+  std::optional<size_t> args_at;    // where py::args stands
+  bool has_kwargs = false;          // the last parameter is py::kwargs
+  bool is_method = false;           // a pybind11 method: the first parameter is self
   std::vector<Argument> arguments;  // as given, self first for a method
   const char* doc = nullptr;        // the user's docstring
   bool overloaded = false;          // an overload chain has no one signature
@@ -125,8 +125,7 @@ Declaration DeclarationOf(bool is_method, size_t leading) {
   constexpr auto at = IndexOf<py::args, Tuple>(std::make_index_sequence<arity>());
   if (at) d.args_at = *at + leading;
   if constexpr (arity > 0) {
-    d.has_kwargs =
-        std::is_same_v<std::decay_t<std::tuple_element_t<arity - 1, Tuple>>, py::kwargs>;
+    d.has_kwargs = std::is_same_v<std::decay_t<std::tuple_element_t<arity - 1, Tuple>>, py::kwargs>;
   }
   d.is_method = is_method;
   return d;
@@ -178,8 +177,8 @@ py::object DescribedEntry(py::handle cls, py::handle entry, const char* name,
 template <typename F, typename... Extra>
 void DefMethod(py::handle cls, const char* name, F&& f, const Extra&... extra) {
   Declaration d = internal::Declare<F>(true, extra...);
-  py::cpp_function impl(std::forward<F>(f), py::name(internal::PybindName(name)), py::is_method(cls),
-                        extra...);
+  py::cpp_function impl(std::forward<F>(f), py::name(internal::PybindName(name)),
+                        py::is_method(cls), extra...);
   py::setattr(cls, name, DescribedEntry(cls, impl, name, std::move(d), true));
 }
 
@@ -210,8 +209,8 @@ class Class : public py::class_<T, Options...> {
   // `__init__` from a factory, as `def(py::init(factory), ...)`.
   template <typename F, typename... Extra>
   Class& def_init(F&& factory, const Extra&... extra) {
-    Declaration d = internal::DeclarationOf<typename internal::Parameters<
-        std::decay_t<F>>::type>(true, 1);
+    Declaration d =
+        internal::DeclarationOf<typename internal::Parameters<std::decay_t<F>>::type>(true, 1);
     (internal::Note(d, extra), ...);
     Base::def(py::init(std::forward<F>(factory)), extra...);
     Describe("__init__", std::move(d), true);
@@ -311,20 +310,20 @@ class ClassNamespace {
 template <typename F, typename... Extra>
 void Def(ClassNamespace& ns, const char* name, F&& f, const Extra&... extra) {
   Declaration d = internal::Declare<F>(false, extra...);
-  ns.Put(name, py::cpp_function(std::forward<F>(f), py::name(internal::PybindName(name)), extra...), std::move(d),
-         ClassNamespace::Kind::kMethod);
+  ns.Put(name, py::cpp_function(std::forward<F>(f), py::name(internal::PybindName(name)), extra...),
+         std::move(d), ClassNamespace::Kind::kMethod);
 }
 template <typename F, typename... Extra>
 void DefStatic(ClassNamespace& ns, const char* name, F&& f, const Extra&... extra) {
   Declaration d = internal::Declare<F>(false, extra...);
-  ns.Put(name, py::cpp_function(std::forward<F>(f), py::name(internal::PybindName(name)), extra...), std::move(d),
-         ClassNamespace::Kind::kStatic);
+  ns.Put(name, py::cpp_function(std::forward<F>(f), py::name(internal::PybindName(name)), extra...),
+         std::move(d), ClassNamespace::Kind::kStatic);
 }
 template <typename F, typename... Extra>
 void DefClassMethod(ClassNamespace& ns, const char* name, F&& f, const Extra&... extra) {
   Declaration d = internal::Declare<F>(false, extra...);
-  ns.Put(name, py::cpp_function(std::forward<F>(f), py::name(internal::PybindName(name)), extra...), std::move(d),
-         ClassNamespace::Kind::kClass);
+  ns.Put(name, py::cpp_function(std::forward<F>(f), py::name(internal::PybindName(name)), extra...),
+         std::move(d), ClassNamespace::Kind::kClass);
 }
 
 // Returns the routine for `entry`, what pybind11 made for `name` of `cls`

@@ -14,12 +14,12 @@
 
 #include "convert.h"
 #include "errors.h"
-#include "routines.h"
 #include "models/model_provisioning.h"
 #include "modules.h"
 #include "nlp/pipeline.h"
 #include "nlp_types.h"
 #include "python_lock.h"
+#include "routines.h"
 
 namespace zp::python {
 namespace {
@@ -301,12 +301,12 @@ void SpacyModelLoaderBody(py::module_& m) {
         "Load a spaCy model, importing its package directly when needed; raise OSError\n"
         "when every attempt fails.");
   Def(m, "ensure_spacy_model", &EnsureSpacyModel, "model_name"_a = default_model,
-        "model_version"_a = default_version,
-        "Make sure a spaCy model can be loaded, installing it when it is missing.");
+      "model_version"_a = default_version,
+      "Make sure a spaCy model can be loaded, installing it when it is missing.");
   Def(m, "load_spacy_model", &LoadSpacyModel, "model_name"_a = default_model,
-        "model_version"_a = default_version, "auto_install"_a = true,
-        "Load a spaCy model, installing it first when it is missing and auto_install is\n"
-        "true.");
+      "model_version"_a = default_version, "auto_install"_a = true,
+      "Load a spaCy model, installing it first when it is missing and auto_install is\n"
+      "true.");
 }
 
 }  // namespace zp::python

@@ -415,7 +415,9 @@ py::object BindRunner(py::module_& m, py::object await_value) {
   ns["__doc__"] = "Run awaitables on a dedicated background event loop.";
   Def(ns, "__init__", &RunnerInit);
   Def(ns, "_run_loop", &RunnerRunLoop);
-  Def(ns, "run", [await_value](py::object self, py::object awaitable) {
+  Def(
+      ns, "run",
+      [await_value](py::object self, py::object awaitable) {
         return RunnerRun(self, awaitable, await_value);
       },
       "self"_a, "awaitable"_a);
@@ -431,50 +433,63 @@ py::object BindProxy(py::module_& m) {
   py::object entity_base = Engine().entity_recognizer;
   ClassNamespace ns(m, "_SyncAwaitableEntityRecognizerProxy");
   ns["__doc__"] = "Present an asynchronous recognizer as a synchronous one.";
-  Def(ns, "__init__", [entity_base](py::object self, py::object recognizer) {
+  Def(
+      ns, "__init__",
+      [entity_base](py::object self, py::object recognizer) {
         ProxyInit(self, recognizer, entity_base);
       },
       "self"_a, "recognizer"_a);
   Def(ns, "load", &ProxyLoad);
-  Def(ns, "analyze", [module, inspect](py::object self, py::object text, py::object entities,
+  Def(
+      ns, "analyze",
+      [module, inspect](py::object self, py::object text, py::object entities,
                         py::object nlp_artifacts) {
         return ProxyAnalyze(module, inspect, self, text, entities, nlp_artifacts);
       },
       "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a);
-  Def(ns, "enhance_using_context", &ProxyEnhanceUsingContext, "self"_a, "text"_a, "raw_recognizer_results"_a,
-      "other_raw_recognizer_results"_a, "nlp_artifacts"_a, "context"_a = py::none());
+  Def(ns, "enhance_using_context", &ProxyEnhanceUsingContext, "self"_a, "text"_a,
+      "raw_recognizer_results"_a, "other_raw_recognizer_results"_a, "nlp_artifacts"_a,
+      "context"_a = py::none());
   return MakeClass(m, py::make_tuple(entity_base), ns);
 }
 
 // The analyzer's own operations: construction and analysis.
 void AddAnalyzerOperations(ClassNamespace& ns, py::object module) {
-  Def(ns, "__init__", [module](py::object self, py::object additional_recognizers, py::object nlp_configuration) {
+  Def(
+      ns, "__init__",
+      [module](py::object self, py::object additional_recognizers, py::object nlp_configuration) {
         AnalyzerInit(module, self, additional_recognizers, nlp_configuration);
       },
       "self"_a, "additional_recognizers"_a = py::none(), "nlp_configuration"_a = py::none());
-  Def(ns, "analyze", &AnalyzerAnalyze, "self"_a, "text"_a, "language"_a = "id", "entities"_a = py::none(),
-      "score_threshold"_a = analysis::kTextAnalyzerScoreThreshold, "allow_list"_a = py::none(),
-      "allow_list_match"_a = "exact", "regex_flags"_a = regex::kDefaultRecognizerFlags,
+  Def(ns, "analyze", &AnalyzerAnalyze, "self"_a, "text"_a, "language"_a = "id",
+      "entities"_a = py::none(), "score_threshold"_a = analysis::kTextAnalyzerScoreThreshold,
+      "allow_list"_a = py::none(), "allow_list_match"_a = "exact",
+      "regex_flags"_a = regex::kDefaultRecognizerFlags,
       "Return the PII findings of text, each a RecognizerResult.");
 }
 
 // The class-level operations that own the one background runner.
 void AddRunnerOperations(ClassNamespace& ns, py::object module, py::object runner_type,
                          py::object proxy_type) {
-  DefStatic(ns, "_prepare_additional_recognizer", [proxy_type, inspect = module.attr("inspect")](py::object recognizer) {
+  DefStatic(
+      ns, "_prepare_additional_recognizer",
+      [proxy_type, inspect = module.attr("inspect")](py::object recognizer) {
         return PrepareAdditionalRecognizer(proxy_type, inspect, recognizer);
       },
       "recognizer"_a);
-  DefStatic(ns, "_resolve_awaitable", [module](py::object awaitable) {
+  DefStatic(
+      ns, "_resolve_awaitable",
+      [module](py::object awaitable) {
         return module.attr("TextAnalyzer")
             .attr("_get_async_awaitable_runner")()
             .attr("run")(awaitable);
       },
       "awaitable"_a);
   DefClassMethod(ns, "_get_async_awaitable_runner", [module, runner_type](py::object) {
-        return GetRunner(module.attr("TextAnalyzer"), runner_type);
-      });
-  DefClassMethod(ns, "_close_async_awaitable_runner", [module](py::object) { CloseRunner(module.attr("TextAnalyzer")); });
+    return GetRunner(module.attr("TextAnalyzer"), runner_type);
+  });
+  DefClassMethod(ns, "_close_async_awaitable_runner",
+                 [module](py::object) { CloseRunner(module.attr("TextAnalyzer")); });
 }
 
 py::object BindTextAnalyzer(py::module_& m, py::object runner_type, py::object proxy_type) {

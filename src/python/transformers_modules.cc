@@ -189,10 +189,11 @@ void TextChunkerBody(py::module_& m) {
       "Decides whether a text exceeds the model's token limit and splits it into (start, end) "
       "character spans of whole sentences, or of whole words as fall-back.";
   Def(ns, "__init__", &InitChunker, "self"_a, "tokenizer"_a, "max_tokens"_a = py::none());
-  Def(ns, "get_max_chunk_tokens", [](py::object self) { return MaxChunkTokens(self); }, "self"_a,
-                              "Returns the token limit of one chunk.");
+  Def(
+      ns, "get_max_chunk_tokens", [](py::object self) { return MaxChunkTokens(self); }, "self"_a,
+      "Returns the token limit of one chunk.");
   Def(ns, "should_chunk", &ShouldChunk, "self"_a, "text"_a,
-                              "Returns whether text has more tokens than one chunk may hold.");
+      "Returns whether text has more tokens than one chunk may hold.");
   Def(ns, "split_text", &SplitText, "self"_a, "text"_a, "Returns the (start, end) chunks of text.");
   Def(ns, "split_by_sentences", &SplitBySentences, "self"_a, "text"_a, "max_tokens"_a);
   Def(ns, "split_by_words", &SplitByWords, "self"_a, "text"_a, "max_tokens"_a);
@@ -730,43 +731,65 @@ py::tuple BoundariesWithoutSpaces(py::object text, py::object raw_start, py::obj
 
 // Construction and the locks around the tokenizer and the pipeline.
 void BindConstruction(ClassNamespace& ns) {
-  Def(ns, "__init__", &InitRecognizer, "self"_a, "model_path"_a = py::none(), "pipeline"_a = py::none(),
-      "supported_entities"_a = py::none(), "supported_language"_a = "id");
+  Def(ns, "__init__", &InitRecognizer, "self"_a, "model_path"_a = py::none(),
+      "pipeline"_a = py::none(), "supported_entities"_a = py::none(),
+      "supported_language"_a = "id");
   DefStatic(ns, "_wrap_method_with_lock", &WrapMethodWithLock, "obj"_a, "method_name"_a, "lock"_a,
-                                    "Makes every call of obj's operation method_name hold lock.");
+            "Makes every call of obj's operation method_name hold lock.");
   Def(ns, "_ensure_tokenizer_thread_safe", &EnsureTokenizerThreadSafe, "self"_a);
-  Def(ns, "_is_openvino_backend", [](py::object self) { return IsOpenVino(self); }, "self"_a);
+  Def(
+      ns, "_is_openvino_backend", [](py::object self) { return IsOpenVino(self); }, "self"_a);
   Def(ns, "_call_pipeline", &CallPipeline, "self"_a, "text"_a, "batch_size"_a = py::none());
 }
 
 void BindLoading(py::module_ m, ClassNamespace& ns) {
-  Def(ns, "load", [](py::object) {}, "self"_a,
-                                       "Does nothing: models are loaded by load_transformer.");
-  Def(ns, "load_transformer", [m](py::object self, py::kwargs kwargs) { LoadTransformer(m, self, kwargs); }, "self"_a,
+  Def(
+      ns, "load", [](py::object) {}, "self"_a,
+      "Does nothing: models are loaded by load_transformer.");
+  Def(
+      ns, "load_transformer",
+      [m](py::object self, py::kwargs kwargs) { LoadTransformer(m, self, kwargs); }, "self"_a,
       "Reads the settings and loads tokenizer, model and pipeline, once per model.");
-  Def(ns, "_load_pipeline", [m](py::object self) { LoadPipeline(m, self); }, "self"_a);
-  DefStatic(ns, "_generate_cache_key", [](py::object model_path) { return Str(models::kCacheKeyPrefix) + py::str(model_path); },
+  Def(
+      ns, "_load_pipeline", [m](py::object self) { LoadPipeline(m, self); }, "self"_a);
+  DefStatic(
+      ns, "_generate_cache_key",
+      [](py::object model_path) { return Str(models::kCacheKeyPrefix) + py::str(model_path); },
       "model_path"_a);
-  Def(ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); }, "self"_a);
+  Def(
+      ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); },
+      "self"_a);
   Def(ns, "get_pipeline_info", &PipelineInfo, "self"_a);
 }
 
 void BindPrediction(py::module_ m, ClassNamespace& ns) {
-  Def(ns, "analyze", [m](py::object self, py::object text, py::object entities,
-                                  py::object) { return Analyze(m, self, text, entities); },
-                              "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
-                              "Returns the model's findings in text among entities.");
+  Def(
+      ns, "analyze",
+      [m](py::object self, py::object text, py::object entities, py::object) {
+        return Analyze(m, self, text, entities);
+      },
+      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
+      "Returns the model's findings in text among entities.");
   Def(ns, "_get_ner_results_for_text", &NerResultsForText, "self"_a, "text"_a);
-  DefStatic(ns, "_align_chunk_predictions", &AlignChunkPredictions, "chunk_predictions"_a, "chunk_start"_a);
-  Def(ns, "_predicts_with_pipeline", [](py::object self, py::object text) {
+  DefStatic(ns, "_align_chunk_predictions", &AlignChunkPredictions, "chunk_predictions"_a,
+            "chunk_start"_a);
+  Def(
+      ns, "_predicts_with_pipeline",
+      [](py::object self, py::object text) {
         return PostProcessed(text, self.attr("_call_pipeline")(text));
       },
       "self"_a, "text"_a);
-  Def(ns, "_predicts_with_pipeline_batch", &BatchPredictions, "self"_a, "texts"_a, "batch_size"_a = py::none());
-  Def(ns, "_post_process_pipeline_predictions", [](py::object, py::object text,
-                          py::object predictions) { return PostProcessed(text, predictions); },
-                       "self"_a, "text"_a, "predictions"_a);
-  Def(ns, "_merge_adjacent_entities", [](py::object, py::object predictions) {
+  Def(ns, "_predicts_with_pipeline_batch", &BatchPredictions, "self"_a, "texts"_a,
+      "batch_size"_a = py::none());
+  Def(
+      ns, "_post_process_pipeline_predictions",
+      [](py::object, py::object text, py::object predictions) {
+        return PostProcessed(text, predictions);
+      },
+      "self"_a, "text"_a, "predictions"_a);
+  Def(
+      ns, "_merge_adjacent_entities",
+      [](py::object, py::object predictions) {
         return FromPredictions(models::MergeAdjacent(ToPredictions(predictions)));
       },
       "self"_a, "predictions"_a);
@@ -774,19 +797,24 @@ void BindPrediction(py::module_ m, ClassNamespace& ns) {
 
 // Findings, labels and the text operations of the clean-up.
 void BindFindings(py::module_ m, ClassNamespace& ns) {
-  Def(ns, "build_transformers_explanation", &Explanation, "self"_a, "original_score"_a, "explanation"_a, "pattern"_a);
-  Def(ns, "_TransformersRecognizer__check_label_transformer",
+  Def(ns, "build_transformers_explanation", &Explanation, "self"_a, "original_score"_a,
+      "explanation"_a, "pattern"_a);
+  Def(
+      ns, "_TransformersRecognizer__check_label_transformer",
       [m](py::object self, py::object label, py::object) {
         return EntityOf(m, models::CheckLabel(LabelText(label), RulesOf(self)), label);
       },
       "self"_a, "label"_a, "word"_a);
   DefStatic(ns, "split_long_text", &SplitLongText, "text"_a, "start_pos"_a, "max_length"_a);
-  DefStatic(ns, "_convert_to_recognizer_result", [](py::object prediction_result, py::object explanation) {
+  DefStatic(
+      ns, "_convert_to_recognizer_result",
+      [](py::object prediction_result, py::object explanation) {
         return ToRecognizerResult(prediction_result, explanation);
       },
       "prediction_result"_a, "explanation"_a);
   DefStatic(ns, "_is_a_complete_word", &IsCompleteWord, "text"_a, "start"_a, "end"_a);
-  DefStatic(ns, "_get_actual_boundaries_without_spaces", &BoundariesWithoutSpaces, "text"_a, "raw_start"_a, "raw_end"_a);
+  DefStatic(ns, "_get_actual_boundaries_without_spaces", &BoundariesWithoutSpaces, "text"_a,
+            "raw_start"_a, "raw_end"_a);
 }
 
 void BindRecognizer(py::module_& m) {

@@ -2,10 +2,10 @@
 // Python `re` pattern, and the span test, which runs on the core's own
 // compiled copy of the same expression.
 #include "analysis/subject.h"
-#include "routines.h"
 #include "convert.h"
 #include "modules.h"
 #include "regex/url_spans.h"
+#include "routines.h"
 
 namespace zp::python {
 

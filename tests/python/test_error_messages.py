@@ -43,3 +43,14 @@ def test_message_still_names_the_accepted_arguments(analyzer):
     with pytest.raises(TypeError, match=r"analyze\(\): incompatible function arguments") as raised:
         analyzer.analyze(SECRET, language=5)
     assert "language: str" in str(raised.value)
+
+
+@pytest.mark.parametrize("make", [
+    lambda a: TextAnonymizer(SECRET, 1, 2, 3, 4, 5, 6, 7, 8),
+    lambda a: TextAnalyzer(SECRET, 1, 2),
+], ids=["text-anonymizer", "text-analyzer"])
+def test_constructor_message_names_the_constructor(analyzer, make):
+    # The constructors of classes made at run time are named by their routine.
+    with pytest.raises(TypeError, match=r"^__init__\(\): incompatible function arguments") as raised:
+        make(analyzer)
+    assert "Budi" not in str(raised.value)
