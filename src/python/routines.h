@@ -139,14 +139,13 @@ inline const char* PybindName(const char* name) {
 }
 
 // Adds what one extra of a definition says: an argument or the docstring.
-inline void Note(Declaration& d, const py::arg& a) {
+// pybind11 puts self before the first name given to a method.
+inline void Note(Declaration& d, const char* name, py::object value) {
   if (d.is_method && d.arguments.empty()) d.arguments.push_back({"self", py::object()});
-  d.arguments.push_back({a.name ? a.name : "", py::object()});
+  d.arguments.push_back({name ? name : "", std::move(value)});
 }
-inline void Note(Declaration& d, const py::arg_v& a) {
-  if (d.is_method && d.arguments.empty()) d.arguments.push_back({"self", py::object()});
-  d.arguments.push_back({a.name ? a.name : "", a.value});
-}
+inline void Note(Declaration& d, const py::arg& a) { Note(d, a.name, py::object()); }
+inline void Note(Declaration& d, const py::arg_v& a) { Note(d, a.name, a.value); }
 inline void Note(Declaration& d, const char* doc) { d.doc = doc; }
 template <typename T>
 void Note(Declaration&, const T&) {}
@@ -305,32 +304,27 @@ class ClassNamespace {
   std::string name_;
 };
 
-// Defines the method `name` (its first parameter is self), the static method
-// or the class method (its first parameter is the class) in `ns`.
+// Defines `name` in `ns` as `kind` says: a method (`f` takes self first), a
+// static method or a class method (`f` takes the class first).
 template <typename F, typename... Extra>
-void Def(ClassNamespace& ns, const char* name, F&& f, const Extra&... extra) {
+void DefIn(ClassNamespace& ns, ClassNamespace::Kind kind, const char* name, F&& f,
+           const Extra&... extra) {
   Declaration d = internal::Declare<F>(false, extra...);
   ns.Put(name, py::cpp_function(std::forward<F>(f), py::name(internal::PybindName(name)), extra...),
-         std::move(d), ClassNamespace::Kind::kMethod);
+         std::move(d), kind);
+}
+template <typename F, typename... Extra>
+void Def(ClassNamespace& ns, const char* name, F&& f, const Extra&... extra) {
+  DefIn(ns, ClassNamespace::Kind::kMethod, name, std::forward<F>(f), extra...);
 }
 template <typename F, typename... Extra>
 void DefStatic(ClassNamespace& ns, const char* name, F&& f, const Extra&... extra) {
-  Declaration d = internal::Declare<F>(false, extra...);
-  ns.Put(name, py::cpp_function(std::forward<F>(f), py::name(internal::PybindName(name)), extra...),
-         std::move(d), ClassNamespace::Kind::kStatic);
+  DefIn(ns, ClassNamespace::Kind::kStatic, name, std::forward<F>(f), extra...);
 }
 template <typename F, typename... Extra>
 void DefClassMethod(ClassNamespace& ns, const char* name, F&& f, const Extra&... extra) {
-  Declaration d = internal::Declare<F>(false, extra...);
-  ns.Put(name, py::cpp_function(std::forward<F>(f), py::name(internal::PybindName(name)), extra...),
-         std::move(d), ClassNamespace::Kind::kClass);
+  DefIn(ns, ClassNamespace::Kind::kClass, name, std::forward<F>(f), extra...);
 }
-
-// Returns the routine for `entry`, what pybind11 made for `name` of `cls`
-// (a function, an instance method or a static method, which stays one).
-// Needs the GIL.
-py::object DescribedEntry(py::handle cls, py::handle entry, const char* name,
-                          Declaration declaration, bool binds_self);
 
 // Makes the class of `ns` from `bases`, as MakeClass does.
 py::object MakeClass(py::module_& m, py::tuple bases, ClassNamespace& ns);
