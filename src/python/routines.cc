@@ -150,13 +150,14 @@ py::object SignatureOf(const Declaration& d, bool binds_self) {
   for (const Declaration::Argument& a : d.arguments) declared.names.push_back(a.name);
   py::module_ inspect = py::module_::import("inspect");
   py::object parameter = inspect.attr("Parameter");
-  static const char* const kKinds[] = {"POSITIONAL_ONLY", "POSITIONAL_OR_KEYWORD",
-                                       "VAR_POSITIONAL", "KEYWORD_ONLY", "VAR_KEYWORD"};
+  static const char* const kKinds[] = {"POSITIONAL_ONLY", "POSITIONAL_OR_KEYWORD", "VAR_POSITIONAL",
+                                       "KEYWORD_ONLY", "VAR_KEYWORD"};
   py::list parameters;
   for (const signature::Parameter& p : signature::Layout(declared)) {
     py::object kind = parameter.attr(kKinds[static_cast<int>(p.kind)]);
     const py::object& value = p.given ? d.arguments[*p.given].value : py::object();
-    parameters.append(value ? parameter(p.name, kind, "default"_a = value) : parameter(p.name, kind));
+    parameters.append(value ? parameter(p.name, kind, "default"_a = value)
+                            : parameter(p.name, kind));
   }
   return inspect.attr("Signature")(parameters);
 }

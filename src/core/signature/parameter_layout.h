@@ -13,15 +13,21 @@
 namespace zp::signature {
 
 // The kinds of `inspect.Parameter`.
-enum class Kind { kPositionalOnly, kPositionalOrKeyword, kVarPositional, kKeywordOnly, kVarKeyword };
+enum class Kind {
+  kPositionalOnly,
+  kPositionalOrKeyword,
+  kVarPositional,
+  kKeywordOnly,
+  kVarKeyword
+};
 
 // What a definition declares.
 struct Declared {
-  size_t arity = 0;               // C++ parameters, self included
-  std::optional<size_t> args_at;  // the position of *args
-  bool has_kwargs = false;        // the last parameter is **kwargs
-  bool is_method = false;         // a method of a bound class: self is implicit in the names
-  bool binds_self = false;        // placed in a class: an unnamed first parameter is self
+  size_t arity = 0;                // C++ parameters, self included
+  std::optional<size_t> args_at;   // the position of *args
+  bool has_kwargs = false;         // the last parameter is **kwargs
+  bool is_method = false;          // a method of a bound class: self is implicit in the names
+  bool binds_self = false;         // placed in a class: an unnamed first parameter is self
   std::vector<std::string> names;  // the names given, in order; "" for an unnamed one
 };
 
