@@ -145,8 +145,8 @@ class CorpusGenerator {
            Pick({"Bersama", "Jaya", "Abadi", "Mandiri", "Digital"});
   }
   std::string Project() {
-    return Pick({"Project Alpha", "Project Phoenix", "Velquora", "Zundrix", "Kyvornel",
-                 "Yavrek Quelbrix"});
+    return Pick(
+        {"Project Alpha", "Project Phoenix", "Velquora", "Zundrix", "Kyvornel", "Yavrek Quelbrix"});
   }
   std::string Url() {
     return std::string(Pick({"https://", "http://", ""})) +

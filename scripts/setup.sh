@@ -6,7 +6,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 apt_packages=(pkg-config libpcre2-dev libvectorscan-dev libphonenumber-dev libgtest-dev libgmock-dev
-  libbenchmark-dev nlohmann-json3-dev libicu-dev libssl-dev clang libclang-rt-14-dev ccache)
+  libbenchmark-dev nlohmann-json3-dev libicu-dev libssl-dev clang libclang-rt-14-dev clang-format
+  ccache)
 missing=()
 for pkg in "${apt_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, then runs every test: the Python tests (pytest), the checks of the wheel and of the
-# self-contained wheel, the fuzz targets for a bounded time, and the C++ and Python tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Reports the time of each stage at the end.
+# Sets up, checks the C++ formatting, then runs every test: the Python tests (pytest), the checks
+# of the wheel and of the self-contained wheel, the fuzz targets for a bounded time, and the C++
+# and Python tests under AddressSanitizer and UndefinedBehaviorSanitizer. Reports the time of each stage at the end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -24,6 +24,7 @@ report() {
 trap report EXIT
 
 stage "set-up" bash scripts/setup.sh
+stage "format" bash scripts/check_format.sh
 export PATH="$root/.venv/bin:$PATH"
 source scripts/compiler_cache.sh
 # Nothing is fetched from a model hub; tests build their models locally.

@@ -455,8 +455,8 @@ py::list EnhanceWithLemmas(const LemmaContextEnhancer& e, py::object text, py::h
   std::vector<RecognizerResult> out;
   {
     py::gil_scoped_release release;
-    out = e.LemmaContextEnhancer::EnhanceUsingContext(subject, std::move(raw), artifacts, rs,
-                                                      words);
+    out =
+        e.LemmaContextEnhancer::EnhanceUsingContext(subject, std::move(raw), artifacts, rs, words);
   }
   return ResultsToPython(std::move(out));
 }

@@ -14,8 +14,7 @@ namespace {
 using namespace pybind11::literals;
 
 struct RoutineObject {
-  PyObject_HEAD
-  vectorcallfunc vectorcall;
+  PyObject_HEAD vectorcallfunc vectorcall;
   PyObject* impl;            // what a call runs
   Declaration* declaration;  // what the signature is made of
   PyObject* signature;       // made on first use

@@ -132,15 +132,15 @@ void InstallModel(const std::string& name, const std::string& version) {
   const std::optional<py::object> uv = UvEnvironmentExecutable();
   const Installer installer = uv ? Installer::kUv : Installer::kPip;
   Log("info", models::InstallingMessage(installer, name, version));
-  py::list command = Command(models::InstallCommand(installer),
-                             CommandValues{uv.value_or(py::none()),
-                                           ToPyStr(models::ModelUrl(name, version))});
+  py::list command =
+      Command(models::InstallCommand(installer),
+              CommandValues{uv.value_or(py::none()), ToPyStr(models::ModelUrl(name, version))});
   py::object subprocess = Import("subprocess");
   py::object result;
   try {
-    result = subprocess.attr("run")(command, "capture_output"_a = true, "text"_a = true,
-                                    "timeout"_a = models::kInstallTimeoutSeconds,
-                                    "check"_a = false);
+    result =
+        subprocess.attr("run")(command, "capture_output"_a = true, "text"_a = true,
+                               "timeout"_a = models::kInstallTimeoutSeconds, "check"_a = false);
   } catch (py::error_already_set& e) {
     if (!e.matches(subprocess.attr("TimeoutExpired"))) throw;
     RaiseFrom(PyExc_RuntimeError, ToPyStr(models::InstallTimedOutMessage(name, version)),
@@ -196,9 +196,10 @@ py::object LoadWithFallback(const std::string& name, int attempts) {
   const bool loaded = models::RetryLoad(
       attempts,
       [&] {
-        return RunStep(LoadStep::kByName, [&] { return LoadByName(name); }, pipeline, last_err) ||
-               RunStep(LoadStep::kPackage, [&] { return LoadModelPackage(name); }, pipeline,
-                       last_err);
+        return RunStep(
+                   LoadStep::kByName, [&] { return LoadByName(name); }, pipeline, last_err) ||
+               RunStep(
+                   LoadStep::kPackage, [&] { return LoadModelPackage(name); }, pipeline, last_err);
       },
       [] { Import("time").attr("sleep")(models::kRetryDelaySeconds); });
   if (loaded) {
@@ -222,8 +223,7 @@ std::optional<py::object> LoadUnlessOsError(Load load) {
 
 // Installs the model under the install lock, unless it loads once the lock is
 // held (another thread may have installed it meanwhile); then returns it.
-std::optional<py::object> InstallUnlessLoadable(const std::string& name,
-                                                const std::string& version,
+std::optional<py::object> InstallUnlessLoadable(const std::string& name, const std::string& version,
                                                 MissingModelCaller caller) {
   PythonLock install_lock(Import(kModuleName).attr(kInstallLockAttr));
   if (auto pipeline = LoadUnlessOsError([&] { return LoadWithFallback(name, 1); })) {

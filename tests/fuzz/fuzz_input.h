@@ -14,12 +14,12 @@ namespace zp::fuzz {
 
 // Stops the run in a way the fuzzer reports as a crash, with the property
 // that failed; never prints the input.
-#define ZP_FUZZ_CHECK(cond)                                                  \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
+#define ZP_FUZZ_CHECK(cond)                                                         \
+  do {                                                                              \
+    if (!(cond)) {                                                                  \
       __builtin_printf("property failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
-      std::abort();                                                          \
-    }                                                                        \
+      std::abort();                                                                 \
+    }                                                                               \
   } while (0)
 
 class Input {
@@ -37,13 +37,17 @@ class Input {
     while (pos_ < size_) {
       const uint8_t b = data_[pos_];
       if (b == 0xFF && pos_ + 3 < size_) {
-        const uint32_t v = (uint32_t{data_[pos_ + 1]} << 16) | (uint32_t{data_[pos_ + 2]} << 8) |
-                           data_[pos_ + 3];
+        const uint32_t v =
+            (uint32_t{data_[pos_ + 1]} << 16) | (uint32_t{data_[pos_ + 2]} << 8) | data_[pos_ + 3];
         out.push_back(static_cast<char32_t>(v % 0x110000));
         pos_ += 4;
         continue;
       }
-      const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+      const int len = b < 0x80         ? 1
+                      : (b >> 5) == 6  ? 2
+                      : (b >> 4) == 14 ? 3
+                      : (b >> 3) == 30 ? 4
+                                       : 0;
       if (len > 1 && pos_ + len <= size_) {
         uint32_t v = b & (0x7F >> len);
         bool ok = true;

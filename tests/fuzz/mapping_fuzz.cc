@@ -1,7 +1,7 @@
 // The anonymizer's mapping: findings of a text (overlapping ones included)
-// recorded as placeholders, the text rebuilt from the mapping, then restored. Where the text holds no
-// placeholder-like text, restoration gives a text of the same length that
-// differs from the original only in letter case.
+// recorded as placeholders, the text rebuilt from the mapping, then restored. Where the text holds
+// no placeholder-like text, restoration gives a text of the same length that differs from the
+// original only in letter case.
 #include <cstddef>
 #include <cstdint>
 #include <string>

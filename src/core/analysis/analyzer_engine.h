@@ -50,8 +50,8 @@ class AnalyzerEngine {
   // Returns the findings in `subject`. `artifacts`, when given, replaces the
   // pipeline's run. An empty `entities` list asks for every type, as an unset
   // one does. A finding whose metadata names no recognizer identifier gets the
-  // identifier of the recognizer that made it. Throws std::invalid_argument for a language the engine
-  // does not serve and for an unknown allow-list strategy.
+  // identifier of the recognizer that made it. Throws std::invalid_argument for a language the
+  // engine does not serve and for an unknown allow-list strategy.
   std::vector<RecognizerResult> Analyze(const Subject& subject, const AnalyzeRequest& request,
                                         const nlp::NlpArtifacts* artifacts = nullptr) const;
 

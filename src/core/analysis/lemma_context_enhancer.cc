@@ -178,8 +178,7 @@ std::u32string Supportive(const std::vector<std::u32string>& items,
       });
       if (all) {
         // The matching item is the text's own: it is not logged.
-        Log(log, LogSink::Level::kDebug,
-            "Found partial context match '" + context.utf8[k] + "'");
+        Log(log, LogSink::Level::kDebug, "Found partial context match '" + context.utf8[k] + "'");
         return context.words[k];
       }
     }
@@ -506,8 +505,8 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
     }
     token_of[i] = next_token < tokens.size() ? static_cast<int64_t>(next_token) : -1;
   }
-  const bool logs = log_ && (log_->Enabled(LogSink::Level::kDebug) ||
-                             log_->Enabled(LogSink::Level::kInfo));
+  const bool logs =
+      log_ && (log_->Enabled(LogSink::Level::kDebug) || log_->Enabled(LogSink::Level::kInfo));
   if (logs) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   }
@@ -603,8 +602,8 @@ std::vector<RecognizerResult> LemmaContextEnhancer::EnhanceUsingContext(
     // The copy gets an explanation of its own, never one another record
     // shares; findings made without one get one, so the raise is recorded.
     if (!result.analysis_explanation) {
-      result.analysis_explanation = std::make_shared<AnalysisExplanation>(recognizer->name(),
-                                                                          original);
+      result.analysis_explanation =
+          std::make_shared<AnalysisExplanation>(recognizer->name(), original);
     } else if (result.analysis_explanation.use_count() > 1) {
       result.analysis_explanation =
           std::make_shared<AnalysisExplanation>(*result.analysis_explanation);

@@ -258,7 +258,8 @@ void PatternRecognizer::AddMatches(const Subject& subject, const Pattern& patter
     if (InvalidateResult(matched)) score = 0.0;
     if (score <= 0.0) return;
     auto& explanation = shared[validation.has_value() ? 1 : 0];
-    if (!explanation) explanation = NewExplanation(pattern, pattern.regex(), score, validation, flags);
+    if (!explanation)
+      explanation = NewExplanation(pattern, pattern.regex(), score, validation, flags);
     AddResult(span, score, explanation, metadata, out);
   });
 }

@@ -109,8 +109,7 @@ class PatternRecognizer : public EntityRecognizer {
                   ForEachSpan&& for_each_span, std::vector<RecognizerResult>& out) const;
   // Adds the deny-list findings: `spans` from the literal pass, or null to run
   // the expression.
-  void AddDenyListMatches(const Subject& subject, uint32_t flags,
-                          const LiteralSpans* spans,
+  void AddDenyListMatches(const Subject& subject, uint32_t flags, const LiteralSpans* spans,
                           std::vector<RecognizerResult>& out) const;
   // Returns the literals for `flags`, made on first use; null when only the
   // expressions give the exact spans under these flags.

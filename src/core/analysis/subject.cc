@@ -23,9 +23,8 @@ const std::vector<text::Span>& Subject::UrlSpans() const {
 
 const std::vector<text::Span>& Subject::DigitRuns(uint32_t flags) const {
   const size_t k = (flags & regex::kAscii) ? 1 : 0;
-  std::call_once(digit_runs_once_[k], [&] {
-    digit_runs_[k] = regex::FindDigitRuns(text_, flags & regex::kAscii);
-  });
+  std::call_once(digit_runs_once_[k],
+                 [&] { digit_runs_[k] = regex::FindDigitRuns(text_, flags & regex::kAscii); });
   return digit_runs_[k];
 }
 

@@ -179,9 +179,9 @@ std::u32string Replacer::Apply(std::u32string_view text, const std::vector<Fixed
     return next_end < urls.size() ? static_cast<size_t>(urls[next_end].end) : SIZE_MAX;
   };
   const auto url_starts_at = [&](size_t at) {
-    const auto it = std::lower_bound(
-        urls.begin(), urls.end(), static_cast<int64_t>(at),
-        [](const text::Span& s, int64_t offset) { return s.start < offset; });
+    const auto it =
+        std::lower_bound(urls.begin(), urls.end(), static_cast<int64_t>(at),
+                         [](const text::Span& s, int64_t offset) { return s.start < offset; });
     return it != urls.end() && it->start == static_cast<int64_t>(at);
   };
   std::u32string out;

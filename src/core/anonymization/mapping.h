@@ -174,9 +174,7 @@ class MappingStore {
   // they are.
   struct TextHash {
     using is_transparent = void;
-    size_t operator()(std::u32string_view s) const {
-      return std::hash<std::u32string_view>()(s);
-    }
+    size_t operator()(std::u32string_view s) const { return std::hash<std::u32string_view>()(s); }
   };
   struct TypeEntry {
     std::string entity_type;

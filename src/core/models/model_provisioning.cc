@@ -106,9 +106,9 @@ std::vector<CommandArg> ProbeCommand() {
 
 std::vector<CommandArg> InstallCommand(Installer installer) {
   if (installer == Installer::kUv) {
-    return {{CommandArg::kUv, {}},        {CommandArg::kWord, "pip"},
+    return {{CommandArg::kUv, {}},          {CommandArg::kWord, "pip"},
             {CommandArg::kWord, "install"}, {CommandArg::kWord, "--python"},
-            {CommandArg::kPython, {}},    {CommandArg::kModelUrl, {}}};
+            {CommandArg::kPython, {}},      {CommandArg::kModelUrl, {}}};
   }
   return {{CommandArg::kPython, {}},
           {CommandArg::kWord, "-m"},
@@ -157,9 +157,9 @@ std::string CouldNotLoadMessage(std::string_view name, std::string_view last_err
 }
 
 std::string NotFoundMessage(MissingModelCaller caller, std::string_view name) {
-  return Fill(caller == MissingModelCaller::kEnsure ? kNotFoundInstalling
-                                                    : kNotFoundAttemptingInstall,
-              {{"model_name", name}});
+  return Fill(
+      caller == MissingModelCaller::kEnsure ? kNotFoundInstalling : kNotFoundAttemptingInstall,
+      {{"model_name", name}});
 }
 
 std::string NotLoadedAfterInstallMessage(std::string_view name) {

@@ -101,8 +101,7 @@ bool RetryLoad(int attempts, const std::function<bool()>& attempt,
 // `load_spacy_model`; their warnings differ.
 enum class MissingModelCaller { kEnsure, kLoad };
 
-std::string InstallingMessage(Installer installer, std::string_view name,
-                              std::string_view version);
+std::string InstallingMessage(Installer installer, std::string_view name, std::string_view version);
 std::string InstalledMessage(std::string_view name, std::string_view version);
 // `error_output` is the installer's standard error.
 std::string InstallFailedMessage(std::string_view name, std::string_view version,

@@ -54,8 +54,7 @@ std::vector<Prediction> PostProcess(std::u32string_view text,
                                     const std::vector<Prediction>& predictions);
 
 // Returns copies of `predictions` shifted by `chunk_start`.
-std::vector<Prediction> AlignChunk(const std::vector<Prediction>& predictions,
-                                   int64_t chunk_start);
+std::vector<Prediction> AlignChunk(const std::vector<Prediction>& predictions, int64_t chunk_start);
 
 // Removes records equal in all fields to an earlier one, keeping first
 // occurrences in order.

@@ -36,8 +36,8 @@ class Interner {
   size_t Slot(std::u32string_view s, uint64_t hash) const;
   void Grow();
 
-  std::u32string chars_;             // every string, end to end
-  std::vector<size_t> starts_{0};    // string i is chars_[starts_[i], starts_[i + 1])
+  std::u32string chars_;           // every string, end to end
+  std::vector<size_t> starts_{0};  // string i is chars_[starts_[i], starts_[i + 1])
   // Open addressing: the id and the high half of the string's hash, which
   // places it, so that probes and growth compare and move integers; kEmpty
   // ids are free. At most 2^32 slots.

@@ -129,16 +129,16 @@ std::vector<PatternOnlyDefinition> BuildDefinitions() {
                "US_BANK_NUMBER",
                {{"Bank account (weak)", "\\b[0-9]{8,17}\\b", 0.05}},
                {"bank", "account", "acct", "checking", "savings", "routing", "deposit", "debit"}});
-  d.push_back({"UsDriverLicenseRecognizer",
-               "US_DRIVER_LICENSE",
-               // One letter and 6 to 14 digits (California, Florida, Illinois,
-               // New Jersey and others), or two letters and 5 to 7 digits;
-               // digits only (New York, Pennsylvania, Texas and others).
-               {{"Driver license alphanumeric (weak)",
-                 "\\b(?:[a-z][0-9]{6,14}|[a-z]{2}[0-9]{5,7})\\b", 0.3},
-                {"Driver license digits (very weak)", "\\b[0-9]{7,12}\\b", 0.01}},
-               {"driver", "license", "licence", "driving", "dl", "dmv", "permit",
-                "identification"}});
+  d.push_back(
+      {"UsDriverLicenseRecognizer",
+       "US_DRIVER_LICENSE",
+       // One letter and 6 to 14 digits (California, Florida, Illinois,
+       // New Jersey and others), or two letters and 5 to 7 digits;
+       // digits only (New York, Pennsylvania, Texas and others).
+       {{"Driver license alphanumeric (weak)", "\\b(?:[a-z][0-9]{6,14}|[a-z]{2}[0-9]{5,7})\\b",
+         0.3},
+        {"Driver license digits (very weak)", "\\b[0-9]{7,12}\\b", 0.01}},
+       {"driver", "license", "licence", "driving", "dl", "dmv", "permit", "identification"}});
   const std::string itin_group = "(?:5[0-9]|6[0-5]|7[0-9]|8[0-8]|9[0-24-9])";
   d.push_back({"UsItinRecognizer",
                "US_ITIN",

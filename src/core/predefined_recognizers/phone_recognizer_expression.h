@@ -28,8 +28,8 @@ class Expression {
   // when there is none; otherwise sets [*start, *end) to the whole match and,
   // when asked, `*group_start` to the start of group `group` (`*end` when the
   // group took no part). `subject` must hold no surrogates.
-  bool Find(std::u32string_view subject, size_t offset, int64_t* start, int64_t* end,
-            int group = 0, int64_t* group_start = nullptr) const;
+  bool Find(std::u32string_view subject, size_t offset, int64_t* start, int64_t* end, int group = 0,
+            int64_t* group_start = nullptr) const;
 
   // Returns whether the expression matches anywhere in `subject`.
   bool Contains(std::u32string_view subject) const;

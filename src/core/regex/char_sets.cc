@@ -41,9 +41,7 @@ class CodePointSet {
       }
     });
   }
-  bool Has(char32_t c) const {
-    return c <= kLastCodePoint && ((bits_[c / 64] >> (c % 64)) & 1);
-  }
+  bool Has(char32_t c) const { return c <= kLastCodePoint && ((bits_[c / 64] >> (c % 64)) & 1); }
 
  private:
   std::vector<uint64_t> bits_;

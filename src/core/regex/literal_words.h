@@ -99,7 +99,7 @@ class LiteralWords {
   // Per ASCII code point: whether some word starts with it.
   bool starts_ascii_[0x80] = {};
   std::unordered_map<char32_t, uint32_t> class_of_;
-  std::vector<uint32_t> terminal_;  // per node: tags of the words ending there
+  std::vector<uint32_t> terminal_;    // per node: tags of the words ending there
   std::vector<uint32_t> first_word_;  // per node: index of the first word ending there
   // Open addressing: key ((node << 21) | class) + 1, 0 for an empty slot.
   std::vector<uint64_t> edge_keys_;

@@ -162,8 +162,8 @@ void Prefilter::Scan(std::string_view utf8, std::vector<uint8_t>& may_match) con
   thread_local ThreadScratch scratch;
   for (const auto& database : databases_) {
     ScanState state{may_match.data(), database->size};
-    const hs_error_t rc = hs_scan(database->db, utf8.data(), static_cast<unsigned>(utf8.size()),
-                                  0, scratch.For(*database), OnMatch, &state);
+    const hs_error_t rc = hs_scan(database->db, utf8.data(), static_cast<unsigned>(utf8.size()), 0,
+                                  scratch.For(*database), OnMatch, &state);
     if (rc != HS_SUCCESS && rc != HS_SCAN_TERMINATED) {
       throw MatchError("the pattern scan failed");
     }

@@ -67,9 +67,9 @@ constexpr char32_t kDottedI = 0x130;
 // dotless and dotted I, each other and i and I. A test holds this against the
 // precise engine over every code point. Others widen to all of non-ASCII.
 constexpr Range kKnownPartners[] = {
-    {0x85, 0x85},     {0xa0, 0xa0},     {0xa3, 0xa3},     {0xa5, 0xa5},
+    {0x85, 0x85},          {0xa0, 0xa0},     {0xa3, 0xa3},     {0xa5, 0xa5},
     {kDottedI, kDotlessI}, {0x1680, 0x1680}, {0x2000, 0x200a}, {0x2028, 0x2029},
-    {0x202f, 0x202f}, {0x205f, 0x205f}, {0x20ac, 0x20ac}, {0x3000, 0x3000},
+    {0x202f, 0x202f},      {0x205f, 0x205f}, {0x20ac, 0x20ac}, {0x3000, 0x3000},
 };
 
 bool PartnersKnown(Range r) {
@@ -199,7 +199,8 @@ class Writer {
       const size_t comma = bounds.find(U',');
       const size_t low = Number(bounds.substr(0, comma));
       const bool bounded = comma == std::u32string_view::npos || comma + 1 < bounds.size();
-      const size_t high = comma == std::u32string_view::npos ? low : Number(bounds.substr(comma + 1));
+      const size_t high =
+          comma == std::u32string_view::npos ? low : Number(bounds.substr(comma + 1));
       if (high > kMaxCount || (!bounded && low > kMaxCount)) {
         out_ += '{';
         out_ += std::to_string(std::min(low, kMaxCount));

@@ -176,8 +176,7 @@ Answer AnswerBuilder::Finish() {
 }
 
 Json BigIntegerJson(std::string_view text) {
-  return Json::binary(Json::binary_t::container_type(text.begin(), text.end()),
-                      kBigIntegerSubtype);
+  return Json::binary(Json::binary_t::container_type(text.begin(), text.end()), kBigIntegerSubtype);
 }
 
 std::optional<std::string_view> AsBigInteger(const Json& value) {

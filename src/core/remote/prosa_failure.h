@@ -29,7 +29,7 @@ std::optional<ProsaFailure> ClassifyProsaError(const ProsaErrorClasses& classes)
 // own; `error_text` is the client's text of the error.
 struct ProsaFailureDetails {
   std::string_view url;
-  std::string_view api_key;            // empty when the key is not text
+  std::string_view api_key;                // empty when the key is not text
   std::optional<std::string_view> status;  // the status code of an error status, when known
   std::string_view error_text;
 };

@@ -30,8 +30,8 @@ std::string ProjectExpression(const std::vector<std::string>& names) {
 std::vector<analysis::PatternPtr> GenerateProjectPatterns(const std::vector<std::string>& names) {
   const std::string name(kProjectPatternName);
   if (!AnyName(names)) {
-    return {std::make_shared<analysis::Pattern>(name, std::string(kProjectLead),
-                                                kProjectPatternScore)};
+    return {
+        std::make_shared<analysis::Pattern>(name, std::string(kProjectLead), kProjectPatternScore)};
   }
   // Each name is bounded on its own: "(Beta" must not need a word character
   // before its parenthesis, as a shared \b around all names would demand. The

@@ -428,17 +428,21 @@ TEST_F(AnalyzerEngineTest, FindingsWithoutIdentifierGetTheirRecognizers) {
     std::vector<Found> expected;
   };
   const Case cases[] = {
-      {"no identifier, context word near: raised", false, {"rekening"},
+      {"no identifier, context word near: raised",
+       false,
+       {"rekening"},
        {{"ACCOUNT", "1234567890", 0.75}}},
-      {"own identifier kept, context word near: raised", true, {"rekening"},
+      {"own identifier kept, context word near: raised",
+       true,
+       {"rekening"},
        {{"ACCOUNT", "1234567890", 0.75}}},
       {"no identifier, no context words: unchanged", false, {}, {{"ACCOUNT", "1234567890", 0.3}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto caller = std::make_shared<FixedRecognizer>(
-        "CallerRecognizer", std::vector<std::string>{"ACCOUNT"},
-        std::vector<Span>{{"ACCOUNT", 23, 33, 0.3}}, c.context);
+    auto caller =
+        std::make_shared<FixedRecognizer>("CallerRecognizer", std::vector<std::string>{"ACCOUNT"},
+                                          std::vector<Span>{{"ACCOUNT", 23, 33, 0.3}}, c.context);
     caller->stamps_id = c.stamps_id;
     registry_->RemoveRecognizer("AccountRecognizer");
     registry_->RemoveRecognizer("CallerRecognizer");
@@ -486,9 +490,13 @@ TEST_F(AnalyzerEngineTest, FindingsAgainstAnotherOfTheirTypeAreMerged) {
        {{"MONEY", 0, 6, 0.7}, {"MONEY", 2, 9, 0.5}},
        {{"MONEY", "Rp346.", 0.7}, {"MONEY", "346.000", 0.5}}},
       {"contained in another type: both stay",
-       {{"MONEY", 0, 9, 0.7}, {"NUMBER", 6, 9, 0.3}, {"PHONE", 10, 24, 0.7},
+       {{"MONEY", 0, 9, 0.7},
+        {"NUMBER", 6, 9, 0.3},
+        {"PHONE", 10, 24, 0.7},
         {"NUMBER", 10, 24, 0.7}},
-       {{"MONEY", "Rp346.000", 0.7}, {"NUMBER", "000", 0.3}, {"PHONE", "0812-3456-7890", 0.7},
+       {{"MONEY", "Rp346.000", 0.7},
+        {"NUMBER", "000", 0.3},
+        {"PHONE", "0812-3456-7890", 0.7},
         {"NUMBER", "0812-3456-7890", 0.7}}},
       {"nested three deep: the outer one stays",
        {{"MONEY", 6, 9, 0.2}, {"MONEY", 2, 9, 0.5}, {"MONEY", 0, 9, 0.7}},
@@ -512,9 +520,9 @@ TEST_F(AnalyzerEngineTest, MergingWeighsScoresAfterTheContextRaise) {
   // The outer finding's recognizer has no context words; the inner one's
   // context word "rekening" raises it from 0.3 to 0.75, past the outer 0.5.
   registry_->RemoveRecognizer("CodeRecognizer");
-  registry_->AddRecognizer(std::make_shared<FixedRecognizer>(
-      "OuterRecognizer", std::vector<std::string>{"ACCOUNT"},
-      std::vector<Span>{{"ACCOUNT", 14, 33, 0.5}}));
+  registry_->AddRecognizer(
+      std::make_shared<FixedRecognizer>("OuterRecognizer", std::vector<std::string>{"ACCOUNT"},
+                                        std::vector<Span>{{"ACCOUNT", 14, 33, 0.5}}));
   EXPECT_EQ(Run(Engine(), Request()),
             (std::vector<Found>{{"ACCOUNT", "rekening 1234567890", 0.5}}));
   EXPECT_EQ(Run(Engine(0.0, TextAnalyzerEnhancer()), Request()),

@@ -16,8 +16,8 @@ namespace {
 // are the matches of the expressions themselves on generated texts.
 TEST(DigitRunsTest, FindingsAreTheExpressionMatches) {
   std::vector<std::string> expressions = {
-      "\\b\\d{1}\\b",       "\\b\\d{3}\\b",      "\\b62\\d{9}\\b",   "\\b3\\d{15}\\b",
-      "\\b\\d{2,4}\\b",     "\\b[0-9]{9}\\b",   "\\b[0-9]{8,17}\\b", "\\b[0-9]{7,12}\\b",
+      "\\b\\d{1}\\b",      "\\b\\d{3}\\b",   "\\b62\\d{9}\\b",    "\\b3\\d{15}\\b",
+      "\\b\\d{2,4}\\b",    "\\b[0-9]{9}\\b", "\\b[0-9]{8,17}\\b", "\\b[0-9]{7,12}\\b",
       "\\b9[0-9]{1,3}\\b", "\\b[0-9]{4}\\b"};
   for (const auto& row : recognizers::SystemRecognizers()) {
     for (const auto& p : row.patterns) expressions.push_back(p->regex());

@@ -598,12 +598,11 @@ Expected Reference(const LemmaContextEnhancer& e, const nlp::NlpArtifacts& a, co
     items = {U""};
   } else if (const auto index = LemmaContextEnhancer::TokenIndex(a, f.start)) {
     const auto& s = e.settings();
-    for (auto part : {LemmaContextEnhancer::AddNWords(*index, s.context_prefix_count, lemmas,
-                                                      keys, true),
-                      LemmaContextEnhancer::AddNWords(*index, s.context_suffix_count, lemmas,
-                                                      keys, false),
-                      e.ExtractPhrases(*index, s.context_prefix_count, lemmas, keys, true),
-                      e.ExtractPhrases(*index, s.context_suffix_count, lemmas, keys, false)}) {
+    for (auto part :
+         {LemmaContextEnhancer::AddNWords(*index, s.context_prefix_count, lemmas, keys, true),
+          LemmaContextEnhancer::AddNWords(*index, s.context_suffix_count, lemmas, keys, false),
+          e.ExtractPhrases(*index, s.context_prefix_count, lemmas, keys, true),
+          e.ExtractPhrases(*index, s.context_suffix_count, lemmas, keys, false)}) {
       items.insert(items.end(), part.begin(), part.end());
     }
   }
@@ -613,8 +612,8 @@ Expected Reference(const LemmaContextEnhancer& e, const nlp::NlpArtifacts& a, co
   const std::u32string word = LemmaContextEnhancer::FindSupportiveWord(items, context);
   if (word.empty()) return {f.score, ""};
   const auto& s = e.settings();
-  double score = std::max(f.score + s.context_similarity_factor,
-                          s.min_score_with_context_similarity);
+  double score =
+      std::max(f.score + s.context_similarity_factor, s.min_score_with_context_similarity);
   return {std::min(score, ContextAwareEnhancer::kMaxScore), text::ToUtf8(word)};
 }
 
@@ -633,8 +632,8 @@ TEST_P(AgreesWithTheStepsOnAGeneratedCorpusTest, OnStrings) {
   for (int i = 0; i < 66; ++i) many.push_back("zq" + std::to_string(i));
   many.insert(many.end(), {"rek", "nomor rekening", "bank", ""});
   StubRecognizer lots("ManyWordsRecognizer", many);
-  const std::vector<const EntityRecognizer*> recognizers = {&account, &phrase, &partial,
-                                                            &accented, &none, &lots};
+  const std::vector<const EntityRecognizer*> recognizers = {&account,  &phrase, &partial,
+                                                            &accented, &none,   &lots};
   // With messages on, findings are taken in their own order rather than by
   // start, so what is learnt of each token is kept for the whole call.
   struct QuietSink : LogSink {
@@ -678,14 +677,14 @@ TEST_P(AgreesWithTheStepsOnAGeneratedCorpusTest, OnStrings) {
       ASSERT_EQ(out.size(), raw.size());
       int raised = 0;
       for (size_t i = 0; i < raw.size(); ++i) {
-        const auto* r = recognizers[std::find_if(recognizers.begin(), recognizers.end(),
-                                                 [&](const EntityRecognizer* x) {
-                                                   return std::get<std::string>(
-                                                              *raw[i].recognition_metadata.Find(
-                                                                  kRecognizerIdentifierKey)) ==
-                                                          x->id();
-                                                 }) -
-                                    recognizers.begin()];
+        const auto* r =
+            recognizers[std::find_if(recognizers.begin(), recognizers.end(),
+                                     [&](const EntityRecognizer* x) {
+                                       return std::get<std::string>(
+                                                  *raw[i].recognition_metadata.Find(
+                                                      kRecognizerIdentifierKey)) == x->id();
+                                     }) -
+                        recognizers.begin()];
         const Expected want = Reference(s.enhancer, a, lemmas, keys, raw[i], *r, caller_lower);
         ASSERT_EQ(out[i].score, want.score) << "finding " << i;
         ASSERT_EQ(out[i].analysis_explanation->supportive_context_word, want.word)

@@ -26,10 +26,8 @@ TEST(NlpConfigurationTest, AcceptsOnlyTheOneEngineName) {
     std::optional<std::string> engine_name;
     bool accepted;
   } cases[] = {
-      {"spacy", "spacy", true},
-      {"other_engine", "stanza", false},
-      {"different_case", "SpaCy", false},
-      {"empty", "", false},
+      {"spacy", "spacy", true},           {"other_engine", "stanza", false},
+      {"different_case", "SpaCy", false}, {"empty", "", false},
       {"not_text", std::nullopt, false},
   };
   for (const auto& c : cases) {

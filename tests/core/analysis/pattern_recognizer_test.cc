@@ -102,8 +102,11 @@ TEST(PatternRecognizerTest, ThreadsShareOneRecognizer) {
     return std::vector<PatternPtr>{std::make_shared<Pattern>("four", "\\b\\d{4}\\b", 0.4),
                                    std::make_shared<Pattern>("word", "\\bK\\w+", 0.3)};
   };
-  const uint32_t flag_sets[] = {regex::kDefaultRecognizerFlags, 0, regex::kIgnoreCase,
-                                regex::kDotAll, regex::kVerbose | regex::kIgnoreCase,
+  const uint32_t flag_sets[] = {regex::kDefaultRecognizerFlags,
+                                0,
+                                regex::kIgnoreCase,
+                                regex::kDotAll,
+                                regex::kVerbose | regex::kIgnoreCase,
                                 regex::kAscii | regex::kIgnoreCase};
   const std::u32string text =
       U"kyvornel Kyvornel 1234 yavrek quelbrix, ZUNDRIX x* Kilo 56789 Kyvornel_";

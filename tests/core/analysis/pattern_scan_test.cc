@@ -29,8 +29,9 @@ struct Found {
 std::vector<Found> Summary(const std::vector<RecognizerResult>& results) {
   std::vector<Found> out;
   for (const auto& r : results) {
-    out.push_back({r.entity_type, r.start, r.end, r.score,
-                   r.analysis_explanation ? r.analysis_explanation->pattern_name.value_or("") : ""});
+    out.push_back(
+        {r.entity_type, r.start, r.end, r.score,
+         r.analysis_explanation ? r.analysis_explanation->pattern_name.value_or("") : ""});
   }
   return out;
 }
@@ -106,8 +107,8 @@ TEST(PatternScanTest, CompilesInTheBackgroundWhileEveryPatternRuns) {
   for (int i = 0; i < 6; ++i) {
     PatternRecognizerOptions options;
     options.supported_entity = "TEST";
-    options.patterns = {std::make_shared<Pattern>(
-        "p", "\\bbackground" + std::to_string(i) + "\\d\\b", 0.5)};
+    options.patterns = {
+        std::make_shared<Pattern>("p", "\\bbackground" + std::to_string(i) + "\\d\\b", 0.5)};
     owned.push_back(std::make_unique<PatternRecognizer>(std::move(options)));
   }
   const Subject subject(U"nothing to find");

@@ -356,8 +356,8 @@ TEST(IsResolvedTest, ResolvedFindingsPassBothStepsUnchanged) {
         at = end + static_cast<int64_t>(next(3));
       }
     }
-    for (const auto first : {ConflictResolution::kMergeSimilarOrContained,
-                             ConflictResolution::kRemoveIntersections}) {
+    for (const auto first :
+         {ConflictResolution::kMergeSimilarOrContained, ConflictResolution::kRemoveIntersections}) {
       const std::vector<RecognizerResult> once =
           MergeEntitiesWithWhitespaceBetween(text, RemoveConflicts(in, first));
       for (const auto* candidate : {&std::as_const(in), &once}) {
@@ -472,9 +472,7 @@ TEST(AnonymizeTest, Operators) {
       // sha256("12345678pepper")
       {"hash_salted",
        {{"NUM", salted}},
-       U"id " +
-           text::FromUtf8(crypto::DigestHex(crypto::Sha256("12345678pepper"))) +
-           U" ok"},
+       U"id " + text::FromUtf8(crypto::DigestHex(crypto::Sha256("12345678pepper"))) + U" ok"},
       {"hash_sha512",
        {{"NUM", hash512}},
        U"id "

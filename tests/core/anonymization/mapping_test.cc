@@ -49,7 +49,7 @@ TEST(FormatDuplicatedOperatorTest, Table) {
       {"John Doe", 2, "John Doe"},   {"CODE_12", 4, "CODE"},
       {"<PERSON", 2, "PERSON"},      {"A_1_2", 1, "A_1"},
       {"<A<B>>", 7, "<AB_7>"},       {"X_9\n", 1, "X\n"},
-      {"NO_\u0663\u0664", 2, "NO"},   {"<NO_9x>", 2, "<NO_9x_2>"},
+      {"NO_\u0663\u0664", 2, "NO"},  {"<NO_9x>", 2, "<NO_9x_2>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -504,8 +504,10 @@ TEST(ReplacerTest, AgreesWithBruteForceOnGeneratedCases) {
     for (int64_t at = 0; at < static_cast<int64_t>(text.size());) {
       const int64_t len = 1 + pick(6);
       const int64_t end = std::min<int64_t>(at + len, text.size());
-      if (pick(4) == 0) urls.push_back({at, end});
-      else if (pick(6) == 0) fixed.push_back({at, end, U"[F]"});
+      if (pick(4) == 0)
+        urls.push_back({at, end});
+      else if (pick(6) == 0)
+        fixed.push_back({at, end, U"[F]"});
       at = end + pick(5);
     }
     const bool any_preserved = r.has_url_preserved();
@@ -530,17 +532,16 @@ TEST(ReplacerTest, AgreesWithBruteForceOnGeneratedCases) {
 TEST(MappingStoreTest, FindingsReplacedAtTheirSpans) {
   MappingStore store;
   const std::u32string text = U"NIK3201014101900001 and Budi";
-  const std::u32string out = store.Anonymize(
-      text, {{3, 19, "ID_KTP"}, {24, 28, "PERSON"}},
-      {{3, "ID_KTP", U"<ID_KTP>"}, {24, "PERSON", U"<PERSON>"}}, false);
+  const std::u32string out =
+      store.Anonymize(text, {{3, 19, "ID_KTP"}, {24, 28, "PERSON"}},
+                      {{3, "ID_KTP", U"<ID_KTP>"}, {24, "PERSON", U"<PERSON>"}}, false);
   EXPECT_EQ(U8(out), "NIK<ID_KTP_1> and <PERSON_1>");
   EXPECT_EQ(U8(store.Deanonymize(out)), U8(text));
   // A later text without findings: recorded originals as whole words only.
   EXPECT_EQ(U8(store.Anonymize(U"budi; NIK3201014101900001", {}, {}, false)),
             "<PERSON_1>; NIK3201014101900001");
   // A redacted finding is removed at its span and never recorded.
-  EXPECT_EQ(U8(store.Anonymize(U"pin 4321.", {{4, 8, "PIN"}}, {{4, "PIN", U""}}, false)),
-            "pin .");
+  EXPECT_EQ(U8(store.Anonymize(U"pin 4321.", {{4, 8, "PIN"}}, {{4, "PIN", U""}}, false)), "pin .");
   EXPECT_EQ(Flatten(store.Data()).size(), 2u);
 }
 
@@ -575,7 +576,8 @@ TEST(MappingStoreTest, OverlappingFindingsReplaceEachCharacterOnceAndRestoreExac
        "Budi Santoso ya",
        {{"PERSON", 0, 4}, {"ORGANIZATION", 0, 12}},
        "<PERSON_1><ORGANIZATION_1> ya",
-       {{"PERSON", {{"<PERSON_1>", "Budi"}}}, {"ORGANIZATION", {{"<ORGANIZATION_1>", " Santoso"}}}}},
+       {{"PERSON", {{"<PERSON_1>", "Budi"}}},
+        {"ORGANIZATION", {{"<ORGANIZATION_1>", " Santoso"}}}}},
       {"same_span_two_types",
        "Budi ya",
        {{"PERSON", 0, 4}, {"ORGANIZATION", 0, 4}},

@@ -54,8 +54,8 @@ TEST(DigestTest, KnownDigests) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string hex = c.algorithm == Algorithm::kSha256 ? DigestHex(Sha256(c.input))
-                                                              : DigestHex(Sha512(c.input));
+    const std::string hex =
+        c.algorithm == Algorithm::kSha256 ? DigestHex(Sha256(c.input)) : DigestHex(Sha512(c.input));
     EXPECT_EQ(hex, c.hex);
   }
 }

@@ -51,8 +51,8 @@ TEST(MaxChunkTokens, Table) {
       {30, std::nullopt, 30},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.override_tokens.value_or(-99) << " "
-                                    << c.model_max.value_or(-99));
+    SCOPED_TRACE(testing::Message()
+                 << c.override_tokens.value_or(-99) << " " << c.model_max.value_or(-99));
     EXPECT_EQ(MaxChunkTokens(c.override_tokens, c.model_max), c.want);
   }
 }
@@ -84,10 +84,10 @@ TEST(SentencePieces, Table) {
       {"a.  b.", {{0, 2}, {4, 6}}},
       {"Hi! Yes? No.", {{0, 3}, {4, 8}, {9, 12}}},
       {"a. b. ", {{0, 2}, {3, 5}, {6, 6}}},  // trailing separator: a last, empty piece
-      {"e.g. this", {{0, 4}, {5, 9}}},        // abbreviations end sentences too
-      {"a.b. c", {{0, 4}, {5, 6}}},           // no white space after the first stop
-      {"x.\u2029y", {{0, 2}, {3, 4}}},        // Unicode white space separates
-      {" lead. x", {{0, 6}, {7, 8}}},         // leading white space stays in the first
+      {"e.g. this", {{0, 4}, {5, 9}}},       // abbreviations end sentences too
+      {"a.b. c", {{0, 4}, {5, 6}}},          // no white space after the first stop
+      {"x.\u2029y", {{0, 2}, {3, 4}}},       // Unicode white space separates
+      {" lead. x", {{0, 6}, {7, 8}}},        // leading white space stays in the first
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -339,10 +339,10 @@ TEST(SplitAtBlanks, Table) {
       {"", 0, 5, {}},
       {"twenty characters ok", 100, 30, {{100, 120}}},
       {"aaa bbb ccc", 0, 5, {{0, 3}, {4, 7}, {8, 11}}},
-      {"aaaaaaa bb", 0, 5, {{0, 7}, {8, 10}}},  // no blank in reach: the next one
-      {"aaaaaaaaaa", 0, 5, {{0, 10}}},          // no blank at all: the whole rest
+      {"aaaaaaa bb", 0, 5, {{0, 7}, {8, 10}}},                // no blank in reach: the next one
+      {"aaaaaaaaaa", 0, 5, {{0, 10}}},                        // no blank at all: the whole rest
       {"aa   bb cc", 10, 4, {{10, 13}, {15, 17}, {18, 20}}},  // runs of blanks are skipped
-      {"a\tb c", 0, 3, {{0, 3}, {4, 5}}},           // only U+0020 splits
+      {"a\tb c", 0, 3, {{0, 3}, {4, 5}}},                     // only U+0020 splits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -7,8 +7,8 @@ namespace {
 
 TEST(CheckLabel, Table) {
   LabelRules rules;
-  rules.model_to_entity = {{"PER", "PERSON"}, {"GPE", "LOCATION"}, {"CRD", "CARDINAL"},
-                           {"EVT", "EVENT"}};
+  rules.model_to_entity = {
+      {"PER", "PERSON"}, {"GPE", "LOCATION"}, {"CRD", "CARDINAL"}, {"EVT", "EVENT"}};
   rules.ignore = {std::string("O"), std::string("EVENT"), std::string("MISC")};
   rules.supported_entities = {"PERSON", "LOCATION"};
   struct Case {
@@ -17,13 +17,12 @@ TEST(CheckLabel, Table) {
     LabelNote note;
   };
   const Case cases[] = {
-      {"PER", "PERSON", LabelNote::kNone},
-      {"GPE", "LOCATION", LabelNote::kNone},
-      {"EVT", std::nullopt, LabelNote::kNone},        // mapped name is ignored
-      {"MISC", "MISC", LabelNote::kUnrecognized},     // a raw label in the list is not dropped
-      {"XYZ", "XYZ", LabelNote::kUnrecognized},       // passes through unchanged
-      {"CRD", "CARDINAL", LabelNote::kUnsupported},   // still returned
-      {"per", "per", LabelNote::kUnrecognized},       // exact, case-sensitive
+      {"PER", "PERSON", LabelNote::kNone},          {"GPE", "LOCATION", LabelNote::kNone},
+      {"EVT", std::nullopt, LabelNote::kNone},       // mapped name is ignored
+      {"MISC", "MISC", LabelNote::kUnrecognized},    // a raw label in the list is not dropped
+      {"XYZ", "XYZ", LabelNote::kUnrecognized},      // passes through unchanged
+      {"CRD", "CARDINAL", LabelNote::kUnsupported},  // still returned
+      {"per", "per", LabelNote::kUnrecognized},      // exact, case-sensitive
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -23,16 +23,14 @@ TEST(ModelInputLimit, Table) {
     std::optional<int64_t> positions, declared, want;
   };
   const Case cases[] = {
-      {512, std::nullopt, 512},
-      {514, 512, 512},             // the smaller of the two
+      {512, std::nullopt, 512},   {514, 512, 512},  // the smaller of the two
       {64, int64_t{1} << 62, 64},  // the tokenizer's "no limit" marker says nothing
-      {std::nullopt, 128, 128},
-      {std::nullopt, std::nullopt, std::nullopt},
+      {std::nullopt, 128, 128},   {std::nullopt, std::nullopt, std::nullopt},
       {0, -1, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.positions.value_or(-99) << " "
-                                    << c.declared.value_or(-99));
+    SCOPED_TRACE(testing::Message()
+                 << c.positions.value_or(-99) << " " << c.declared.value_or(-99));
     EXPECT_EQ(ModelInputLimit(c.positions, c.declared), c.want);
   }
 }

@@ -132,10 +132,8 @@ TEST(RetryLoadTest, PausesOnlyBetweenAttempts) {
     int tries;
     int pauses;
   } cases[] = {
-      {"first try", 3, 1, true, 1, 0},
-      {"third try", 3, 3, true, 3, 2},
-      {"never", 3, 0, false, 3, 2},
-      {"one attempt", 1, 0, false, 1, 0},
+      {"first try", 3, 1, true, 1, 0},    {"third try", 3, 3, true, 3, 2},
+      {"never", 3, 0, false, 3, 2},       {"one attempt", 1, 0, false, 1, 0},
       {"no attempts", 0, 1, false, 0, 0},
   };
   for (const auto& c : cases) {
@@ -161,8 +159,7 @@ TEST(ProvisioningMessagesTest, FieldsFilledOnce) {
       {"installing with pip", InstallingMessage(Installer::kPip, "m", "1.2"),
        "Installing spaCy model using pip: m-1.2"},
       {"installed", InstalledMessage("m", "1.2"), "Successfully installed spaCy model: m-1.2"},
-      {"failed, braces in the output stay",
-       InstallFailedMessage("m", "1", "no {model_url} here"),
+      {"failed, braces in the output stay", InstallFailedMessage("m", "1", "no {model_url} here"),
        "Failed to install spaCy model m. Error: no {model_url} here\n"
        "Please install manually:\n"
        "  pip install https://github.com/explosion/spacy-models/releases/download/m-1/"

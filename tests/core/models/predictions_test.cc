@@ -29,9 +29,11 @@ TEST(MergeAdjacent, Table) {
       {"touching, same label",
        {P("PER", "Bu", 0, 3, 0.6), P("PER", "di", 3, 5, 0.9)},
        {P("PER", "Budi", 0, 5, 0.9)}},
-      {"one character apart", {P("PER", "a", 0, 4, 0.6), P("PER", "b", 5, 6, 0.9)},
+      {"one character apart",
+       {P("PER", "a", 0, 4, 0.6), P("PER", "b", 5, 6, 0.9)},
        {P("PER", "a", 0, 4, 0.6), P("PER", "b", 5, 6, 0.9)}},
-      {"different labels", {P("PER", "a", 0, 3, 0.6), P("LOC", "b", 3, 6, 0.9)},
+      {"different labels",
+       {P("PER", "a", 0, 3, 0.6), P("LOC", "b", 3, 6, 0.9)},
        {P("PER", "a", 0, 3, 0.6), P("LOC", "b", 3, 6, 0.9)}},
       {"a chain of three",
        {P("ORG", "a", 0, 1, 0.2), P("ORG", "b", 1, 2, 0.7), P("ORG", "c", 2, 3, 0.5)},
@@ -75,18 +77,17 @@ TEST(IsCompleteWord, Table) {
     bool want;
   };
   const std::vector<Case> cases = {
-      {"Budi", 0, 3, false},       // first three letters of a four-letter word
-      {"Budi, ya", 0, 4, true},    // a comma follows
-      {"Budi ya", 0, 4, true},     // a blank follows
-      {"x Budi", 2, 6, true},      // end of the text
-      {"_Budi", 1, 5, false},      // underscore is a word character
-      {"Budi9", 0, 4, false},      // digit after
+      {"Budi", 0, 3, false},        // first three letters of a four-letter word
+      {"Budi, ya", 0, 4, true},     // a comma follows
+      {"Budi ya", 0, 4, true},      // a blank follows
+      {"x Budi", 2, 6, true},       // end of the text
+      {"_Budi", 1, 5, false},       // underscore is a word character
+      {"Budi9", 0, 4, false},       // digit after
       {"\u00e9Budi", 1, 5, false},  // accented letter before
       {"Budi\u0663", 0, 4, false},  // Arabic-Indic digit after
       {"\u4e2dBudi", 1, 5, false},  // a letter without case
       {"Budi\u2460", 0, 4, false},  // a numeric symbol counts as alphanumeric
-      {"Budi-ya", 0, 4, true},
-      {"Budi\u00b7", 0, 4, true},  // punctuation outside ASCII
+      {"Budi-ya", 0, 4, true},     {"Budi\u00b7", 0, 4, true},  // punctuation outside ASCII
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -154,11 +155,11 @@ TEST(CheckBatchCount, OneBatchPerTextOrTheMessage) {
 TEST(PostProcess, MergesNarrowsAndDropsPartialWords) {
   const std::u32string text = U("Halo  Budi Santoso, dari Jakartaku.");
   const std::vector<Prediction> in = {
-      P("PER", " Budi", 4, 10, 0.8),         // narrowed to 6..10
-      P("PER", " Santoso", 10, 18, 0.9),     // merges with the one before
-      P("LOC", "Jakarta", 25, 32, 0.7),      // part of "Jakartaku": dropped
-      P("ORG", "  ", 4, 6, 0.9),             // only white space: dropped
-      P("ORG", "x", 30, 99, 0.9),            // outside the text: dropped
+      P("PER", " Budi", 4, 10, 0.8),      // narrowed to 6..10
+      P("PER", " Santoso", 10, 18, 0.9),  // merges with the one before
+      P("LOC", "Jakarta", 25, 32, 0.7),   // part of "Jakartaku": dropped
+      P("ORG", "  ", 4, 6, 0.9),          // only white space: dropped
+      P("ORG", "x", 30, 99, 0.9),         // outside the text: dropped
   };
   const std::vector<Prediction> want = {P("PER", " Budi Santoso", 6, 18, 0.9)};
   EXPECT_EQ(PostProcess(text, in), want);
@@ -172,9 +173,8 @@ TEST(PostProcess, ChunkEndCountsAsTextEnd) {
 
 TEST(AlignChunk, ShiftsCopiesOnly) {
   const std::vector<Prediction> in = {P("PER", "Budi", 0, 4, 0.5), P("LOC", "x", 6, 7, 0.25)};
-  EXPECT_EQ(AlignChunk(in, 100),
-            (std::vector<Prediction>{P("PER", "Budi", 100, 104, 0.5),
-                                     P("LOC", "x", 106, 107, 0.25)}));
+  EXPECT_EQ(AlignChunk(in, 100), (std::vector<Prediction>{P("PER", "Budi", 100, 104, 0.5),
+                                                          P("LOC", "x", 106, 107, 0.25)}));
   EXPECT_EQ(in[0].start, 0);
 }
 

@@ -14,15 +14,20 @@ namespace zp::nlp::testing {
 
 inline std::u32string GeneratedText(unsigned seed, size_t words) {
   static const std::u32string_view kWords[] = {
-      U"nomor",    U"Rekening", U"rekening", U"BANK",      U"bankku",   U"kartu",   U"kredit",
-      U"NIK",      U"ktp",      U"saya",     U"dan",       U"the",      U"was",     U"children",
-      U"Accounts", U"paid",     U"billing",  U"telepon",   U"kontak",   U"gaji",    U"Rp",
-      U"anak-anak", U"KTP-nya", U"Jum'at",   U"don't",     U"caf\u00E9", U"\u0130ZIN",
-      U"\u00C7ALI\u015EMA", U"\U0001F600", U"pt",  U"Maju",  U"npwp",     U"id",      U"nomor",
-      U"ya",       U"of",       U"number",   U"card",      U"valid",    U"thru",    U"e.g.",
+      U"nomor",      U"Rekening",  U"rekening",  U"BANK",
+      U"bankku",     U"kartu",     U"kredit",    U"NIK",
+      U"ktp",        U"saya",      U"dan",       U"the",
+      U"was",        U"children",  U"Accounts",  U"paid",
+      U"billing",    U"telepon",   U"kontak",    U"gaji",
+      U"Rp",         U"anak-anak", U"KTP-nya",   U"Jum'at",
+      U"don't",      U"caf\u00E9", U"\u0130ZIN", U"\u00C7ALI\u015EMA",
+      U"\U0001F600", U"pt",        U"Maju",      U"npwp",
+      U"id",         U"nomor",     U"ya",        U"of",
+      U"number",     U"card",      U"valid",     U"thru",
+      U"e.g.",
   };
-  static const std::u32string_view kSeparators[] = {U" ", U" ", U" ", U", ", U". ", U"\n",
-                                                     U" (", U") ", U": ", U"  \n\n "};
+  static const std::u32string_view kSeparators[] = {U" ",  U" ",  U" ",  U", ", U". ",
+                                                    U"\n", U" (", U") ", U": ", U"  \n\n "};
   std::mt19937 rng(seed);
   std::u32string out;
   for (size_t i = 0; i < words; ++i) {

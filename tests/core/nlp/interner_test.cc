@@ -11,9 +11,9 @@ namespace {
 TEST(InternerTest, OneIdPerDistinctStringThroughGrowth) {
   Interner strings;
   std::vector<std::u32string> added;
-  for (int i = 0; i < 5000; ++i) added.push_back(U"w" + std::u32string(i % 7, U'x') +
-                                                  static_cast<char32_t>(U'a' + i % 26) +
-                                                  static_cast<char32_t>(0x4E00 + i));
+  for (int i = 0; i < 5000; ++i)
+    added.push_back(U"w" + std::u32string(i % 7, U'x') + static_cast<char32_t>(U'a' + i % 26) +
+                    static_cast<char32_t>(0x4E00 + i));
   for (size_t i = 0; i < added.size(); ++i) ASSERT_EQ(strings.Intern(added[i]), i);
   ASSERT_EQ(strings.size(), added.size());
   for (size_t i = 0; i < added.size(); ++i) {

@@ -25,7 +25,8 @@ TEST(LowerCaseTest, LowersLikePython) {
       {"greek_with_tonos", U"\u0386\u0391\u03A9", U"\u03AC\u03B1\u03C9"},
       {"cyrillic_and_armenian", U"\u0414\u0401\u0531", U"\u0434\u0451\u0561"},
       {"cherokee_and_deseret", U"\u13A0\U00010400", U"\uAB70\U00010428"},
-      {"sigma_final_at_word_end", U"\u039F\u0394\u039F\u03A3 \u03A3", U"\u03BF\u03B4\u03BF\u03C2 \u03C3"},
+      {"sigma_final_at_word_end", U"\u039F\u0394\u039F\u03A3 \u03A3",
+       U"\u03BF\u03B4\u03BF\u03C2 \u03C3"},
       {"sigma_before_a_letter", U"\u0391\u03A3\u0391", U"\u03B1\u03C3\u03B1"},
       {"sigma_across_case_ignorable", U"A\u0301\u03A3\u0301", U"a\u0301\u03C2\u0301"},
       {"sigma_then_ignorable_then_letter", U"A\u03A3'a", U"a\u03C3'a"},
@@ -49,13 +50,25 @@ TEST(FoldCaseTest, EqualExactlyWherePythonIgnoresCase) {
     char32_t a, b;
     bool equal;
   } cases[] = {
-      {U'A', U'a', true},      {0x00C9, 0x00E9, true},  {0x0130, U'i', true},
-      {0x0131, U'I', true},    {0x0130, 0x0131, true},  {0x017F, U'S', true},
-      {0x212A, U'k', true},    {0x03A3, 0x03C2, true},  {0x1E9E, 0x00DF, true},
-      {0x01C4, 0x01C5, true},  {0x1EC4, 0x1EC5, true},  {0x13A0, 0xAB70, true},
+      {U'A', U'a', true},
+      {0x00C9, 0x00E9, true},
+      {0x0130, U'i', true},
+      {0x0131, U'I', true},
+      {0x0130, 0x0131, true},
+      {0x017F, U'S', true},
+      {0x212A, U'k', true},
+      {0x03A3, 0x03C2, true},
+      {0x1E9E, 0x00DF, true},
+      {0x01C4, 0x01C5, true},
+      {0x1EC4, 0x1EC5, true},
+      {0x13A0, 0xAB70, true},
       // Python pairs these; ICU 72's simple folding does not.
-      {0x1FD3, 0x0390, true},  {0x1FE3, 0x03B0, true},  {0xFB05, 0xFB06, true},
-      {U'a', U'b', false},     {0x00DF, U's', false},   {0x0130, 0x0307, false},
+      {0x1FD3, 0x0390, true},
+      {0x1FE3, 0x03B0, true},
+      {0xFB05, 0xFB06, true},
+      {U'a', U'b', false},
+      {0x00DF, U's', false},
+      {0x0130, 0x0307, false},
       {0x1DF25, 0x1DF25, true},
   };
   for (const auto& c : cases) {

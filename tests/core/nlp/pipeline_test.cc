@@ -187,8 +187,8 @@ TEST(PipelineTest, AgreesWithItsPartsRunOneByOne) {
     ASSERT_EQ(a.lemma_count(), spans.size());
     std::vector<std::u32string> keywords;
     for (size_t i = 0; i < spans.size(); ++i) {
-      const std::u32string_view word = std::u32string_view(text).substr(spans[i].start,
-                                                                       spans[i].length);
+      const std::u32string_view word =
+          std::u32string_view(text).substr(spans[i].start, spans[i].length);
       const bool is_word = spans[i].kind == TokenKind::kWord;
       const std::u32string lemma = is_word ? Lemmatize(word) : std::u32string(word);
       const bool stop = is_word && IsStopWord(word);

@@ -3,9 +3,8 @@
 // separators, brackets, prefixes, extensions and near misses, in sentences,
 // side by side, packed densely, and in random strings of phone-like
 // characters.
-#include <phonenumbers/phonenumberutil.h>
-
 #include <gtest/gtest.h>
+#include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>
 #include <random>
@@ -102,12 +101,30 @@ std::vector<std::string> NumberForms() {
       }
       // Every extension label on the international and national forms, a
       // few on the others.
-      const std::vector<std::string> extensions = {
-          " ext. 123", " x 45", " X45", ";ext=9", " #12", " - 503#", " EXT 7",
-          ", ext: 2", " extension 1234567", " anexo 3", "/ x 99", " xx 12", " int 5",
-          " ~ 123", "~45", " \xEF\xBC\x83" "12", "\xEF\xBD\x9E" "9", "\xEF\xBD\x98" "61"};
+      const std::vector<std::string> extensions = {" ext. 123",
+                                                   " x 45",
+                                                   " X45",
+                                                   ";ext=9",
+                                                   " #12",
+                                                   " - 503#",
+                                                   " EXT 7",
+                                                   ", ext: 2",
+                                                   " extension 1234567",
+                                                   " anexo 3",
+                                                   "/ x 99",
+                                                   " xx 12",
+                                                   " int 5",
+                                                   " ~ 123",
+                                                   "~45",
+                                                   " \xEF\xBC\x83"
+                                                   "12",
+                                                   "\xEF\xBD\x9E"
+                                                   "9",
+                                                   "\xEF\xBD\x98"
+                                                   "61"};
       const size_t labels = w == 1 || w == 2 ? extensions.size() : 3;
-      for (size_t e = 0; e < labels; ++e) forms.push_back(s + extensions[(e * 5 + w) % extensions.size()]);
+      for (size_t e = 0; e < labels; ++e)
+        forms.push_back(s + extensions[(e * 5 + w) % extensions.size()]);
       // Near misses: a digit short or long, glued to letters, signs or
       // other digits.
       forms.push_back(s.substr(0, s.size() - 1));
@@ -127,10 +144,19 @@ std::vector<std::string> NumberForms() {
   return forms;
 }
 
-const std::vector<std::string> kSentences = {
-    "Call {} now.",    "Telp: {}",        "{}",        "Nomor HP saya {}, terima kasih", "({})",
-    "[{}]",            "tel:{}",          "fax:{}.",   "\xE5\x8F\xB7\xE7\xA0\x81{}\xE3\x80\x82",
-    "Rp {} ribu",      "{}\xE2\x80\x94ok", "#{}#",     "no.{} (kantor)"};
+const std::vector<std::string> kSentences = {"Call {} now.",
+                                             "Telp: {}",
+                                             "{}",
+                                             "Nomor HP saya {}, terima kasih",
+                                             "({})",
+                                             "[{}]",
+                                             "tel:{}",
+                                             "fax:{}.",
+                                             "\xE5\x8F\xB7\xE7\xA0\x81{}\xE3\x80\x82",
+                                             "Rp {} ribu",
+                                             "{}\xE2\x80\x94ok",
+                                             "#{}#",
+                                             "no.{} (kantor)"};
 
 std::string Fill(const std::string& sentence, const std::string& value) {
   const size_t at = sentence.find("{}");
@@ -139,19 +165,72 @@ std::string Fill(const std::string& sentence, const std::string& value) {
 
 // Near misses that are no numbers at all.
 const std::vector<std::string> kNoNumbers = {
-    "on 2024-01-12 10:30 we met",  "12/01/2024", "1/2/24",   "pp. 123-145 (2001)",
-    "1998-2003 (12)",              "2024-01-12 10:30:15", "20240112 10", "v1.2.3.4",
-    "ISBN 978-3-16-148410-0",      "192.168.0.1", "3.14159265358979", "12,345,678.90",
+    "on 2024-01-12 10:30 we met",
+    "12/01/2024",
+    "1/2/24",
+    "pp. 123-145 (2001)",
+    "1998-2003 (12)",
+    "2024-01-12 10:30:15",
+    "20240112 10",
+    "v1.2.3.4",
+    "ISBN 978-3-16-148410-0",
+    "192.168.0.1",
+    "3.14159265358979",
+    "12,345,678.90",
     "\xD9\xA0\xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8\xD9\xA9",
     "\xEF\xBC\x90\xEF\xBC\x98\xEF\xBC\x91\xEF\xBC\x92 3456 7890"};
 
 // Returns random strings of the characters that numbers are made of.
 std::vector<std::string> RandomTexts(size_t count, std::mt19937& random) {
-  const std::vector<std::string> alphabet = {
-      "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "8", "1", "2", "6", " ",  " ", "-",
-      ".", "/", "(", ")", "+", "x", "X", "e", "t", "n", "a", "#", ";", "=", ":", ",", "\\",
-      "%", "$", "\n", "\t", "[", "]", "\xC2\xA0", "\xEF\xBC\x91", "\xD9\xA3", "\xEF\xBC\x88",
-      "\xE2\x80\x93", "\xC3\xA9", "\xE2\x82\xAC", "~"};
+  const std::vector<std::string> alphabet = {"0",
+                                             "1",
+                                             "2",
+                                             "3",
+                                             "4",
+                                             "5",
+                                             "6",
+                                             "7",
+                                             "8",
+                                             "9",
+                                             "0",
+                                             "8",
+                                             "1",
+                                             "2",
+                                             "6",
+                                             " ",
+                                             " ",
+                                             "-",
+                                             ".",
+                                             "/",
+                                             "(",
+                                             ")",
+                                             "+",
+                                             "x",
+                                             "X",
+                                             "e",
+                                             "t",
+                                             "n",
+                                             "a",
+                                             "#",
+                                             ";",
+                                             "=",
+                                             ":",
+                                             ",",
+                                             "\\",
+                                             "%",
+                                             "$",
+                                             "\n",
+                                             "\t",
+                                             "[",
+                                             "]",
+                                             "\xC2\xA0",
+                                             "\xEF\xBC\x91",
+                                             "\xD9\xA3",
+                                             "\xEF\xBC\x88",
+                                             "\xE2\x80\x93",
+                                             "\xC3\xA9",
+                                             "\xE2\x82\xAC",
+                                             "~"};
   std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
   std::uniform_int_distribution<int> length(4, 48);
   std::vector<std::string> texts;
@@ -216,11 +295,12 @@ const Corpus& TheCorpus() {
     std::mt19937 random(20261216);
     const std::vector<std::string> forms = NumberForms();
     std::uniform_int_distribution<size_t> sentence(0, kSentences.size() - 1);
-    for (const std::string& form : forms) c.singles.push_back(Fill(kSentences[sentence(random)], form));
+    for (const std::string& form : forms)
+      c.singles.push_back(Fill(kSentences[sentence(random)], form));
     for (const std::string& none : kNoNumbers) c.singles.push_back(none);
     for (const std::string& s : RandomTexts(2000, random)) c.singles.push_back(s);
-    const std::vector<std::string> glue = {" ", ", ", " / ", " - ", "\n", "; ", "/", ",", " or ",
-                                           " dan ", "|", ". "};
+    const std::vector<std::string> glue = {" ", ", ", " / ",  " - ",   "\n", "; ",
+                                           "/", ",",  " or ", " dan ", "|",  ". "};
     std::uniform_int_distribution<size_t> pick(0, forms.size() - 1);
     std::uniform_int_distribution<size_t> pick_glue(0, glue.size() - 1);
     for (int t = 0; t < 800; ++t) {
@@ -236,8 +316,8 @@ const Corpus& TheCorpus() {
 struct RegionCase {
   const char* name;
   std::vector<std::string> regions;
-  bool singles;   // the texts with one form each; the crowded texts otherwise
-  int part = 0;   // which of `parts` equal slices of those texts
+  bool singles;  // the texts with one form each; the crowded texts otherwise
+  int part = 0;  // which of `parts` equal slices of those texts
   int parts = 1;
 };
 

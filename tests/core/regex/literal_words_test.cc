@@ -37,12 +37,18 @@ TEST(LiteralWordsTest, SameSpansAsTheExpression) {
     uint32_t flags;
     std::vector<Span> expected;
   } cases[] = {
-      {"longest_first", {U"Alpha", U"Alpha Beta"}, U"alpha beta, Alpha", kIgnoreCase,
+      {"longest_first",
+       {U"Alpha", U"Alpha Beta"},
+       U"alpha beta, Alpha",
+       kIgnoreCase,
        {{0, 10}, {12, 17}}},
       {"longer_word_glued_falls_back", {U"ab", U"abc"}, U"abcd ab", kIgnoreCase, {{5, 7}}},
       {"shorter_when_longer_glued", {U"a", U"a-bc"}, U"a-bcd", kIgnoreCase, {{0, 1}}},
       {"case_sensitive", {U"Kyvornel"}, U"kyvornel Kyvornel", 0, {{9, 17}}},
-      {"punctuation_words", {U"(Beta", U"x*", U"A.B"}, U"AxB A.B x xx* (Beta", kIgnoreCase,
+      {"punctuation_words",
+       {U"(Beta", U"x*", U"A.B"},
+       U"AxB A.B x xx* (Beta",
+       kIgnoreCase,
        {{4, 7}, {14, 19}}},
       {"word_ending_in_punctuation", {U"Inc."}, U"Inc., inc.x", kIgnoreCase, {{0, 4}}},
       {"glued_before", {U"core"}, U"_core score core", kIgnoreCase, {{12, 16}}},

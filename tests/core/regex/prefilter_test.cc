@@ -72,12 +72,14 @@ TEST(PrefilterTest, AgreesWithThePreciseEngine) {
       {true, "unicode escape", U"\\u00e9", kDefault, U"\u00C9"},
       {true, "ascii flag", U"\\b\\w+\\b", kAscii | kIgnoreCase, U"abc"},
 
-      {false, "digit run in a text of words", U"\\b\\d{13}\\b", kDefault, U"tidak ada nomor di sini"},
+      {false, "digit run in a text of words", U"\\b\\d{13}\\b", kDefault,
+       U"tidak ada nomor di sini"},
       {false, "short digit runs", U"\\b\\d{13}\\b", kDefault, U"nomor 123 45"},
       {false, "company without its prefix", U"(?-i:\\bPT\\s[A-Z][a-z]+)", kDefault, U"ptmaju"},
-      {false, "profile link", U"(?:https?://)?(?:www\\.)?facebook\\.com/([a-zA-Z0-9\\.]+)", kDefault,
-       U"see https://example.com/budi"},
-      {false, "amount with a symbol", U"(?<!\\d)(?:[\\$\u20ac]|USD|Rp)\\s?\\d", kDefault, U"12 dolar"},
+      {false, "profile link", U"(?:https?://)?(?:www\\.)?facebook\\.com/([a-zA-Z0-9\\.]+)",
+       kDefault, U"see https://example.com/budi"},
+      {false, "amount with a symbol", U"(?<!\\d)(?:[\\$\u20ac]|USD|Rp)\\s?\\d", kDefault,
+       U"12 dolar"},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -107,11 +107,9 @@ TEST(RegexTest, SearchFromFindsWhatForEachMatchFindsFirst) {
     std::u32string subject;
     size_t offset;
   } cases[] = {
-      {U"\\w+", U"PT DeLuna x", 0},   {U"\\w+", U"PT DeLuna x", 1},
-      {U"\\w+", U"PT DeLuna x", 2},   {U"\\w+", U"PT DeLuna x", 11},
-      {U"x*", U"abc", 1},              {U"(?<=a)b", U"ab", 1},
-      {U"\\bLuna", U"DeLuna Luna", 2}, {U"\\d+", U"no digits", 0},
-      {U"\\w+", U"PT", 3},
+      {U"\\w+", U"PT DeLuna x", 0},    {U"\\w+", U"PT DeLuna x", 1}, {U"\\w+", U"PT DeLuna x", 2},
+      {U"\\w+", U"PT DeLuna x", 11},   {U"x*", U"abc", 1},           {U"(?<=a)b", U"ab", 1},
+      {U"\\bLuna", U"DeLuna Luna", 2}, {U"\\d+", U"no digits", 0},   {U"\\w+", U"PT", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.pattern) + " at " + std::to_string(c.offset));
@@ -139,8 +137,8 @@ TEST(RegexTest, ForEachMatchChecksCodePointsUnlessTold) {
   EXPECT_THROW(re->ForEachMatch(bad, [](const Span&) {}), MatchError);
   const std::u32string good = U"ab \u00e9t\u00e9 x";
   std::vector<Span> unchecked;
-  re->ForEachMatch(good, [&](const Span& s) { unchecked.push_back(s); }, 0,
-                   Regex::Check::kNone);
+  re->ForEachMatch(
+      good, [&](const Span& s) { unchecked.push_back(s); }, 0, Regex::Check::kNone);
   EXPECT_EQ(unchecked, re->FindAll(good));
 }
 

@@ -14,8 +14,7 @@ TEST(ClassifyProsaErrorTest, FirstMatchingClassWins) {
     std::optional<ProsaFailure> want;
   } cases[] = {
       {"error status", {true, false, false, true}, ProsaFailure::kStatus},
-      {"connection", {false, true, false, true},
-       ProsaFailure::kConnection},
+      {"connection", {false, true, false, true}, ProsaFailure::kConnection},
       {"connect timeout is a connection failure",
        {false, true, true, true},
        ProsaFailure::kConnection},
@@ -38,10 +37,17 @@ TEST(ProsaFailureMessageTest, NamesTheAddressWithoutSecrets) {
     std::string want;
   } cases[] = {
       {"status", ProsaFailure::kStatus, {url, "", "503", ""}, "Prosa API returned 503"},
-      {"status unknown", ProsaFailure::kStatus, {url, "", std::nullopt, ""}, "Prosa API returned unknown"},
-      {"connection", ProsaFailure::kConnection, {url, "", std::nullopt, ""},
+      {"status unknown",
+       ProsaFailure::kStatus,
+       {url, "", std::nullopt, ""},
+       "Prosa API returned unknown"},
+      {"connection",
+       ProsaFailure::kConnection,
+       {url, "", std::nullopt, ""},
        "Failed to connect to Prosa API at https://prosa.test/ner"},
-      {"timeout", ProsaFailure::kTimeout, {"http://127.0.0.1:9/ner", "", std::nullopt, ""},
+      {"timeout",
+       ProsaFailure::kTimeout,
+       {"http://127.0.0.1:9/ner", "", std::nullopt, ""},
        "Request to Prosa API at http://127.0.0.1:9/ner timed out"},
       {"unexpected error text redacted",
        ProsaFailure::kUnexpected,
@@ -49,7 +55,8 @@ TEST(ProsaFailureMessageTest, NamesTheAddressWithoutSecrets) {
         "bad header 'key-123456' for https://user:pw@prosa.test/ner?token=abc"},
        "Failed to connect to Prosa API at https://prosa.test/ner due to unexpected error: "
        "bad header '[REDACTED]' for https://[REDACTED]prosa.test/ner[REDACTED]"},
-      {"key inside the address", ProsaFailure::kConnection,
+      {"key inside the address",
+       ProsaFailure::kConnection,
        {"http://k3y-in-path.test/ner", "k3y-in-path", std::nullopt, ""},
        "Failed to connect to Prosa API at http://[REDACTED].test/ner"},
   };
@@ -64,9 +71,9 @@ TEST(ProsaEntityTypeTest, MapsEveryCodeToItsEntityValue) {
     const char* code;
     std::optional<std::string_view> want;
   } cases[] = {
-      {"PER", "PERSON"},      {"ORG", "ORGANIZATION"}, {"LOC", "LOCATION"},
-      {"OTN", "OTHER_NAME"},  {"MEA", "MEASUREMENT"},  {"DTE", "DATE_TIME"},
-      {"per", std::nullopt},  {"", std::nullopt},      {"XYZ", std::nullopt},
+      {"PER", "PERSON"},     {"ORG", "ORGANIZATION"}, {"LOC", "LOCATION"},
+      {"OTN", "OTHER_NAME"}, {"MEA", "MEASUREMENT"},  {"DTE", "DATE_TIME"},
+      {"per", std::nullopt}, {"", std::nullopt},      {"XYZ", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);

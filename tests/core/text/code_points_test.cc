@@ -107,7 +107,7 @@ TEST(CodePointsTest, ReplacesSurrogatesWithoutMovingOffsets) {
   EXPECT_EQ(text, U"a\uFFFDb\uFFFD");
 
   // The edges of the two invalid ranges, in a text long enough for whole vectors.
-  const char32_t edges[] = {0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF,   0xE000,
+  const char32_t edges[] = {0xD7FF, 0xD800,   0xDBFF,   0xDC00,     0xDFFF,    0xE000,
                             0xFFFF, 0x10FFFF, 0x110000, 0x7FFFFFFF, 0xFFFFFFFF};
   const bool invalid[] = {false, true, true, true, true, false, false, false, true, true, true};
   std::u32string many;
