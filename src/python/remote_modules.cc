@@ -292,7 +292,7 @@ class CallDeadline {
   // The callable the connections hand their socket to, or None without a budget.
   py::object Watcher() const { return watch_ ? py::object(watch_) : py::none(); }
 
-  // Stops the timer. Returns whether the deadline passed.
+  // Stops the timer and waits for its thread. Returns whether the deadline passed.
   bool Finish() {
     if (!state_) return false;
     bool passed = false;
@@ -301,7 +301,9 @@ class CallDeadline {
       passed = state_->rules.Finish();
       state_->sockets.clear();
     }
+    // Waiting for the cancelled timer's thread to end means no timer outlives its call.
     timer_.attr("cancel")();
+    timer_.attr("join")();
     return passed;
   }
 
