@@ -15,6 +15,7 @@
 #include "analysis/text_analyzer_defaults.h"
 #include "analysis_types.h"
 #include "anonymization/anonymizer_engine.h"
+#include "anonymization/fake_company.h"
 #include "anonymization/fake_ktp.h"
 #include "anonymization/mapping.h"
 #include "anonymization/text_anonymizer.h"
@@ -681,40 +682,52 @@ void FakerProviderPackageBody(py::module_& m) {
   m.attr("__all__") = py::list(py::make_tuple("CompanyProvider", "KTPProvider"));
 }
 
+// What a Faker provider module holds: Faker's provider base and the random
+// module its draws come from, both also module attributes.
+struct ProviderModule {
+  py::object base;
+  py::object random;
+};
+
+ProviderModule BindProviderModule(py::module_& m, const char* doc) {
+  m.doc() = doc;
+  ProviderModule p{py::module_::import("faker.providers").attr("BaseProvider"),
+                   py::module_::import("random")};
+  m.attr("BaseProvider") = p.base;
+  m.attr("random") = p.random;
+  return p;
+}
+
 void FakerCompanyProviderBody(py::module_& m) {
-  m.doc() = "Faker provider of company names with an Indonesian legal form.";
-  py::object base = py::module_::import("faker.providers").attr("BaseProvider");
-  py::object random = py::module_::import("random");
-  m.attr("BaseProvider") = base;
-  m.attr("random") = random;
+  const ProviderModule p =
+      BindProviderModule(m, "Faker provider of company names with an Indonesian legal form.");
+  py::object random = p.random;
+  py::list form_list;
+  for (std::string_view form : an::kCompanyForms) form_list.append(ToPyStr(form));
+  const py::tuple forms(form_list);
   ClassNamespace ns(m, "CompanyProvider");
   ns["__doc__"] = "Company names with an Indonesian legal form.";
   Def(
       ns, "custom_company",
-      [random](py::object self) {
-        py::object kind = random.attr("choice")(py::make_tuple("PT", "CV", "PT_Tbk"));
-        py::object name = self.attr("generator").attr("company")();
-        const std::string k = kind.cast<std::string>();
-        if (k == "CV") return py::str("CV ") + name;
-        if (k == "PT_Tbk") return py::str("PT ") + name + py::str(" Tbk");
-        return py::str("PT ") + name;
+      [random, forms](py::object self) {
+        const auto form = random.attr("choice")(forms).cast<std::string>();
+        const auto name = self.attr("generator").attr("company")().cast<std::string>();
+        return an::WithCompanyForm(form, name);
       },
       "self"_a, "Returns 'PT ', 'CV ' or 'PT ... Tbk' around a company name.");
-  MakeClass(m, py::make_tuple(base), ns);
+  MakeClass(m, py::make_tuple(p.base), ns);
 }
 
 void FakerKtpProviderBody(py::module_& m) {
-  m.doc() = "Faker provider of Indonesian identity-card numbers.";
-  py::object base = py::module_::import("faker.providers").attr("BaseProvider");
-  py::object random = py::module_::import("random");
-  m.attr("BaseProvider") = base;
-  m.attr("random") = random;
+  const ProviderModule p =
+      BindProviderModule(m, "Faker provider of Indonesian identity-card numbers.");
+  py::object random = p.random;
   ClassNamespace ns(m, "KTPProvider");
   ns["__doc__"] = "Indonesian identity-card (KTP) numbers.";
   Def(
       ns, "ktp", [random](py::object, py::object gender) { return FakeKtp(random, gender); },
       "self"_a, "gender"_a = "male", "Returns a 16-digit identity-card number.");
-  MakeClass(m, py::make_tuple(base), ns);
+  MakeClass(m, py::make_tuple(p.base), ns);
 }
 
 }  // namespace zp::python
