@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets of the core with clang and runs each, then the Python targets
 # with atheris, for FUZZ_SECONDS each (default 10), side by side, from the seed corpus under
 # tests/fuzz/.
-# Fails when a target crashes or breaks a property; the input that caused it is kept in build/fuzz/
+# Fails when a target crashes or breaks a property; the input that caused it is kept in build/fuzz/.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

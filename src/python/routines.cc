@@ -268,8 +268,6 @@ py::object RoutineImpl(py::handle entry) {
   return py::reinterpret_borrow<py::object>(AsRoutine(entry.ptr())->impl);
 }
 
-bool IsEntryOf(py::handle entry, py::handle recorded) { return entry.is(recorded); }
-
 void ExtendInit(py::handle cls, std::function<void(py::object self)> after) {
   py::object current = cls.attr("__init__");
   if (!IsRoutine(current)) throw std::logic_error("ExtendInit: __init__ is no routine");

@@ -67,9 +67,6 @@ py::object MakeRoutine(py::handle impl, std::string_view module, std::string_vie
 // method included; null for anything else. Needs the GIL.
 py::object RoutineImpl(py::handle entry);
 
-// Returns whether the class entry `entry` is `recorded`. Needs the GIL.
-bool IsEntryOf(py::handle entry, py::handle recorded);
-
 // Replaces `cls.__init__` by one that runs the current one with the caller's
 // arguments and then `after(self)`; name, qualified name and signature stay
 // those of the current one. Needs the GIL.
