@@ -130,7 +130,7 @@ TEXT_ANALYZER = "zuvo_privacy.pii_detector.text_analyzer.TextAnalyzer"
 BASE_ANALYZER = "zuvo_privacy.pii_detector.analyzer.BaseTextAnalyzer"
 BASE_ANONYMIZER = "zuvo_privacy.pii_detector.anonymizer.BaseTextAnonymizer"
 RECOGNIZER = "zuvo_privacy.pii_detector.recognizer"
-FAMILY = [
+PATTERN_ONLY = [
     "bank_account_number_recognizer.BankAccountNumberRecognizer",
     "bpjs_number_recognizer.BPJSNumberRecognizer",
     "facebook_account_recognizer.FacebookAccountRecognizer",
@@ -186,7 +186,7 @@ ENTRY_POINTS = [
     (f"{BASE_ANONYMIZER}.anonymize", ANONYMIZE.format(more="")),
     (f"{BASE_ANONYMIZER}.deanonymize", "(self, text)"),
     (f"{BASE_ANONYMIZER}.execute", "(self, **kwargs)"),
-    *[(f"{RECOGNIZER}.{c}.__init__", "(self, supported_language='id')") for c in FAMILY],
+    *[(f"{RECOGNIZER}.{c}.__init__", "(self, supported_language='id')") for c in PATTERN_ONLY],
     (
         f"{RECOGNIZER}.project_name_recognizer.ProjectNameRecognizer.__init__",
         "(self, supported_language='id', additional_project_names=None)",
