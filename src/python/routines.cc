@@ -282,17 +282,6 @@ void ExtendInit(py::handle cls, std::function<void(py::object self)> after) {
               MakeRoutine(init, cls, "__init__", *own->declaration, own->binds_self));
 }
 
-namespace {
-
-// A function placed in a class made at run time binds self only so.
-py::object AsInstanceMethod(py::handle f) {
-  PyObject* method = PyInstanceMethod_New(f.ptr());
-  if (!method) throw py::error_already_set();
-  return py::reinterpret_steal<py::object>(method);
-}
-
-}  // namespace
-
 py::object DescribedEntry(py::handle cls, py::handle entry, const char* name,
                           Declaration declaration, bool binds_self) {
   const bool is_static = Py_TYPE(entry.ptr()) == &PyStaticMethod_Type;
@@ -301,7 +290,7 @@ py::object DescribedEntry(py::handle cls, py::handle entry, const char* name,
     function = PyInstanceMethod_GET_FUNCTION(function.ptr());
   }
   py::object routine = MakeRoutine(function, cls, name, std::move(declaration), binds_self);
-  return is_static ? Builtin("staticmethod")(routine) : routine;
+  return is_static ? StaticMethod(routine) : routine;
 }
 
 void DescribeEnum(py::handle cls) {
@@ -337,10 +326,11 @@ void ClassNamespace::Put(const char* name, py::cpp_function impl, Declaration de
     entry = MakeRoutine(impl, module_, name_ + "." + name, name, std::move(declaration),
                         kind == Kind::kMethod);
   } else if (kind == Kind::kMethod) {
-    entry = AsInstanceMethod(impl);
+    // A function placed in a class made at run time binds self only so.
+    entry = Method(impl);
   }
-  if (kind == Kind::kStatic) entry = Builtin("staticmethod")(entry);
-  if (kind == Kind::kClass) entry = Builtin("classmethod")(entry);
+  if (kind == Kind::kStatic) entry = StaticMethod(entry);
+  if (kind == Kind::kClass) entry = ClassMethod(entry);
   dict_[name] = entry;
 }
 

@@ -31,19 +31,15 @@ py::object MakeClass(py::module_& m, std::string_view name, py::tuple bases, py:
   return cls;
 }
 
-py::object Method(py::cpp_function f) {
+py::object Method(py::handle f) {
   PyObject* method = PyInstanceMethod_New(f.ptr());
   if (!method) throw py::error_already_set();
   return py::reinterpret_steal<py::object>(method);
 }
 
-py::object StaticMethod(py::cpp_function f) {
-  return py::module_::import("builtins").attr("staticmethod")(f);
-}
+py::object StaticMethod(py::handle f) { return Builtin("staticmethod")(f); }
 
-py::object ClassMethod(py::cpp_function f) {
-  return py::module_::import("builtins").attr("classmethod")(f);
-}
+py::object ClassMethod(py::handle f) { return Builtin("classmethod")(f); }
 
 py::object Outcome::Get() const {
   if (error_) throw *error_;

@@ -28,10 +28,10 @@ py::object Builtin(const char* name);
 py::object MakeClass(py::module_& m, std::string_view name, py::tuple bases, py::dict ns);
 
 // Returns `f` as a method for a class namespace: Python binds `self` to it.
-py::object Method(py::cpp_function f);
+py::object Method(py::handle f);
 // Returns `f` as a static method, and as a class method.
-py::object StaticMethod(py::cpp_function f);
-py::object ClassMethod(py::cpp_function f);
+py::object StaticMethod(py::handle f);
+py::object ClassMethod(py::handle f);
 
 // --- coroutines written as C++ steps ----------------------------------------
 // A shell's body is one `await` of an object made by Steps: each step is C++
