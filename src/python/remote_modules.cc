@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,33 +169,34 @@ struct DeadlineParts {
   py::object shut_rdwr;
 };
 
-// A connection class of urllib3 whose `connect` hands its socket (TLS-wrapped
-// when it is one) to the watcher of the call.
-py::object WatchedConnection(py::handle base, py::handle watcher, const char* name) {
-  py::dict ns;
+// Returns a subclass `Watched<name>` of `base` with the entries of `ns`.
+py::object Watched(py::handle base, const std::string& name, py::dict ns) {
   ns["__module__"] = "zuvo_privacy._engine";
-  ns["connect"] = Method(py::cpp_function(
-      [base = py::reinterpret_borrow<py::object>(base),
-       watcher = py::reinterpret_borrow<py::object>(watcher)](py::object self) {
+  return py::type::of(base)("Watched" + name, py::make_tuple(base), ns);
+}
+
+// A pool class of urllib3 for `scheme` ("HTTP" or "HTTPS") whose connections'
+// `connect` hands their socket (TLS-wrapped when it is one) to the watcher of
+// the call.
+py::object WatchedPool(const std::string& scheme, py::handle watcher) {
+  py::object base = py::module_::import("urllib3.connection").attr((scheme + "Connection").c_str());
+  py::dict connection;
+  connection["connect"] = Method(py::cpp_function(
+      [base, watcher = py::reinterpret_borrow<py::object>(watcher)](py::object self) {
         base.attr("connect")(self);
         py::object watch = watcher.attr("get")(py::none());
         if (!watch.is_none()) watch(self.attr("sock"));
       },
       "self"_a));
-  return py::type::of(base)(name, py::make_tuple(base), ns);
-}
-
-py::object WatchedPool(py::handle base, py::object connection, const char* name) {
-  py::dict ns;
-  ns["__module__"] = "zuvo_privacy._engine";
-  ns["ConnectionCls"] = connection;
-  return py::type::of(base)(name, py::make_tuple(base), ns);
+  py::dict pool;
+  pool["ConnectionCls"] = Watched(base, scheme + "Connection", connection);
+  const std::string pool_name = scheme + "ConnectionPool";
+  return Watched(py::module_::import("urllib3.connectionpool").attr(pool_name.c_str()), pool_name,
+                 pool);
 }
 
 DeadlineParts MakeDeadlineParts() {
   py::module_ requests = py::module_::import("requests");
-  py::module_ connection = py::module_::import("urllib3.connection");
-  py::module_ pools = py::module_::import("urllib3.connectionpool");
   py::module_ threading = py::module_::import("threading");
   py::module_ socket = py::module_::import("socket");
   DeadlineParts p;
@@ -203,16 +205,8 @@ DeadlineParts MakeDeadlineParts() {
   p.read_timeout = requests.attr("exceptions").attr("ReadTimeout");
   p.watcher = py::module_::import("contextvars")
                   .attr("ContextVar")("zp_remote_deadline", "default"_a = py::none());
-  py::dict classes;
-  classes["http"] = WatchedPool(
-      pools.attr("HTTPConnectionPool"),
-      WatchedConnection(connection.attr("HTTPConnection"), p.watcher, "WatchedHTTPConnection"),
-      "WatchedHTTPConnectionPool");
-  classes["https"] = WatchedPool(
-      pools.attr("HTTPSConnectionPool"),
-      WatchedConnection(connection.attr("HTTPSConnection"), p.watcher, "WatchedHTTPSConnection"),
-      "WatchedHTTPSConnectionPool");
-  p.pool_classes = classes;
+  p.pool_classes = py::dict("http"_a = WatchedPool("HTTP", p.watcher),
+                            "https"_a = WatchedPool("HTTPS", p.watcher));
   p.timer = threading.attr("Timer");
   p.lock = threading.attr("Lock");
   p.shutdown = socket.attr("socket").attr("shutdown");
@@ -310,15 +304,11 @@ class CallDeadline {
   // Raises the client's time-out instead of `error` when the deadline passed
   // and `error` is not a time-out of the client's own; else returns.
   void RaiseIfPassed(py::error_already_set& error) {
-    const bool passed = Finish();
-    if (!remote::IsDeadlineTimeout(passed, error.matches(Deadlines().timeout))) return;
-    Raise(Deadlines().read_timeout, ToPyStr(std::string_view(remote::DeadlineMessage(*budget_))));
+    if (remote::IsDeadlineTimeout(Finish(), error.matches(Deadlines().timeout))) RaiseTimeout();
   }
 
-  // Raises the client's time-out when the deadline passed: a read that ended
-  // early because the connection was cut may look like a whole answer.
-  void RaiseIfPassed() {
-    if (!Finish()) return;
+  // Raises the client's time-out of a call whose deadline passed.
+  [[noreturn]] void RaiseTimeout() const {
     Raise(Deadlines().read_timeout, ToPyStr(std::string_view(remote::DeadlineMessage(*budget_))));
   }
 
@@ -380,7 +370,9 @@ remote::BoundedBody ReadStreamedBody(py::handle self, py::handle response, CallD
   }
   const bool passed = deadline.Finish();
   response.attr("close")();
-  if (passed) deadline.RaiseIfPassed();
+  // A read that ended early because the connection was cut may look like a
+  // whole answer.
+  if (passed) deadline.RaiseTimeout();
   KeepBody(response, body);
   return body;
 }
@@ -486,34 +478,28 @@ py::dict NerHeaders(py::handle api_headers) {
   return headers;
 }
 
+// Returns whether the class of `self` keeps `own` as its `name`.
+bool Keeps(py::handle self, const char* name, py::handle own) {
+  return py::type::of(self).attr(name).ptr() == own.ptr();
+}
+
+constexpr const char* kConvert = "_convert_response_to_recognizer_result";
+constexpr const char* kStaticConvert = "convert_response_to_recognizer_result";
+
 // The conversion goes through Python only when a subclass replaced it.
 py::list NerConvert(py::handle self, py::handle base, py::handle text, py::handle entities,
                     const remote::Answer& answer, py::handle logger) {
-  py::object type = py::type::of(self);
-  const bool own = py::object(type.attr("_convert_response_to_recognizer_result"))
-                       .is(base.attr("_convert_response_to_recognizer_result")) &&
-                   type.attr("convert_response_to_recognizer_result")
-                       .is(base.attr("convert_response_to_recognizer_result"));
-  if (!own) {
-    return self.attr("_convert_response_to_recognizer_result")(entities, FromAnswer(answer));
+  if (!remote::ConvertsInCore({Keeps(self, kConvert, base.attr(kConvert)),
+                               Keeps(self, kStaticConvert, base.attr(kStaticConvert))})) {
+    return self.attr(kConvert)(entities, FromAnswer(answer));
   }
-  return NerResults(entities, answer, TextLength(text), type.attr("__name__"),
+  return NerResults(entities, answer, TextLength(text), py::type::of(self).attr("__name__"),
                     self.attr("DEFAULT_EXPLANATION"), logger);
 }
 
-// Empty headers or entities count as none given.
-void NerBaseInit(py::handle remote_base, const py::object& entities_default, py::handle self,
-                 py::object api_url, py::object supported_entities, py::object api_headers,
-                 py::handle supported_language) {
-  self.attr("api_endpoint") = api_url;
-  self.attr("api_headers") =
-      (!api_headers.is_none() && py::bool_(api_headers)) ? api_headers : py::dict();
-  py::object entities = (!supported_entities.is_none() && py::bool_(supported_entities))
-                            ? supported_entities
-                            : py::list(entities_default);
-  remote_base.attr("__init__")(
-      self, "supported_entities"_a = entities, "name"_a = py::type::of(self).attr("__name__"),
-      "supported_language"_a = supported_language, "version"_a = kNerVersion);
+// Reads an optional argument for the core's rule of what counts as given.
+remote::Argument ArgumentOf(py::handle value) {
+  return {!value.is_none(), !value.is_none() && !Truthy(value)};
 }
 
 py::object BaseClass(py::module_& m, py::object remote_base, py::object entities_default) {
@@ -524,13 +510,21 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
       "and the conversion of its answer.";
   ns["DEFAULT_EXPLANATION"] = kNerExplanation;
   ns[kMaxAnswerBytesName] = remote::kDefaultMaxAnswerBytes;
+  // Empty headers or entities count as none given.
   Def(
       ns, "__init__",
       [remote_base, entities_default](py::object self, py::object api_url,
                                       py::object supported_entities, py::object api_headers,
                                       py::object supported_language) {
-        NerBaseInit(remote_base, entities_default, self, api_url, supported_entities, api_headers,
-                    supported_language);
+        self.attr("api_endpoint") = api_url;
+        self.attr("api_headers") = ArgumentOf(api_headers).given() ? api_headers : py::dict();
+        remote_base.attr("__init__")(self,
+                                     "supported_entities"_a = ArgumentOf(supported_entities).given()
+                                                                  ? supported_entities
+                                                                  : py::list(entities_default),
+                                     "name"_a = py::type::of(self).attr("__name__"),
+                                     "supported_language"_a = supported_language,
+                                     "version"_a = kNerVersion);
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
       "supported_language"_a = "en");
@@ -569,6 +563,19 @@ py::object BaseClass(py::module_& m, py::object remote_base, py::object entities
       },
       "self"_a, "score"_a, "explanation"_a);
   return MakeClass(m, py::make_tuple(remote_base), ns);
+}
+
+// Defines the blocking `analyze` of `ns` as `analyze(self, text, entities)`;
+// the language artifacts are not used.
+void DefAnalyze(ClassNamespace& ns,
+                std::function<py::object(py::object, py::object, py::object)> analyze,
+                const char* doc) {
+  Def(
+      ns, "analyze",
+      [analyze](py::object self, py::object text, py::object entities, py::object) {
+        return analyze(self, text, entities);
+      },
+      "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(), doc);
 }
 
 // How the recognizers of the entity-recognition service take an answer: the
@@ -615,21 +622,9 @@ py::object SyncClass(py::module_& m, py::object base) {
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
       "api_timeout"_a = 60.0, "supported_language"_a = "en");
-  Def(
-      ns, "analyze",
-      [answering](py::object self, py::object text, py::object entities, py::object) {
-        return SyncAnalyze(answering, self, text, entities);
-      },
-      "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
-      "Returns the service's findings in text.");
+  DefAnalyze(ns, std::bind_front(SyncAnalyze, answering),
+             "Returns the service's findings in text.");
   return MakeClass(m, py::make_tuple(base), ns);
-}
-
-bool Given(py::handle path) {
-  if (path.is_none()) return false;
-  const int truth = PyObject_IsTrue(path.ptr());
-  if (truth < 0) throw py::error_already_set();
-  return truth == 1;
 }
 
 py::object NewAsyncClient(py::handle self, py::handle httpx, py::handle ssl) {
@@ -643,7 +638,8 @@ py::object NewAsyncClient(py::handle self, py::handle httpx, py::handle ssl) {
   py::object ca = self.attr("_ca_cert_path");
   py::object cert = self.attr("_client_cert_path");
   py::object key = self.attr("_client_key_path");
-  const remote::TlsPlan plan = remote::PlanTls(Given(ca), Given(cert), Given(key));
+  const remote::TlsPlan plan =
+      remote::PlanTls(ArgumentOf(ca).given(), ArgumentOf(cert).given(), ArgumentOf(key).given());
   py::object verify = py::bool_(true);
   switch (plan.trust) {
     case remote::TlsTrust::kCaFile:
@@ -687,20 +683,14 @@ void CacheClient(py::handle self, py::handle client, py::handle loop) {
   self.attr("_client_loop") = loop;
 }
 
-bool Truth(py::handle value) {
-  const int truth = PyObject_IsTrue(value.ptr());
-  if (truth < 0) throw py::error_already_set();
-  return truth == 1;
-}
-
 // How the call running in `running` sees each held client.
 std::vector<remote::LoopClient> SeenFrom(py::handle running, const py::list& held) {
   std::vector<remote::LoopClient> seen;
   for (auto entry : held) {
     py::tuple e = py::reinterpret_borrow<py::tuple>(entry);
     py::object loop = e[0];
-    seen.push_back({loop.is(running), Truth(loop.attr("is_closed")()),
-                    Truth(py::getattr(e[1], "is_closed", py::bool_(false)))});
+    seen.push_back({loop.is(running), Truthy(loop.attr("is_closed")()),
+                    Truthy(py::getattr(e[1], "is_closed", py::bool_(false)))});
   }
   return seen;
 }
@@ -767,7 +757,7 @@ py::object Closing(const AsyncParts& p, py::handle held) {
   py::object running = p.asyncio.attr("get_running_loop")();
   py::object loop = e[0];
   const bool own = loop.is(running);
-  const bool loop_running = !own && Truth(loop.attr("is_running")());
+  const bool loop_running = !own && Truthy(loop.attr("is_running")());
   py::object closing = e[1].attr("aclose")();
   if (remote::CloseRouteFor(own, loop_running) == remote::CloseRoute::kHere) return closing;
   return p.asyncio.attr("wrap_future")(p.asyncio.attr("run_coroutine_threadsafe")(closing, loop));
@@ -789,19 +779,17 @@ py::object AsyncDeadline(const AsyncParts& p, py::handle self) {
   return p.asyncio.attr("timeout")(budget ? py::object(py::float_(*budget)) : py::none());
 }
 
-// Returns the error a call raises for the TimeoutError `error` that left its
-// deadline's scope: the client's read time-out when the deadline ran out,
-// else `error` itself.
-py::object AsyncTimeoutError(const AsyncParts& p, py::handle self, py::handle deadline,
-                             py::handle error, py::handle request) {
+// Raises the client's read time-out in place of the TimeoutError `error` that
+// left the call's deadline when the deadline ran out; else returns.
+void RaiseIfDeadlineRanOut(const AsyncParts& p, py::handle self, py::handle deadline,
+                           py::handle error, py::handle request) {
   const std::optional<double> budget = BudgetOf(self.attr("api_timeout"));
-  if (!budget || !Truth(deadline.attr("expired")())) {
-    return py::reinterpret_borrow<py::object>(error);
-  }
+  if (!budget || !Truthy(deadline.attr("expired")())) return;
   py::object timed_out = p.httpx.attr("ReadTimeout")(
       ToPyStr(std::string_view(remote::DeadlineMessage(*budget))), "request"_a = request);
   timed_out.attr("__cause__") = py::none();  // also sets __suppress_context__
-  return timed_out;
+  timed_out.attr("__context__") = error;
+  Raise(timed_out);
 }
 
 py::object AsyncRequest(py::handle self, py::handle client, py::handle text) {
@@ -921,12 +909,7 @@ py::object AnalyzeSteps(std::shared_ptr<AsyncParts> parts, py::object self, py::
         },
         [parts, self, text, entities, call, deadline](Outcome done) {
           if (done.Raised(PyExc_TimeoutError)) {
-            py::object error =
-                AsyncTimeoutError(*parts, self, deadline, done.error().value(), call->request);
-            if (!error.is(done.error().value())) {
-              error.attr("__context__") = done.error().value();
-              Raise(error);
-            }
+            RaiseIfDeadlineRanOut(*parts, self, deadline, done.error().value(), call->request);
           }
           done.Get();
           KeepBody(call->response, *call->body);
@@ -936,28 +919,32 @@ py::object AnalyzeSteps(std::shared_ptr<AsyncParts> parts, py::object self, py::
   });
 }
 
-// Closes the stale clients from the `next`th on; a failure to close one is
-// logged, and the next is closed all the same.
-Next CloseStale(std::shared_ptr<AsyncParts> parts, py::list stale, size_t next,
-                std::function<Next()> then) {
-  if (next == stale.size()) return then();
-  py::object client = stale[next];
-  return After([&] { return AwaitValue(client.attr("aclose")()); },
-               [parts, stale, next, then](Outcome closed) {
-                 if (closed.failed()) {
-                   if (!closed.Raised(PyExc_Exception)) closed.Get();
-                   parts->answering.logger.attr("warning")(py::str(kStaleCloseFailed) +
-                                                           py::str(closed.error().value()));
-                 }
-                 return CloseStale(parts, stale, next + 1, then);
+// Awaits `close(item)` for the `items` from the `next`th on, one after
+// another, and hands each outcome to `closed`; then goes on with `then`.
+Next CloseEach(py::list items, size_t next, std::function<py::object(py::handle)> close,
+               std::function<void(py::handle, const Outcome&)> closed, std::function<Next()> then) {
+  if (next == items.size()) return then();
+  py::object item = items[next];
+  return After([&] { return AwaitValue(close(item)); },
+               [items, next, close, closed, then, item](Outcome outcome) {
+                 closed(item, outcome);
+                 return CloseEach(items, next + 1, close, closed, then);
                });
 }
 
 // _get_client: closes the clients of closed loops, then returns the running
-// loop's client, starting the keeper of a new one in this loop.
+// loop's client, starting the keeper of a new one in this loop. A failure to
+// close a stale client is logged, and the next is closed all the same.
 py::object ClientSteps(std::shared_ptr<AsyncParts> parts, py::object self) {
-  return Steps([parts, self] {
-    return CloseStale(parts, TakeStaleClients(*parts, self), 0, [parts, self] {
+  auto close = [](py::handle client) { return client.attr("aclose")(); };
+  auto closed = [parts](py::handle, const Outcome& outcome) {
+    if (!outcome.failed()) return;
+    if (!outcome.Raised(PyExc_Exception)) outcome.Get();
+    parts->answering.logger.attr("warning")(py::str(kStaleCloseFailed) +
+                                            py::str(outcome.error().value()));
+  };
+  return Steps([parts, self, close, closed] {
+    return CloseEach(TakeStaleClients(*parts, self), 0, close, closed, [parts, self] {
       py::tuple chosen = ClientForRunningLoop(*parts, self);
       py::object client = chosen[0];
       py::object keeper = chosen[1];
@@ -970,14 +957,16 @@ py::object ClientSteps(std::shared_ptr<AsyncParts> parts, py::object self) {
   });
 }
 
-// Closes the held clients from the `next`th on, each where its loop runs.
-Next CloseHeld(std::shared_ptr<AsyncParts> parts, py::object self, py::list held, size_t next) {
-  if (next == held.size()) return Return();
-  py::object entry = held[next];
-  return Await(Closing(*parts, entry), [parts, self, held, next, entry](Outcome closed) {
-    closed.Get();
-    ForgetClient(self, entry);
-    return CloseHeld(parts, self, held, next + 1);
+// close: closes the held clients one by one, each where its loop runs.
+py::object CloseSteps(std::shared_ptr<AsyncParts> parts, py::object self) {
+  return Steps([parts, self] {
+    return CloseEach(
+        HeldClients(self), 0, [parts](py::handle held) { return Closing(*parts, held); },
+        [self](py::handle held, const Outcome& closed) {
+          closed.Get();
+          ForgetClient(self, held);
+        },
+        [] { return Return(); });
   });
 }
 
@@ -990,19 +979,13 @@ py::dict AsyncShellGlobals(const std::shared_ptr<AsyncParts>& parts) {
   });
   g["_client_steps"] =
       py::cpp_function([parts](py::object self) { return ClientSteps(parts, self); });
-  g["_close"] = py::cpp_function([parts](py::object self) {
-    return Steps([parts, self] { return CloseHeld(parts, self, HeldClients(self), 0); });
-  });
+  g["_close"] = py::cpp_function([parts](py::object self) { return CloseSteps(parts, self); });
   return g;
-}
-
-remote::PathArgument PathOf(py::handle path) {
-  return {!path.is_none(), !path.is_none() && !Given(path)};
 }
 
 // Refuses half a pair of client certificate and key.
 void CheckCertificatePair(py::handle client_cert_path, py::handle client_key_path) {
-  if (remote::IsHalfCertificatePair(PathOf(client_cert_path), PathOf(client_key_path))) {
+  if (remote::IsHalfCertificatePair(ArgumentOf(client_cert_path), ArgumentOf(client_key_path))) {
     throw py::value_error(remote::kIncompleteCertificatePair);
   }
 }
@@ -1181,32 +1164,14 @@ struct ProsaParts {
   py::cpp_function own_convert;  // the class's own _convert_response_to_recognizer_result
 };
 
-void ProsaInit(const ProsaParts& p, py::handle self, py::handle prosa_api_url,
-               py::handle prosa_api_key, py::handle supported_entities_list) {
-  self.attr("prosa_api_url") = prosa_api_url;
-  self.attr("prosa_api_key") = prosa_api_key;
-  self.attr("supported_entities_list") = supported_entities_list;
-  py::dict headers;
-  headers[p.constant.attr("HEADER_CONTENT_TYPE_KEY")] = p.constant.attr("HEADER_CONTENT_TYPE_VAL");
-  headers[p.constant.attr("HEADER_USER_AGENT")] = p.constant.attr("HEADER_USER_AGENT_VAL");
-  headers[p.constant.attr("HEADER_X_API_KEY_KEY")] = prosa_api_key;
-  self.attr("headers") = headers;
-  self.attr("_ProsaRemoteRecognizer__post_processing_fn") =
-      py::list(py::make_tuple(self.attr("_filter_supported_entities")));
-  p.remote_base.attr("__init__")(self, "supported_entities"_a = supported_entities_list,
-                                 "name"_a = py::none(),
-                                 "supported_language"_a = p.constant.attr("ID_LANGUAGE"),
-                                 "version"_a = p.constant.attr("VERSION_CUSTOM_NER"));
-}
-
 // Keeps the findings whose type the recognizer's filter lets pass.
-py::list FilterSupportedEntities(py::handle self, py::handle recognizer_results,
-                                 py::handle entities) {
+py::list FilterSupportedEntities(py::object self, py::object recognizer_results,
+                                 py::object entities) {
   std::optional<std::vector<std::string>> asked;
   if (!entities.is_none()) asked = EntityList(entities);
   const std::vector<std::string> allowed = remote::ProsaAllowedTypes(
       std::move(asked), [&] { return EntityList(self.attr("supported_entities_list")); });
-  py::list results(py::reinterpret_borrow<py::object>(recognizer_results));
+  py::list results(recognizer_results);
   std::vector<std::string> types;
   for (auto r : results) types.push_back(Utf8(py::str(r.attr("entity_type"))));
   py::list out;
@@ -1214,8 +1179,7 @@ py::list FilterSupportedEntities(py::handle self, py::handle recognizer_results,
   return out;
 }
 
-py::object PostProcess(py::handle self, py::handle recognizer_results, py::handle entities) {
-  py::object results = py::reinterpret_borrow<py::object>(recognizer_results);
+py::object PostProcess(py::object self, py::object results, py::object entities) {
   for (auto fn : self.attr("_ProsaRemoteRecognizer__post_processing_fn")) {
     results = fn(results, entities);
   }
@@ -1229,10 +1193,9 @@ py::object ProsaAnalyze(const ProsaParts& p, py::handle self, py::handle text,
   if (!sent) return py::list();
   remote::Answer answer =
       ReadAnswer(sent->response, sent->body, p.requests.attr("exceptions").attr("JSONDecodeError"));
-  py::object own = py::type::of(self).attr("_convert_response_to_recognizer_result");
-  py::object results = own.is(p.own_convert)
+  py::object results = remote::ConvertsInCore({Keeps(self, kConvert, p.own_convert)})
                            ? py::object(ProsaResults(answer, TextLength(text), p.logger))
-                           : own(FromAnswer(answer));
+                           : py::type::of(self).attr(kConvert)(FromAnswer(answer));
   return self.attr("_post_process")(results, entities);
 }
 
@@ -1244,7 +1207,21 @@ ClassNamespace ProsaNamespace(py::module_& m, const ProsaParts& p, py::handle de
       ns, "__init__",
       [p](py::object self, py::object prosa_api_url, py::object prosa_api_key,
           py::object supported_entities_list) {
-        ProsaInit(p, self, prosa_api_url, prosa_api_key, supported_entities_list);
+        self.attr("prosa_api_url") = prosa_api_url;
+        self.attr("prosa_api_key") = prosa_api_key;
+        self.attr("supported_entities_list") = supported_entities_list;
+        const py::object c = p.constant;
+        py::dict headers;
+        headers[c.attr("HEADER_CONTENT_TYPE_KEY")] = c.attr("HEADER_CONTENT_TYPE_VAL");
+        headers[c.attr("HEADER_USER_AGENT")] = c.attr("HEADER_USER_AGENT_VAL");
+        headers[c.attr("HEADER_X_API_KEY_KEY")] = prosa_api_key;
+        self.attr("headers") = headers;
+        self.attr("_ProsaRemoteRecognizer__post_processing_fn") =
+            py::list(py::make_tuple(self.attr("_filter_supported_entities")));
+        p.remote_base.attr("__init__")(self, "supported_entities"_a = supported_entities_list,
+                                       "name"_a = py::none(),
+                                       "supported_language"_a = c.attr("ID_LANGUAGE"),
+                                       "version"_a = c.attr("VERSION_CUSTOM_NER"));
       },
       "self"_a, "prosa_api_url"_a, "prosa_api_key"_a,
       "supported_entities_list"_a = default_entities);
@@ -1252,25 +1229,10 @@ ClassNamespace ProsaNamespace(py::module_& m, const ProsaParts& p, py::handle de
   Def(
       ns, "get_supported_entities",
       [](py::object self) -> py::object { return self.attr("supported_entities_list"); }, "self"_a);
-  Def(
-      ns, "_filter_supported_entities",
-      [](py::object self, py::object recognizer_results, py::object entities) {
-        return FilterSupportedEntities(self, recognizer_results, entities);
-      },
-      "self"_a, "recognizer_results"_a, "entities"_a = py::none());
-  Def(
-      ns, "_post_process",
-      [](py::object self, py::object recognizer_results, py::object entities) {
-        return PostProcess(self, recognizer_results, entities);
-      },
-      "self"_a, "recognizer_results"_a, "entities"_a);
-  Def(
-      ns, "analyze",
-      [p](py::object self, py::object text, py::object entities, py::object) {
-        return ProsaAnalyze(p, self, text, entities);
-      },
-      "self"_a, "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none(),
-      "Returns the Prosa service's findings in text.");
+  Def(ns, "_filter_supported_entities", FilterSupportedEntities, "self"_a, "recognizer_results"_a,
+      "entities"_a = py::none());
+  Def(ns, "_post_process", PostProcess, "self"_a, "recognizer_results"_a, "entities"_a);
+  DefAnalyze(ns, std::bind_front(ProsaAnalyze, p), "Returns the Prosa service's findings in text.");
   return ns;
 }
 

@@ -19,7 +19,7 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool IsHalfCertificatePair(PathArgument cert, PathArgument key) {
+bool IsHalfCertificatePair(Argument cert, Argument key) {
   return cert.present != key.present || cert.given() != key.given();
 }
 

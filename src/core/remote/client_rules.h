@@ -18,20 +18,22 @@ inline constexpr char kIncompleteCertificatePair[] =
     "Both 'client_cert_path' and 'client_key_path' must be provided together for mTLS "
     "authentication.";
 
-// A path argument as the caller gave it: whether it was given at all (not
-// None), and whether it is empty.
-struct PathArgument {
+// An optional argument as the caller gave it (a path, the headers, the
+// entity types): whether it was given at all (not None), and whether it is
+// empty (false by Python's truth test).
+struct Argument {
   bool present = false;
   bool empty = false;
 
-  // Whether the path counts as given: present and not empty.
+  // Whether the argument counts as given: present and not empty. An empty one
+  // stands for none, so the default takes its place.
   bool given() const { return present && !empty; }
 };
 
 // Returns whether a certificate path and a key path are half a pair. An empty
 // path counts as none, so an empty one beside a real one is half a pair too:
 // it would silently turn mutual TLS off.
-bool IsHalfCertificatePair(PathArgument cert, PathArgument key);
+bool IsHalfCertificatePair(Argument cert, Argument key);
 
 // What a client verifies the server against.
 enum class TlsTrust {

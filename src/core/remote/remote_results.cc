@@ -1,5 +1,6 @@
 #include "remote/remote_results.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -41,6 +42,10 @@ std::vector<analysis::RecognizerResult> ProsaResults(std::vector<ProsaFinding> f
     results.push_back(Result(std::move(f.entity_type), f.start, f.end, kProsaDefaultScore));
   }
   return results;
+}
+
+bool ConvertsInCore(std::initializer_list<bool> kept) {
+  return std::all_of(kept.begin(), kept.end(), [](bool k) { return k; });
 }
 
 }  // namespace zp::remote

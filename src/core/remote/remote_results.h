@@ -4,6 +4,7 @@
 #define ZP_CORE_REMOTE_REMOTE_RESULTS_H_
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ std::vector<analysis::RecognizerResult> NerResults(
 // Returns the results of the Prosa service's findings, in order, each scored
 // kProsaDefaultScore and without an explanation.
 std::vector<analysis::RecognizerResult> ProsaResults(std::vector<ProsaFinding> findings);
+
+// Returns whether a recognizer's answers are converted here: when its class
+// keeps every one of the base's conversions (`kept`, one flag each). A
+// subclass that replaced one has its answers converted by its own.
+bool ConvertsInCore(std::initializer_list<bool> kept);
 
 }  // namespace zp::remote
 

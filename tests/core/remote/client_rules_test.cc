@@ -9,14 +9,30 @@
 namespace zp::remote {
 namespace {
 
-constexpr PathArgument kNone{false, false};
-constexpr PathArgument kEmpty{true, true};
-constexpr PathArgument kPath{true, false};
+constexpr Argument kNone{false, false};
+constexpr Argument kEmpty{true, true};
+constexpr Argument kPath{true, false};
+
+TEST(ArgumentTest, CountsAsGivenOnlyWhenPresentAndNotEmpty) {
+  const struct {
+    const char* name;
+    Argument argument;
+    bool given;
+  } cases[] = {
+      {"None", kNone, false},
+      {"empty", kEmpty, false},
+      {"given", kPath, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.argument.given(), c.given);
+  }
+}
 
 TEST(IsHalfCertificatePairTest, AnEmptyPathCountsAsNone) {
   const struct {
     const char* name;
-    PathArgument cert, key;
+    Argument cert, key;
     bool half;
   } cases[] = {
       {"neither", kNone, kNone, false},

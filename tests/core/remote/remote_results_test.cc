@@ -71,5 +71,23 @@ TEST(ProsaResultsTest, EachFindingGetsTheDefaultScoreAndNoExplanation) {
   }
 }
 
+TEST(ConvertsInCoreTest, OnlyWhenEveryConversionIsTheBasesOwn) {
+  const struct {
+    const char* name;
+    bool kept_first, kept_second, in_core;
+  } cases[] = {
+      {"both kept", true, true, true},
+      {"first replaced", false, true, false},
+      {"second replaced", true, false, false},
+      {"both replaced", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ConvertsInCore({c.kept_first, c.kept_second}), c.in_core);
+  }
+  EXPECT_TRUE(ConvertsInCore({true}));
+  EXPECT_FALSE(ConvertsInCore({false}));
+}
+
 }  // namespace
 }  // namespace zp::remote
