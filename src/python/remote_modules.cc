@@ -664,7 +664,8 @@ struct AsyncParts {
   py::object httpx;
   py::object ssl;
   py::object asyncio;
-  py::object keeper;  // the shell's _keep_until_loop_ends, set once compiled
+  py::object aclosing;  // contextlib.aclosing
+  py::object keeper;    // the shell's _keep_until_loop_ends, set once compiled
 };
 
 // --- one client per event loop ---------------------------------------------
@@ -816,25 +817,9 @@ Next AwaitValue(py::object awaitable) {
   return Await(std::move(awaitable), [](Outcome o) { return Return(o.Get()); });
 }
 
-// Awaits the clean-up `cleanup` of a body that ended as `done`, then ends
-// as the body did unless the clean-up raised.
-Next CleanUpThenEndAs(Outcome done, py::object cleanup) {
-  return After([&] { return AwaitValue(std::move(cleanup)); },
-               [done](Outcome cleaned) {
-                 ChainContext(cleaned, done);
-                 cleaned.Get();
-                 return Return(done.Get());
-               });
-}
-
-// Runs `body`, then awaits `cleanup()` whatever its outcome; ends as `body`
-// did unless the clean-up raised.
-Next Finally(const std::function<Next()>& body, std::function<py::object()> cleanup) {
-  return After(body, [cleanup](Outcome done) { return CleanUpThenEndAs(done, cleanup()); });
-}
-
 // `async with manager:` around `body`, for a manager that never suppresses
-// an error (asyncio's timeout does not).
+// an error (asyncio's timeout and contextlib's aclosing do not): ends as
+// `body` did unless the exit raised.
 Next AsyncWith(py::object manager, std::function<Next()> body) {
   return Await(manager.attr("__aenter__")(), [manager, body](Outcome entered) {
     entered.Get();
@@ -849,7 +834,12 @@ Next AsyncWith(py::object manager, std::function<Next()> body) {
           done.failed()
               ? manager.attr("__aexit__")(done.error().type(), done.error().value(), trace())
               : manager.attr("__aexit__")(py::none(), py::none(), py::none());
-      return CleanUpThenEndAs(done, exit);
+      return After([&] { return AwaitValue(exit); },
+                   [done](Outcome exited) {
+                     ChainContext(exited, done);
+                     exited.Get();
+                     return Return(done.Get());
+                   });
     });
   });
 }
@@ -876,16 +866,13 @@ Next Exchange(const AsyncParts& p, std::shared_ptr<AsyncCall> call, py::object s
               py::object client) {
   auto sending = std::make_shared<ContextValue>(p.sending, py::bool_(true));
   py::object sent = client.attr("send")(call->request, "stream"_a = true);
-  return Await(sent, [call, self, sending](Outcome o) mutable {
+  return Await(sent, [call, self, sending, aclosing = p.aclosing](Outcome o) mutable {
     sending.reset();
     call->response = o.Get();
-    py::object response = call->response;
-    return Finally(
-        [&] {
-          call->body.emplace(NewBody(self));
-          return ReadChunks(call, response.attr("aiter_bytes")().attr("__aiter__")());
-        },
-        [response] { return response.attr("aclose")(); });
+    return AsyncWith(aclosing(call->response), [call, self] {
+      call->body.emplace(NewBody(self));
+      return ReadChunks(call, call->response.attr("aiter_bytes")().attr("__aiter__")());
+    });
   });
 }
 
@@ -973,7 +960,7 @@ py::object CloseSteps(std::shared_ptr<AsyncParts> parts, py::object self) {
 // The C++ the coroutine shells await.
 py::dict AsyncShellGlobals(const std::shared_ptr<AsyncParts>& parts) {
   py::dict g;
-  g["_aclosing"] = py::module_::import("contextlib").attr("aclosing");
+  g["_aclosing"] = parts->aclosing;
   g["_analyze"] = py::cpp_function([parts](py::object self, py::object text, py::object entities) {
     return AnalyzeSteps(parts, self, text, entities);
   });
@@ -1079,8 +1066,9 @@ py::object AsyncClass(py::module_& m, py::object base) {
   const NerAnswering answering{base, m.attr("logger"), remote::HttpClient::kHttpx,
                                httpx.attr("HTTPStatusError"),
                                py::module_::import("json").attr("JSONDecodeError")};
-  auto parts = std::make_shared<AsyncParts>(AsyncParts{
-      QuietClientLogs(), answering, httpx, m.attr("ssl"), m.attr("asyncio"), py::none()});
+  auto parts = std::make_shared<AsyncParts>(
+      AsyncParts{QuietClientLogs(), answering, httpx, m.attr("ssl"), m.attr("asyncio"),
+                 py::module_::import("contextlib").attr("aclosing"), py::none()});
   py::dict shell =
       CompileShell(kAsyncShell, AsyncShellGlobals(parts), m.attr("__name__").cast<std::string>());
   parts->keeper = shell["_keep_until_loop_ends"];
