@@ -107,9 +107,7 @@ void CheckStatus(py::handle response, remote::HttpClient client, py::handle stat
   const std::string message = remote::StatusErrorMessage(
       client, status, Utf8(StandardPhrase(status)), Utf8(py::str(response.attr("url"))), secrets);
   py::str text = ToPyStr(std::string_view(message));
-  if (client == remote::HttpClient::kRequests) {
-    Raise(status_error(text, "response"_a = response));
-  }
+  if (!remote::StatusErrorTakesRequest(client)) Raise(status_error(text, "response"_a = response));
   Raise(status_error(text, "request"_a = response.attr("request"), "response"_a = response));
 }
 

@@ -75,6 +75,8 @@ bool IsStatusError(HttpClient client, int status) {
   return IsRedirect(status) || (400 <= status && status < 600);
 }
 
+bool StatusErrorTakesRequest(HttpClient client) { return client == HttpClient::kHttpx; }
+
 std::string StatusErrorMessage(HttpClient client, int status, std::string_view phrase,
                                std::string_view url, const std::vector<std::string>& secrets) {
   // Only the address comes from outside: the fixed words and the status are

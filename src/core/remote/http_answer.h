@@ -31,6 +31,10 @@ enum class HttpClient { kRequests, kHttpx };
 // client's own check refuses (requests: 4xx and 5xx; httpx: all but 2xx).
 bool IsStatusError(HttpClient client, int status);
 
+// Returns whether the client's status error is made with the request beside
+// the response: httpx's takes both, requests' the response alone.
+bool StatusErrorTakesRequest(HttpClient client);
+
 // Returns the message of the status error for `status`, in the form the
 // client gives its own. `phrase` is the standard reason phrase of the status,
 // never the server's: a server may echo the key or the text in its phrase.

@@ -32,6 +32,21 @@ TEST(RedirectErrorMessageTest, NamesStatusReasonAndAddress) {
   EXPECT_EQ(RedirectErrorMessage(399, "", ""), "399 Redirect Error:  for url: ");
 }
 
+TEST(StatusErrorTakesRequestTest, OnlyTheAsynchronousClientsErrorTakesTheRequest) {
+  const struct {
+    const char* name;
+    HttpClient client;
+    bool takes_request;
+  } cases[] = {
+      {"requests", HttpClient::kRequests, false},
+      {"httpx", HttpClient::kHttpx, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StatusErrorTakesRequest(c.client), c.takes_request);
+  }
+}
+
 TEST(IsStatusErrorTest, EachClientRefusesWhatItsOwnCheckRefuses) {
   const struct {
     int status;
