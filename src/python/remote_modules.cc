@@ -1091,6 +1091,13 @@ py::list ProsaResults(const remote::Answer& answer, std::optional<int64_t> text_
   return ResultsToPython(remote::ProsaResults(std::move(conversion.findings)));
 }
 
+// The recognizer's API key, when it is text.
+std::optional<std::string> ProsaKey(py::handle self) {
+  py::object key = self.attr("prosa_api_key");
+  if (!PyUnicode_Check(key.ptr())) return std::nullopt;
+  return Utf8(key);
+}
+
 // Returns the message logged for the client error `error`, or nothing when it
 // is not one of the client's errors.
 std::optional<std::string> ProsaFailureMessage(py::handle self, py::handle exceptions,
@@ -1104,16 +1111,15 @@ std::optional<std::string> ProsaFailureMessage(py::handle self, py::handle excep
   const std::optional<remote::ProsaFailure> kind = remote::ClassifyProsaError(classes);
   if (!kind) return std::nullopt;
   const std::string url = Utf8(py::str(self.attr("prosa_api_url")));
-  py::object key = self.attr("prosa_api_key");
-  const std::string api_key = PyUnicode_Check(key.ptr()) ? Utf8(key) : std::string();
+  const std::string api_key = ProsaKey(self).value_or("");
+  const remote::ProsaFailureReads reads = remote::ProsaFailureReadsOf(*kind);
   std::optional<std::string> status;
   std::string error_text;
-  if (*kind == remote::ProsaFailure::kStatus) {
+  if (reads.status) {
     py::object response = py::getattr(error.value(), "response", py::none());
     if (!response.is_none()) status = Utf8(py::str(response.attr("status_code")));
-  } else if (*kind == remote::ProsaFailure::kUnexpected) {
-    error_text = Utf8(py::str(error.value()));
   }
+  if (reads.error_text) error_text = Utf8(py::str(error.value()));
   return remote::ProsaFailureMessage(*kind, {url, api_key, status, error_text});
 }
 
@@ -1127,9 +1133,8 @@ std::optional<Posted> ProsaSend(py::handle self, py::handle requests, py::handle
   try {
     auto [response, read] = PostWithin(self, self.attr("prosa_api_url"), body, self.attr("headers"),
                                        constant.attr("RESPONSE_TIMEOUT"));
-    py::object key = self.attr("prosa_api_key");
     std::vector<std::string> secrets;
-    if (PyUnicode_Check(key.ptr())) secrets.push_back(Utf8(key));
+    if (auto key = ProsaKey(self)) secrets.push_back(*std::move(key));
     CheckStatus(response, remote::HttpClient::kRequests, exceptions.attr("HTTPError"), secrets);
     return Posted{response, std::move(read)};
   } catch (py::error_already_set& e) {

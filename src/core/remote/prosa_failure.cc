@@ -26,6 +26,10 @@ std::optional<ProsaFailure> ClassifyProsaError(const ProsaErrorClasses& classes)
   return std::nullopt;
 }
 
+ProsaFailureReads ProsaFailureReadsOf(ProsaFailure kind) {
+  return {kind == ProsaFailure::kStatus, kind == ProsaFailure::kUnexpected};
+}
+
 std::string ProsaFailureMessage(ProsaFailure kind, const ProsaFailureDetails& details) {
   const std::string address = Outside(details, text::AddressForLog(details.url));
   switch (kind) {

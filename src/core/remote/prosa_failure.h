@@ -34,6 +34,16 @@ struct ProsaFailureDetails {
   std::string_view error_text;
 };
 
+// What of an error the message for a failure of its kind names: the status
+// code of an error status, or the client's text of an unexpected error.
+struct ProsaFailureReads {
+  bool status = false;
+  bool error_text = false;
+};
+
+// Returns what the message for a failure of `kind` names.
+ProsaFailureReads ProsaFailureReadsOf(ProsaFailure kind);
+
 // Returns the message logged for a failure of `kind`.
 std::string ProsaFailureMessage(ProsaFailure kind, const ProsaFailureDetails& details);
 

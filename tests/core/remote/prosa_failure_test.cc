@@ -28,6 +28,25 @@ TEST(ClassifyProsaErrorTest, FirstMatchingClassWins) {
   }
 }
 
+TEST(ProsaFailureReadsOfTest, OnlyStatusAndUnexpectedFailuresNameMore) {
+  const struct {
+    const char* name;
+    ProsaFailure kind;
+    bool status, error_text;
+  } cases[] = {
+      {"status", ProsaFailure::kStatus, true, false},
+      {"connection", ProsaFailure::kConnection, false, false},
+      {"timeout", ProsaFailure::kTimeout, false, false},
+      {"unexpected", ProsaFailure::kUnexpected, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProsaFailureReads reads = ProsaFailureReadsOf(c.kind);
+    EXPECT_EQ(reads.status, c.status);
+    EXPECT_EQ(reads.error_text, c.error_text);
+  }
+}
+
 TEST(ProsaFailureMessageTest, NamesTheAddressWithoutSecrets) {
   const std::string_view url = "https://user:pw@prosa.test/ner?token=abc#frag";
   const struct {
