@@ -968,13 +968,6 @@ py::dict AsyncShellGlobals(const std::shared_ptr<AsyncParts>& parts) {
   return g;
 }
 
-// Refuses half a pair of client certificate and key.
-void CheckCertificatePair(py::handle client_cert_path, py::handle client_key_path) {
-  if (remote::IsHalfCertificatePair(ArgumentOf(client_cert_path), ArgumentOf(client_key_path))) {
-    throw py::value_error(remote::kIncompleteCertificatePair);
-  }
-}
-
 void DefAsyncInit(ClassNamespace& ns, py::object base) {
   Def(
       ns, "__init__",
@@ -986,7 +979,11 @@ void DefAsyncInit(ClassNamespace& ns, py::object base) {
         base.attr("__init__")(
             self, "api_url"_a = api_url, "supported_entities"_a = supported_entities,
             "api_headers"_a = api_headers, "supported_language"_a = supported_language);
-        CheckCertificatePair(client_cert_path, client_key_path);
+        // Half a pair of client certificate and key is refused.
+        if (remote::IsHalfCertificatePair(ArgumentOf(client_cert_path),
+                                          ArgumentOf(client_key_path))) {
+          throw py::value_error(remote::kIncompleteCertificatePair);
+        }
         const std::pair<const char*, py::handle> kept[] = {
             {"api_timeout", api_timeout},
             {"api_connect_timeout", api_connect_timeout},
