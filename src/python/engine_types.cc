@@ -22,6 +22,7 @@
 #include "predefined_recognizers/credit_card_recognizer.h"
 #include "predefined_recognizers/email_recognizer.h"
 #include "predefined_recognizers/phone_recognizer.h"
+#include "remote/remote_recognizer.h"
 #include "routines.h"
 #include "type_scope.h"
 
@@ -622,6 +623,25 @@ void BindPhoneRecognizer(py::module_& scope, EngineTypes& t) {
   t.phone_recognizer = phone;
 }
 
+void BindRemoteRecognizer(py::module_& scope, EngineTypes& t) {
+  using Remote = remote::RemoteRecognizer;
+  Classh<Remote, EntityRecognizer, PyRecognizerOf<Remote>> remote(
+      scope, "RemoteRecognizer",
+      "Base of recognizers that ask a remote service; subclass it and implement analyze.");
+  remote.def_init(
+      [](py::handle supported_entities, std::optional<std::string> name,
+         std::string supported_language, std::string version, py::handle context) {
+        return std::make_unique<PyRecognizerOf<Remote>>(
+            ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
+            std::move(version), ToStrings(context));
+      },
+      "supported_entities"_a, "name"_a = py::none(),
+      "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+      "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none());
+  WrapInit(remote);
+  t.remote_recognizer = remote;
+}
+
 EngineTypes Create() {
   py::module_ scope = TypeScope("zuvo_privacy._engine");
   EngineTypes t;
@@ -634,6 +654,7 @@ EngineTypes Create() {
   BindCreditCardRecognizer(scope, t);
   BindEmailRecognizer(scope, t);
   BindPhoneRecognizer(scope, t);
+  BindRemoteRecognizer(scope, t);
   return t;
 }
 

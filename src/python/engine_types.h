@@ -33,6 +33,7 @@ struct EngineTypes {
   py::object credit_card_recognizer;  // the engine's own, base of the system's
   py::object email_recognizer;
   py::object phone_recognizer;
+  py::object remote_recognizer;  // base of the recognizers that ask a service
 };
 
 // Returns the engine types, creating them on first use. Needs the GIL.

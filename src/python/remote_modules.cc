@@ -1246,7 +1246,7 @@ void OrvaneNerApiRemoteRecognizerBody(py::module_& m) {
   m.attr("RecognizerResult") = Engine().recognizer_result;
   m.attr("AnalysisExplanation") = Engine().analysis_explanation;
   m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
-  py::object remote_base = Remote().remote_recognizer;
+  py::object remote_base = Engine().remote_recognizer;
   m.attr("RemoteRecognizer") = remote_base;
   py::object base = BaseClass(m, remote_base, constants.attr("ZUVO_PRIVACY_ENTITIES"));
   SyncClass(m, base);
@@ -1264,7 +1264,7 @@ void ProsaRemoteRecognizerBody(py::module_& m) {
     m.attr(name) = constants.attr(name);
   }
   m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
-  py::object remote_base = Remote().remote_recognizer;
+  py::object remote_base = Engine().remote_recognizer;
   m.attr("RemoteRecognizer") = remote_base;
   const ProsaParts parts{remote_base, requests, m.attr("logger"),
                          constants.attr("ProsaNERConstant"), ProsaConvert()};

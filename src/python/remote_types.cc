@@ -1,104 +1,15 @@
-// Python binding of the engine's RemoteRecognizer (subclassable; a subclass
-// implements analyze), and the JSON conversions of the remote recognizers.
+// The JSON conversions of the remote recognizers, between the Python values
+// of a decoded answer and the core's answer documents.
 #include "remote_types.h"
 
-#include <pybind11/gil_safe_call_once.h>
-#include <pybind11/stl.h>
-
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "analysis_types.h"
 #include "convert.h"
-#include "engine_types.h"
-#include "remote/remote_recognizer.h"
-#include "routines.h"
-#include "type_scope.h"
 
 namespace zp::python {
 namespace {
 
-using analysis::AnalyzeOptions;
-using analysis::EntityRecognizer;
-using analysis::RecognizerResult;
-using analysis::Subject;
-using nlp::NlpArtifacts;
-using remote::RemoteRecognizer;
-using namespace pybind11::literals;
-
-// The engine reaches a subclass's `analyze` (and its own
-// `enhance_using_context`, when it has one) through Python.
-class PyRemoteRecognizer : public RemoteRecognizer, public py::trampoline_self_life_support {
- public:
-  using RemoteRecognizer::RemoteRecognizer;
-
-  bool overrides_enhance = false;
-
-  std::vector<RecognizerResult> Analyze(const Subject& subject,
-                                        const std::vector<std::string>& entities,
-                                        const NlpArtifacts* artifacts,
-                                        const AnalyzeOptions&) override {
-    py::gil_scoped_acquire gil;
-    py::object self =
-        py::cast(static_cast<const RemoteRecognizer*>(this), py::return_value_policy::reference);
-    return ToResults(self.attr("analyze")("text"_a = SubjectText(subject),
-                                          "entities"_a = py::cast(entities),
-                                          "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject)));
-  }
-
-  std::vector<RecognizerResult> EnhanceUsingContext(
-      const Subject& subject, std::vector<RecognizerResult> raw,
-      const std::vector<RecognizerResult>& others, const NlpArtifacts* artifacts,
-      const std::vector<std::string>& context) override {
-    if (!overrides_enhance) return raw;
-    return EnhanceInPython(static_cast<const RemoteRecognizer*>(this), subject, std::move(raw),
-                           others, artifacts, context);
-  }
-};
-
-RemoteTypes Create() {
-  const EngineTypes& engine = Engine();
-  py::module_ scope = TypeScope("zuvo_privacy._engine");
-  RemoteTypes t;
-  Classh<RemoteRecognizer, EntityRecognizer, PyRemoteRecognizer> remote(
-      scope, "RemoteRecognizer",
-      "Base of recognizers that ask a remote service; subclass it and implement analyze.");
-  remote.def_init(
-      [](py::handle supported_entities, std::optional<std::string> name,
-         std::string supported_language, std::string version, py::handle context) {
-        return std::make_unique<PyRemoteRecognizer>(
-            ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
-            std::move(version), ToStrings(context));
-      },
-      "supported_entities"_a, "name"_a = py::none(),
-      "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-      "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none());
-  // As for every recognizer: the class name when no name is given, then `load`.
-  py::object base = engine.entity_recognizer;
-  ExtendInit(remote, [base](py::object self) {
-    auto& r = self.cast<RemoteRecognizer&>();
-    py::object type = py::type::of(self);
-    if (r.name().empty()) r.set_name(type.attr("__name__").cast<std::string>());
-    if (auto* side = dynamic_cast<PyRemoteRecognizer*>(&r)) {
-      side->overrides_enhance =
-          type.attr("enhance_using_context").ptr() != base.attr("enhance_using_context").ptr();
-    }
-    self.attr("load")();
-    r.set_is_loaded(true);
-  });
-  t.remote_recognizer = remote;
-  return t;
-}
-
-}  // namespace
-
-const RemoteTypes& Remote() {
-  PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<RemoteTypes> storage;
-  return storage.call_once_and_store_result(Create).get_stored();
-}
-
-namespace {
 // Tells `builder` the integer `value`.
 void AddInt(py::handle value, remote::AnswerBuilder& builder) {
   int overflow = 0;

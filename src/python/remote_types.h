@@ -1,5 +1,4 @@
-// The engine's remote-recognizer base, bound beside EntityRecognizer, and the
-// conversions the remote recognizers share between Python values and the
+// The conversions the remote recognizers share between Python values and the
 // JSON documents the core reads.
 #ifndef ZP_PYTHON_REMOTE_TYPES_H_
 #define ZP_PYTHON_REMOTE_TYPES_H_
@@ -11,13 +10,6 @@
 namespace zp::python {
 
 namespace py = pybind11;
-
-struct RemoteTypes {
-  py::object remote_recognizer;
-};
-
-// Returns the types, creating them on first use. Needs the GIL.
-const RemoteTypes& Remote();
 
 // Returns the answer of a decoded Python one (dicts, lists, str, int, float,
 // bool, None). Integers beyond 64 bits are kept exactly. Throws TypeError for
