@@ -127,11 +127,9 @@ std::vector<std::string> HeaderSecrets(py::handle api_headers) {
 
 constexpr Py_ssize_t kChunkBytes = 64 * 1024;
 
-std::string_view View(py::handle bytes) {
-  char* data = nullptr;
-  Py_ssize_t size = 0;
-  if (PyBytes_AsStringAndSize(bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
-  return std::string_view(data, static_cast<size_t>(size));
+// Returns the bytes of the bytes object `chunk`, which the caller holds.
+std::string_view View(py::handle chunk) {
+  return std::string_view(py::reinterpret_borrow<py::bytes>(chunk));
 }
 
 // Returns an empty body bounded as the recognizer's MAX_ANSWER_BYTES says.
