@@ -30,49 +30,27 @@ RoutineObject* AsRoutine(PyObject* self) { return reinterpret_cast<RoutineObject
 // would take it for one of its own): its message gets the routine's.
 void DropArgumentReprs(PyObject* routine) {
   if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
-  PyObject* type = nullptr;
-  PyObject* value = nullptr;
-  PyObject* traceback = nullptr;
-  PyErr_Fetch(&type, &value, &traceback);
-  PyErr_NormalizeException(&type, &value, &traceback);
-  if (traceback) PyException_SetTraceback(value, traceback);
-  PyObject* args = PyObject_GetAttrString(value, "args");
-  if (args && PyTuple_Check(args) && PyTuple_GET_SIZE(args) == 1 &&
-      PyUnicode_Check(PyTuple_GET_ITEM(args, 0))) {
-    PyObject* message = PyTuple_GET_ITEM(args, 0);
-    static PyObject* marker = PyUnicode_InternFromString("\nInvoked with: ");
-    const Py_ssize_t at =
-        marker ? PyUnicode_Find(message, marker, 0, PyUnicode_GET_LENGTH(message), 1) : -1;
-    if (at >= 0) {
-      PyObject* kept = PyUnicode_Substring(message, 0, at);
-      static PyObject* unnamed = PyUnicode_InternFromString("(): ");
-      if (kept && unnamed && PyUnicode_Tailmatch(kept, unnamed, 0, PY_SSIZE_T_MAX, -1) == 1) {
-        PyObject* name = PyObject_GetAttrString(routine, "__name__");
-        PyObject* named = name ? PyUnicode_Concat(name, kept) : nullptr;
-        Py_XDECREF(name);
-        Py_DECREF(kept);
-        kept = named;
+  py::error_already_set error;
+  try {
+    py::object value = error.value();
+    py::tuple args = value.attr("args");
+    if (args.size() == 1 && PyUnicode_Check(args[0].ptr())) {
+      py::object message = args[0];
+      const auto at = message.attr("find")("\nInvoked with: ").cast<Py_ssize_t>();
+      if (at >= 0) {
+        py::object kept = message[py::slice(0, at, 1)];
+        if (py::bool_(kept.attr("startswith")("(): "))) {
+          kept = py::object(py::handle(routine).attr("__name__")) + kept;
+        }
+        value.attr("args") = py::make_tuple(kept);
       }
-      PyObject* kept_args = kept ? PyTuple_Pack(1, kept) : nullptr;
-      if (!kept_args || PyObject_SetAttrString(value, "args", kept_args) < 0) {
-        // The full message must not escape: a bare error stands in.
-        PyErr_Clear();
-        Py_XDECREF(kept);
-        Py_XDECREF(kept_args);
-        Py_XDECREF(args);
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
-        PyErr_SetString(PyExc_TypeError, "incompatible function arguments");
-        return;
-      }
-      Py_DECREF(kept);
-      Py_DECREF(kept_args);
     }
+  } catch (py::error_already_set&) {
+    // The full message must not escape: a bare error stands in.
+    PyErr_SetString(PyExc_TypeError, "incompatible function arguments");
+    return;
   }
-  if (!args) PyErr_Clear();
-  Py_XDECREF(args);
-  PyErr_Restore(type, value, traceback);
+  error.restore();
 }
 
 PyObject* RoutineVectorcall(PyObject* self, PyObject* const* args, size_t nargsf,
