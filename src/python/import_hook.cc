@@ -4,6 +4,7 @@
 // leaves no module behind.
 #include <pybind11/gil_safe_call_once.h>
 
+#include <algorithm>
 #include <string>
 
 #include "modules.h"
@@ -39,17 +40,9 @@ class ModuleTreeImporter {
   }
 
   // A virtual folder per package: nothing needs to exist there.
-  std::string SearchLocation(const std::string& dotted) const {
-    std::string path = base_dir_;
-    size_t start = 0;
-    while (start <= dotted.size()) {
-      const size_t dot = dotted.find('.', start);
-      path +=
-          "/" + dotted.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-      if (dot == std::string::npos) break;
-      start = dot + 1;
-    }
-    return path;
+  std::string SearchLocation(std::string dotted) const {
+    std::replace(dotted.begin(), dotted.end(), '.', '/');
+    return base_dir_ + "/" + dotted;
   }
 
  private:
