@@ -17,6 +17,7 @@
 #include "anonymization/anonymizer_engine.h"
 #include "anonymization/fake_company.h"
 #include "anonymization/fake_ktp.h"
+#include "anonymization/fake_values.h"
 #include "anonymization/mapping.h"
 #include "anonymization/text_anonymizer.h"
 #include "anonymization_types.h"
@@ -131,12 +132,6 @@ Pairing ReadPairing(py::handle analyzer_results, py::handle anonymizer_results) 
   return p;
 }
 
-an::Mapping CreateMapping(const std::u32string& text, const Pairing& p, bool is_reversed,
-                          bool skip) {
-  py::gil_scoped_release release;
-  return an::CreateAnonymizerMapping(text, p.findings, p.items, is_reversed, skip);
-}
-
 // An engine with a Python override of a step the text anonymizer calls:
 // analysis and every step are called through Python as the contract
 // describes, and the results recorded in the core.
@@ -166,13 +161,10 @@ py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::obje
   } catch (const std::exception&) {
   }
   std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
-  std::u32string out;
-  {
-    py::gil_scoped_release release;
-    out = store->Anonymize(code_points, findings, pairing.items, skip, nullptr,
-                           table ? &*table : nullptr);
-  }
-  return ToPyStr(out);
+  return ToPyStr(WithoutGil([&] {
+    return store->Anonymize(code_points, findings, pairing.items, skip, nullptr,
+                            table ? &*table : nullptr);
+  }));
 }
 
 // The system's own analyzer, run in the core with its post-processing.
@@ -250,25 +242,17 @@ py::object TextAnonymize(py::object self, py::object text, py::object entities, 
   // Matching reads the subject's copy (lone surrogates replaced); the
   // replacement keeps the caller's code points.
   const analysis::Subject subject(code_points, text.ptr());
-  std::u32string out;
-  {
-    py::gil_scoped_release release;
-    out = an::TextAnonymizer(table, *store, skip)
-              .Anonymize(*analysis, subject, code_points, strategy);
-  }
-  return ToPyStr(out);
+  return ToPyStr(WithoutGil([&] {
+    return an::TextAnonymizer(table, *store, skip)
+        .Anonymize(*analysis, subject, code_points, strategy);
+  }));
 }
 
 py::object TextDeanonymize(py::object self, py::object text) {
   std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
   if (store->Empty()) return text;
   const std::u32string code_points = ToCodePoints(text);
-  std::u32string out;
-  {
-    py::gil_scoped_release release;
-    out = store->Deanonymize(code_points);
-  }
-  return ToPyStr(out);
+  return ToPyStr(WithoutGil([&] { return store->Deanonymize(code_points); }));
 }
 
 py::object ApplyMappingReplacements(py::object text, py::object replacements) {
@@ -280,12 +264,7 @@ py::object ApplyMappingReplacements(py::object text, py::object replacements) {
                  an::IsUrlPreserved(py::str(t[0]).cast<std::string>()));
   }
   const std::u32string code_points = ToCodePoints(text);
-  std::u32string out;
-  {
-    py::gil_scoped_release release;
-    out = replacer.Apply(code_points, {});
-  }
-  return ToPyStr(out);
+  return ToPyStr(WithoutGil([&] { return replacer.Apply(code_points, {}); }));
 }
 
 py::object ReplaceOutsideUrls(py::object text, py::object pattern, py::object anonymized) {
@@ -336,62 +315,7 @@ void TextAnonymizerInit(py::object self, py::object module, py::object text_anal
 
 // --- the fake values ------------------------------------------------------
 
-// How a default fake value is made: which Faker operation, with what.
-enum class FakeKind {
-  kCall,           // the operation without arguments
-  kDigits,         // random_number(digits=n, fix_len=True), as text
-  kPattern,        // bothify(text=pattern)
-  kCryptoAddress,  // "bc1" and 26 random lower-case letters or digits
-};
-
-struct FakeValueRow {
-  const char* entity_type;
-  FakeKind kind;
-  const char* operation = nullptr;  // kCall
-  int digits = 0;                   // kDigits
-  const char* pattern = nullptr;    // kPattern
-  bool upper = false;
-};
-
-// The default fake values, in the order the table lists them.
-constexpr FakeValueRow kFakeValues[] = {
-    {"PERSON", FakeKind::kCall, "name"},
-    {"EMAIL_ADDRESS", FakeKind::kCall, "email"},
-    {"PHONE_NUMBER", FakeKind::kCall, "phone_number"},
-    {"IBAN_CODE", FakeKind::kCall, "iban"},
-    {"CREDIT_CARD", FakeKind::kCall, "credit_card_number"},
-    {"CRYPTO", FakeKind::kCryptoAddress},
-    {"IP_ADDRESS", FakeKind::kCall, "ipv4_public"},
-    {"LOCATION", FakeKind::kCall, "city"},
-    {"DATE_TIME", FakeKind::kCall, "date"},
-    {"NRP", FakeKind::kDigits, nullptr, 8},
-    {"MEDICAL_LICENSE", FakeKind::kPattern, nullptr, 0, "??######", true},
-    {"URL", FakeKind::kCall, "url"},
-    {"NIK", FakeKind::kDigits, nullptr, 16},
-    {"ID_NPWP", FakeKind::kPattern, nullptr, 0, "##.###.###.#-###.###"},
-    {"ORGANIZATION", FakeKind::kCall, "custom_company"},
-    {"ID_KTP", FakeKind::kCall, "ktp"},
-    {"EMPLOYEE_ID", FakeKind::kDigits, nullptr, 8},
-    {"US_BANK_NUMBER", FakeKind::kCall, "bban"},
-    {"US_DRIVER_LICENSE", FakeKind::kDigits, nullptr, 9},
-    {"US_ITIN", FakeKind::kPattern, nullptr, 0, "9##-7#-####"},
-    {"US_PASSPORT", FakeKind::kPattern, nullptr, 0, "#####??", true},
-    {"US_SSN", FakeKind::kCall, "ssn"},
-    {"UK_NHS", FakeKind::kDigits, nullptr, 10},
-    {"ES_NIF", FakeKind::kPattern, nullptr, 0, "########?", true},
-    {"IT_FISCAL_CODE", FakeKind::kPattern, nullptr, 0, "??????##?##?###?", true},
-    {"IT_DRIVER_LICENSE", FakeKind::kPattern, nullptr, 0, "?A#######?", true},
-    {"IT_VAT_CODE", FakeKind::kPattern, nullptr, 0, "IT???????????"},
-    {"IT_PASSPORT", FakeKind::kDigits, nullptr, 9},
-    {"IT_IDENTITY_CARD", FakeKind::kDigits, nullptr, 7},
-    {"SG_NRIC_FIN", FakeKind::kPattern, nullptr, 0, "????####?", true},
-    {"AU_ABN", FakeKind::kDigits, nullptr, 11},
-    {"AU_ACN", FakeKind::kDigits, nullptr, 9},
-    {"AU_TFN", FakeKind::kDigits, nullptr, 9},
-    {"AU_MEDICARE", FakeKind::kDigits, nullptr, 10},
-};
-
-py::cpp_function Generator(py::object fake, const char* operation, py::dict kwargs, bool upper,
+py::cpp_function Generator(py::object fake, std::string_view operation, py::dict kwargs, bool upper,
                            bool as_text) {
   return py::cpp_function(
       [fake, operation = std::string(operation), kwargs, upper, as_text](py::object) {
@@ -408,25 +332,27 @@ py::cpp_function CryptoAddressGenerator(py::object fake) {
   py::object alphabet = string.attr("ascii_lowercase") + string.attr("digits");
   return py::cpp_function(
       [fake, alphabet](py::object) {
-        py::object chars = fake.attr("random_choices")(alphabet, "length"_a = 26);
+        py::object chars =
+            fake.attr("random_choices")(alphabet, "length"_a = an::kCryptoAddressLength);
         return py::str("bc1") + py::str("").attr("join")(chars);
       },
       "text"_a);
 }
 
-py::cpp_function GeneratorOf(py::object fake, const FakeValueRow& row) {
+// Turns a row into the Faker call that makes its values.
+py::cpp_function GeneratorOf(py::object fake, const an::FakeValueRow& row) {
   py::dict kwargs;
   switch (row.kind) {
-    case FakeKind::kCall:
+    case an::FakeKind::kCall:
       return Generator(fake, row.operation, kwargs, row.upper, false);
-    case FakeKind::kDigits:
+    case an::FakeKind::kDigits:
       kwargs["digits"] = row.digits;
       kwargs["fix_len"] = true;
       return Generator(fake, "random_number", kwargs, row.upper, true);
-    case FakeKind::kPattern:
-      kwargs["text"] = row.pattern;
+    case an::FakeKind::kPattern:
+      kwargs["text"] = ToPyStr(row.pattern);
       return Generator(fake, "bothify", kwargs, row.upper, false);
-    case FakeKind::kCryptoAddress:
+    case an::FakeKind::kCryptoAddress:
       break;
   }
   return CryptoAddressGenerator(fake);
@@ -439,7 +365,9 @@ py::dict PseudoAnonymizerMapping(py::object seed) {
   fake.attr("add_provider")(providers.attr("KTPProvider"));
   fake.attr("seed_instance")(seed);
   py::dict table;
-  for (const FakeValueRow& row : kFakeValues) table[row.entity_type] = GeneratorOf(fake, row);
+  for (const an::FakeValueRow& row : an::FakeValueRows()) {
+    table[ToPyStr(row.entity_type)] = GeneratorOf(fake, row);
+  }
   return table;
 }
 
@@ -560,7 +488,10 @@ py::object CreateAnonymizerMappingOf(py::object original_text, py::object analyz
                                      bool skip_format_duplicates) {
   const std::u32string text = ToCodePoints(original_text);
   Pairing pairing = ReadPairing(analyzer_results, anonymizer_results);
-  an::Mapping mapping = CreateMapping(text, pairing, is_reversed, skip_format_duplicates);
+  const an::Mapping mapping = WithoutGil([&] {
+    return an::CreateAnonymizerMapping(text, pairing.findings, pairing.items, is_reversed,
+                                       skip_format_duplicates);
+  });
   py::object out = py::module_::import("collections").attr("defaultdict")(Builtin("dict"));
   for (const auto& tm : mapping) {
     py::dict inner;

@@ -257,11 +257,8 @@ PyEngineResult EngineAnonymize(PyAnonymizerEngine&, py::object text, py::object 
   std::vector<RecognizerResult> results = ToResults(analyzer_results);
   an::OperatorTable table = ToOperatorTable(operators);
   const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
-  an::EngineResult out;
-  {
-    py::gil_scoped_release release;
-    out = an::Anonymize(code_points, std::move(results), table, strategy);
-  }
+  const an::EngineResult out =
+      WithoutGil([&] { return an::Anonymize(code_points, std::move(results), table, strategy); });
   PyEngineResult r{ToPyStr(out.text), py::list()};
   for (const auto& item : out.items) {
     r.items.append(PyOperatorResult{item.start, item.end, item.entity_type, ToPyStr(item.text),
@@ -274,22 +271,16 @@ py::list EngineRemoveConflicts(PyAnonymizerEngine&, py::object analyzer_results,
                                py::object conflict_resolution) {
   std::vector<RecognizerResult> results = ToResults(analyzer_results);
   const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
-  {
-    py::gil_scoped_release release;
-    results = an::RemoveConflicts(std::move(results), strategy);
-  }
-  return ResultsToPython(std::move(results));
+  return ResultsToPython(
+      WithoutGil([&] { return an::RemoveConflicts(std::move(results), strategy); }));
 }
 
 py::list EngineMergeWhitespace(PyAnonymizerEngine&, py::object text, py::object analyzer_results) {
   std::u32string code_points = ToCodePoints(text);
   std::vector<RecognizerResult> results = ToResults(analyzer_results);
   an::RequireWithinText(code_points, results);
-  {
-    py::gil_scoped_release release;
-    results = an::MergeEntitiesWithWhitespaceBetween(code_points, std::move(results));
-  }
-  return ResultsToPython(std::move(results));
+  return ResultsToPython(WithoutGil(
+      [&] { return an::MergeEntitiesWithWhitespaceBetween(code_points, std::move(results)); }));
 }
 
 // Looks up once which steps the Python class of `self` overrides, whether by

@@ -26,6 +26,14 @@ struct AnonymizationTypes {
   py::object deanonymizer_mapping;
 };
 
+// Returns what `work` returns, run with the GIL released: `work` touches no
+// Python object.
+template <typename Work>
+auto WithoutGil(Work&& work) {
+  py::gil_scoped_release release;
+  return work();
+}
+
 // Returns the types, creating them on first use. Needs the GIL.
 const AnonymizationTypes& Anonymization();
 

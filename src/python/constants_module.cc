@@ -1,6 +1,6 @@
 // zuvo_privacy.pii_detector.constants: the entity vocabulary and the Prosa
 // service constants, built once from the core's tables.
-#include <variant>
+#include <pybind11/stl.h>
 
 #include "convert.h"
 #include "engine_types.h"
@@ -32,26 +32,15 @@ py::object ProsaConstantClass(const std::string& module_name) {
   ns["__module__"] = module_name;
   ns["__qualname__"] = "ProsaNERConstant";
   ns["__doc__"] = "Defines constants used in the Prosa NER integration.";
-  py::object builtins = py::module_::import("builtins");
   for (const auto& c : vocabulary::ProsaConstants()) {
     py::str name = ToPyStr(c.name);
-    std::visit(
-        [&](const auto& v) {
-          using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<V, std::string_view>) {
-            ns[name] = ToPyStr(v);
-            annotations[name] = builtins.attr("str");
-          } else if constexpr (std::is_same_v<V, long>) {
-            ns[name] = py::int_(v);
-            annotations[name] = builtins.attr("int");
-          } else {
-            ns[name] = py::float_(v);
-            annotations[name] = builtins.attr("float");
-          }
-        },
-        c.value);
+    // The variant becomes a str, an int or a float, which is also its type.
+    py::object value = py::cast(c.value);
+    ns[name] = value;
+    annotations[name] = py::type::of(value);
   }
   ns["__annotations__"] = annotations;
+  py::object builtins = py::module_::import("builtins");
   return builtins.attr("type")("ProsaNERConstant", py::make_tuple(builtins.attr("object")), ns);
 }
 
