@@ -15,6 +15,7 @@
 #include "analysis/text_analyzer_defaults.h"
 #include "analysis_types.h"
 #include "anonymization/anonymizer_engine.h"
+#include "anonymization/anonymizer_rules.h"
 #include "anonymization/fake_company.h"
 #include "anonymization/fake_ktp.h"
 #include "anonymization/fake_values.h"
@@ -39,8 +40,6 @@ namespace an = anonymization;
 
 constexpr const char* kTextMessage =
     "The input kwargs for anonymizer must include a non-empty `text` key of type `str`.";
-constexpr const char* kOperationMessage =
-    "The `operation` for anonymizer must be 'anonymize' or 'deanonymize'.";
 
 // Without a docstring of its own, a property would show the getter's C++ types.
 py::object Property(py::cpp_function getter) {
@@ -75,24 +74,18 @@ py::object MakeOperationEnum(py::object str_enum, py::object module_name) {
   return operation;
 }
 
-// Returns whether the component entry asks to anonymize (a missing or None
-// operation does); throws ValueError for anything but the two operations.
-bool AsksToAnonymize(const py::dict& kwargs) {
-  py::object op = kwargs.contains("operation") ? py::object(kwargs["operation"]) : py::none();
-  if (op.is_none()) return true;
-  if (PyUnicode_Check(op.ptr()) && op.equal(py::str("anonymize"))) return true;
-  if (PyUnicode_Check(op.ptr()) && op.equal(py::str("deanonymize"))) return false;
-  throw std::invalid_argument(kOperationMessage);
-}
-
 py::object ExecuteAnonymizer(py::object self, py::dict kwargs) {
   RequireNonBlankString(kwargs, "text", kTextMessage);
-  const bool anonymize = AsksToAnonymize(kwargs);
   auto get = [&](const char* key, py::object fallback) {
     return kwargs.contains(key) ? py::object(kwargs[key]) : fallback;
   };
+  py::object op = get("operation", py::none());
+  std::optional<std::string> name;
+  if (PyUnicode_Check(op.ptr())) name = Utf8(op);
   py::object text = kwargs["text"];
-  if (!anonymize) return self.attr("deanonymize")("text"_a = text);
+  if (an::ParseOperation({!op.is_none(), name}) == an::Operation::kDeanonymize) {
+    return self.attr("deanonymize")("text"_a = text);
+  }
   return self.attr("anonymize")(
       "text"_a = text, "entities"_a = get("entities", py::none()),
       "language"_a = get("language", py::str("id")),
@@ -289,9 +282,10 @@ void TextAnonymizerInit(py::object self, py::object module, py::object text_anal
                         py::object deanonymizer_mapping, py::object skip_format_duplicates) {
   self.attr("anonymizer") =
       anonymizer_engine.is_none() ? module.attr("AnonymizerEngine")() : anonymizer_engine;
-  const bool skip = skip_format_duplicates.is_none()
-                        ? !operators.is_none()
-                        : py::bool_(skip_format_duplicates).cast<bool>();
+  const bool skip = an::SkipFormatDuplicates(
+      skip_format_duplicates.is_none() ? std::nullopt
+                                       : std::optional<bool>(py::bool_(skip_format_duplicates)),
+      !operators.is_none());
   self.attr("skip_format_duplicates") = skip;
   self.attr("_deanonymizer_mapping") =
       deanonymizer_mapping.is_none()
@@ -381,13 +375,7 @@ std::string FakeKtp(py::object random, py::object gender) {
 // --- the text anonymizer's module -----------------------------------------------
 
 py::dict InvertedMapping(py::object self) {
-  py::dict out;
-  for (auto item : py::dict(self.attr("deanonymizer_mapping"))) {
-    py::dict inner;
-    for (auto pair : py::reinterpret_borrow<py::dict>(item.second)) inner[pair.second] = pair.first;
-    out[item.first] = inner;
-  }
-  return out;
+  return FromMapping(an::InvertedMapping(ToMapping(self.attr("deanonymizer_mapping"))));
 }
 
 void ResetMapping(py::object module, py::object self) {
@@ -395,9 +383,14 @@ void ResetMapping(py::object module, py::object self) {
       "skip_format_duplicates"_a = py::bool_(self.attr("skip_format_duplicates")));
 }
 
+// The number of entries of the operator table; nullopt when there is none.
+std::optional<size_t> OperatorEntries(py::handle table) {
+  return table.is_none() ? std::nullopt : std::optional<size_t>(py::len(table));
+}
+
 void AddOperators(py::object self, py::object operators) {
   py::object current = self.attr("operators");
-  if (current.is_none() || py::len(current) == 0) {
+  if (an::AddOperatorsEdit(OperatorEntries(current)) == an::OperatorsEdit::kInstall) {
     self.attr("operators") = operators;
   } else {
     current.attr("update")(operators);
@@ -406,7 +399,7 @@ void AddOperators(py::object self, py::object operators) {
 
 void RemoveAllOperators(py::object self) {
   py::object current = self.attr("operators");
-  if (!current.is_none() && py::len(current) > 0) current.attr("clear")();
+  if (an::RemoveAllOperatorsClears(OperatorEntries(current))) current.attr("clear")();
 }
 
 void BindTextAnonymizerImports(py::module_& m) {
@@ -492,16 +485,8 @@ py::object CreateAnonymizerMappingOf(py::object original_text, py::object analyz
     return an::CreateAnonymizerMapping(text, pairing.findings, pairing.items, is_reversed,
                                        skip_format_duplicates);
   });
-  py::object out = py::module_::import("collections").attr("defaultdict")(Builtin("dict"));
-  for (const auto& tm : mapping) {
-    py::dict inner;
-    for (const auto& p : tm.pairs) {
-      py::str key = ToPyStr(p.key);
-      if (!inner.contains(key)) inner[key] = ToPyStr(p.value);  // the first one stays
-    }
-    out[ToPyStr(tm.entity_type)] = inner;
-  }
-  return out;
+  return FillMapping(py::module_::import("collections").attr("defaultdict")(Builtin("dict")),
+                     Builtin("dict"), mapping);
 }
 
 // Indexes `first_mapping` as Python code would, so a defaultdict gains the

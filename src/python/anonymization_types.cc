@@ -23,6 +23,7 @@
 #include "convert.h"
 #include "engine_types.h"
 #include "routines.h"
+#include "shells.h"
 #include "text/code_points.h"
 #include "type_scope.h"
 
@@ -73,6 +74,16 @@ std::shared_ptr<py::object> HoldWithGil(py::object o) {
     py::gil_scoped_acquire gil;
     delete p;
   });
+}
+
+// Gives `cls` the equality of a data class: instances of it are equal when
+// `same` says so, anything else is not, and none is hashable.
+template <typename T, typename Same>
+void DefEquality(Class<T>& cls, Same same) {
+  cls.def("__eq__", [same](const T& a, py::handle other) {
+    return py::isinstance<T>(other) && same(a, other.cast<const T&>());
+  });
+  cls.attr("__hash__") = py::none();
 }
 
 // The parameters of an OperatorConfig, converted as the core reads them.
@@ -141,18 +152,10 @@ an::ConflictResolution ToStrategy(py::handle strategy) {
 namespace {
 
 py::object DefaultingMapping(const an::Mapping& mapping) {
-  py::object collections = py::module_::import("collections");
-  py::object defaultdict = collections.attr("defaultdict");
-  py::object inner_factory =
-      py::module_::import("functools")
-          .attr("partial")(defaultdict, py::module_::import("builtins").attr("str"));
-  py::object outer = defaultdict(inner_factory);
-  for (const auto& tm : mapping) {
-    py::object inner = defaultdict(py::module_::import("builtins").attr("str"));
-    for (const auto& p : tm.pairs) inner[ToPyStr(p.key)] = ToPyStr(p.value);
-    outer[ToPyStr(tm.entity_type)] = inner;
-  }
-  return outer;
+  py::object defaultdict = py::module_::import("collections").attr("defaultdict");
+  py::object inner_type =
+      py::module_::import("functools").attr("partial")(defaultdict, Builtin("str"));
+  return FillMapping(defaultdict(inner_type), inner_type, mapping);
 }
 
 // --- OperatorConfig -----------------------------------------------------------
@@ -161,9 +164,7 @@ PyOperatorConfig NewOperatorConfig(std::string operator_name, py::object params)
   return {std::move(operator_name), params.is_none() ? py::dict() : py::dict(params)};
 }
 
-bool OperatorConfigEquals(const PyOperatorConfig& a, py::handle other) {
-  if (!py::isinstance<PyOperatorConfig>(other)) return false;
-  const auto& b = other.cast<const PyOperatorConfig&>();
+bool OperatorConfigEquals(const PyOperatorConfig& a, const PyOperatorConfig& b) {
   return a.operator_name == b.operator_name && a.params.equal(b.params);
 }
 
@@ -179,9 +180,8 @@ py::object BindOperatorConfig(py::module_& scope) {
   config.def_init(&NewOperatorConfig, "operator_name"_a, "params"_a = py::none())
       .def_readwrite("operator_name", &PyOperatorConfig::operator_name)
       .def_readwrite("params", &PyOperatorConfig::params)
-      .def("__eq__", &OperatorConfigEquals)
       .def("__repr__", &OperatorConfigRepr);
-  config.attr("__hash__") = py::none();
+  DefEquality(config, &OperatorConfigEquals);
   return config;
 }
 
@@ -201,9 +201,7 @@ PyOperatorResult NewOperatorResult(int64_t start, int64_t end, std::string entit
   return {start, end, std::move(entity_type), std::move(text), std::move(operator_name)};
 }
 
-bool OperatorResultEquals(const PyOperatorResult& a, py::handle other) {
-  if (!py::isinstance<PyOperatorResult>(other)) return false;
-  const auto& b = other.cast<const PyOperatorResult&>();
+bool OperatorResultEquals(const PyOperatorResult& a, const PyOperatorResult& b) {
   return a.start == b.start && a.end == b.end && a.entity_type == b.entity_type &&
          a.text.equal(b.text) && a.operator_name == b.operator_name;
 }
@@ -225,9 +223,8 @@ py::object BindOperatorResult(py::module_& scope) {
       .def_readwrite("entity_type", &PyOperatorResult::entity_type)
       .def_readwrite("text", &PyOperatorResult::text)
       .def_readwrite("operator", &PyOperatorResult::operator_name)
-      .def("__eq__", &OperatorResultEquals)
       .def("__repr__", &OperatorResultRepr);
-  result.attr("__hash__") = py::none();
+  DefEquality(result, &OperatorResultEquals);
   return result;
 }
 
@@ -325,9 +322,7 @@ void MappingUpdate(PyMapping& m, py::object new_mapping) {
   m.store->Update(converted);
 }
 
-bool MappingEquals(const PyMapping& a, py::handle other) {
-  if (!py::isinstance<PyMapping>(other)) return false;
-  const auto& b = other.cast<const PyMapping&>();
+bool MappingEquals(const PyMapping& a, const PyMapping& b) {
   return a.store->skip_format_duplicates() == b.store->skip_format_duplicates() &&
          FromMapping(a.store->Data()).equal(FromMapping(b.store->Data()));
 }
@@ -353,9 +348,8 @@ py::object BindMapping(py::module_& scope) {
           "data", [](const PyMapping& m) { return FromMapping(m.store->Data()); },
           "A copy: entity type -> {replacement: original}.")
       .def("update", &MappingUpdate, "new_mapping"_a)
-      .def("__eq__", &MappingEquals)
       .def("__repr__", &MappingRepr);
-  mapping.attr("__hash__") = py::none();
+  DefEquality(mapping, &MappingEquals);
   return mapping;
 }
 
@@ -415,13 +409,21 @@ an::Mapping ToMapping(py::handle mapping) {
 }
 
 py::dict FromMapping(const an::Mapping& mapping) {
-  py::dict out;
+  return FillMapping(py::dict(), Builtin("dict"), mapping);
+}
+
+py::object FillMapping(py::object outer, py::handle inner_type, const an::Mapping& mapping) {
   for (const auto& tm : mapping) {
-    py::dict inner;
-    for (const auto& p : tm.pairs) inner[ToPyStr(p.key)] = ToPyStr(p.value);
-    out[ToPyStr(tm.entity_type)] = inner;
+    py::object inner = inner_type();
+    for (const auto& p : tm.pairs) {
+      // Sets the value only when the key is new, without a defaultdict's default.
+      if (!PyDict_SetDefault(inner.ptr(), ToPyStr(p.key).ptr(), ToPyStr(p.value).ptr())) {
+        throw py::error_already_set();
+      }
+    }
+    outer[ToPyStr(tm.entity_type)] = inner;
   }
-  return out;
+  return outer;
 }
 
 }  // namespace zp::python

@@ -57,6 +57,11 @@ std::shared_ptr<anonymization::MappingStore> StoreOf(py::handle mapping);
 anonymization::Mapping ToMapping(py::handle mapping);
 // Returns a plain dict of dicts of `mapping`.
 py::dict FromMapping(const anonymization::Mapping& mapping);
+// Returns `outer` with each entity type of `mapping` set to a new
+// `inner_type()` (a dict or a dict subclass) of its pairs; the first pair of a
+// key stays.
+py::object FillMapping(py::object outer, py::handle inner_type,
+                       const anonymization::Mapping& mapping);
 
 }  // namespace zp::python
 

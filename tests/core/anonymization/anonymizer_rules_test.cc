@@ -1,0 +1,133 @@
+#include "anonymization/anonymizer_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "text/code_points.h"
+
+namespace zp::anonymization {
+namespace {
+
+TEST(ParseOperationTest, OnlyTheTwoNamesOrNone) {
+  struct Case {
+    const char* name;
+    OperationArgument argument;
+    std::optional<Operation> expected;  // nullopt: refused
+  };
+  const Case cases[] = {
+      {"none given", {false, std::nullopt}, Operation::kAnonymize},
+      {"anonymize", {true, "anonymize"}, Operation::kAnonymize},
+      {"deanonymize", {true, "deanonymize"}, Operation::kDeanonymize},
+      {"not a str", {true, std::nullopt}, std::nullopt},
+      {"other case", {true, "Deanonymize"}, std::nullopt},
+      {"upper case", {true, "ANONYMIZE"}, std::nullopt},
+      {"other spelling", {true, "anonymise"}, std::nullopt},
+      {"empty", {true, ""}, std::nullopt},
+      {"padded", {true, "deanonymize "}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.expected) {
+      EXPECT_EQ(ParseOperation(c.argument), *c.expected);
+      continue;
+    }
+    try {
+      ParseOperation(c.argument);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), kOperationMessage);
+    }
+  }
+}
+
+TEST(SkipFormatDuplicatesTest, NoneFollowsWhetherOperatorsWereGiven) {
+  const struct {
+    std::optional<bool> given;
+    bool operators_given;
+    bool expected;
+  } cases[] = {
+      {std::nullopt, true, true}, {std::nullopt, false, false}, {false, true, false},
+      {true, false, true},        {false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SkipFormatDuplicates(c.given, c.operators_given), c.expected)
+        << c.given.has_value() << c.operators_given;
+  }
+}
+
+TEST(OperatorsEditTest, OnlyATableWithEntriesIsChangedInPlace) {
+  const struct {
+    std::optional<size_t> entries;
+    OperatorsEdit add;
+    bool remove_clears;
+  } cases[] = {
+      {std::nullopt, OperatorsEdit::kInstall, false},
+      {0, OperatorsEdit::kInstall, false},
+      {1, OperatorsEdit::kUpdateInPlace, true},
+      {34, OperatorsEdit::kUpdateInPlace, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries.value_or(-1));
+    EXPECT_EQ(AddOperatorsEdit(c.entries), c.add);
+    EXPECT_EQ(RemoveAllOperatorsClears(c.entries), c.remove_clears);
+  }
+}
+
+// entity type -> [(key, value)] in UTF-8, for comparisons.
+using Flat = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+
+Mapping Unflatten(const Flat& f) {
+  Mapping out;
+  for (const auto& [type, pairs] : f) {
+    out.push_back({type, {}});
+    for (const auto& [k, v] : pairs) {
+      out.back().pairs.push_back({text::FromUtf8(k), text::FromUtf8(v)});
+    }
+  }
+  return out;
+}
+
+Flat Flatten(const Mapping& m) {
+  Flat out;
+  for (const auto& tm : m) {
+    out.push_back({tm.entity_type, {}});
+    for (const auto& p : tm.pairs) {
+      out.back().second.push_back({text::ToUtf8(p.key), text::ToUtf8(p.value)});
+    }
+  }
+  return out;
+}
+
+TEST(InvertedMappingTest, AsADictBuiltPairByPair) {
+  const struct {
+    const char* name;
+    Flat in;
+    Flat expected;
+  } cases[] = {
+      {"empty", {}, {}},
+      {"types and pairs keep their order",
+       {{"PERSON", {{"<PERSON_1>", "Alice"}, {"<PERSON_2>", "Bob"}}}, {"EMPTY", {}}},
+       {{"PERSON", {{"Alice", "<PERSON_1>"}, {"Bob", "<PERSON_2>"}}}, {"EMPTY", {}}}},
+      {"a value held twice keeps its first place and its last key",
+       {{"P", {{"a", "x"}, {"b", "y"}, {"c", "x"}}}},
+       {{"P", {{"x", "c"}, {"y", "b"}}}}},
+      {"values differing in case stay apart",
+       {{"P", {{"a", "Budi"}, {"b", "budi"}}}},
+       {{"P", {{"Budi", "a"}, {"budi", "b"}}}}},
+      {"each type on its own",
+       {{"P", {{"a", "x"}}}, {"Q", {{"b", "x"}}}},
+       {{"P", {{"x", "a"}}}, {"Q", {{"x", "b"}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Flatten(InvertedMapping(Unflatten(c.in))), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace zp::anonymization
