@@ -4,6 +4,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -44,6 +45,12 @@ constexpr const char* kTextMessage =
 // Without a docstring of its own, a property would show the getter's C++ types.
 py::object Property(py::cpp_function getter) {
   return Builtin("property")(getter, py::none(), py::none(), "");
+}
+
+// Binds `names` of the module `from` into `m`, as `from ... import` does.
+void ImportNames(py::module_& m, const char* from, std::initializer_list<const char*> names) {
+  py::object source = py::module_::import(from);
+  for (const char* name : names) m.attr(name) = source.attr(name);
 }
 
 // --- the anonymizer contract -------------------------------------------------
@@ -102,9 +109,8 @@ py::object GetStartKey() { return py::module_::import("operator").attr("attrgett
 void SortByStart(py::handle list) { list.attr("sort")("key"_a = GetStartKey()); }
 
 struct Pairing {
-  std::vector<an::FindingSpan> findings;
+  std::vector<an::MappingStore::Finding> findings;
   std::vector<an::ReplacementItem> items;
-  std::vector<std::string> finding_types;
 };
 
 Pairing ReadPairing(py::handle analyzer_results, py::handle anonymizer_results) {
@@ -113,8 +119,8 @@ Pairing ReadPairing(py::handle analyzer_results, py::handle anonymizer_results) 
   SortByStart(items);
   Pairing p;
   for (auto r : analyzer_results) {
-    p.findings.push_back({r.attr("start").cast<int64_t>(), r.attr("end").cast<int64_t>()});
-    p.finding_types.push_back(py::str(r.attr("entity_type")).cast<std::string>());
+    p.findings.push_back({r.attr("start").cast<int64_t>(), r.attr("end").cast<int64_t>(),
+                          py::str(r.attr("entity_type")).cast<std::string>()});
   }
   for (auto item : items) {
     py::object text = item.attr("text");
@@ -140,12 +146,7 @@ py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::obje
   const bool skip = py::bool_(self.attr("skip_format_duplicates"));
   const std::u32string code_points = ToCodePoints(text);
   py::list merged_list(merged);
-  Pairing pairing = ReadPairing(merged_list, engine_result);
-  std::vector<an::MappingStore::Finding> findings;
-  for (size_t i = 0; i < pairing.findings.size(); ++i) {
-    findings.push_back(
-        {pairing.findings[i].start, pairing.findings[i].end, pairing.finding_types[i]});
-  }
+  const Pairing pairing = ReadPairing(merged_list, engine_result);
   // Another engine may take operators of its own kind: then nothing is
   // drawn again.
   std::optional<an::OperatorTable> table;
@@ -155,7 +156,7 @@ py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::obje
   }
   std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
   return ToPyStr(WithoutGil([&] {
-    return store->Anonymize(code_points, findings, pairing.items, skip, nullptr,
+    return store->Anonymize(code_points, pairing.findings, pairing.items, skip, nullptr,
                             table ? &*table : nullptr);
   }));
 }
@@ -297,9 +298,7 @@ void TextAnonymizerInit(py::object self, py::object module, py::object text_anal
     py::object config = module.attr("OperatorConfig");
     for (auto item : module.attr("get_pseudoanonymizer_mapping")(faker_seed).attr("items")()) {
       py::tuple kv = py::reinterpret_borrow<py::tuple>(item);
-      py::dict params;
-      params["lambda"] = kv[1];
-      table[kv[0]] = config("custom", params);
+      table[kv[0]] = config("custom", py::dict("lambda"_a = kv[1]));
     }
     self.attr("operators") = table;
   } else {
@@ -409,21 +408,14 @@ void BindTextAnonymizerImports(py::module_& m) {
   m.attr("OperatorConfig") = types.operator_config;
   m.attr("ConflictResolutionStrategy") = types.conflict_resolution_strategy;
   m.attr("EngineResult") = types.engine_result;
-  m.attr("BaseTextAnalyzer") =
-      py::module_::import("zuvo_privacy.pii_detector.analyzer").attr("BaseTextAnalyzer");
-  m.attr("BaseTextAnonymizer") =
-      py::module_::import("zuvo_privacy.pii_detector.anonymizer").attr("BaseTextAnonymizer");
-  m.attr("Entities") = py::module_::import("zuvo_privacy.pii_detector.constants").attr("Entities");
-  py::object mapping_module =
-      py::module_::import("zuvo_privacy.pii_detector.utils.deanonymizer_mapping");
-  for (const char* name : {"DeanonymizerMapping", "MappingDataType", "create_anonymizer_mapping"}) {
-    m.attr(name) = mapping_module.attr(name);
-  }
-  m.attr("get_pseudoanonymizer_mapping") =
-      py::module_::import("zuvo_privacy.pii_detector.utils.pseudo_anonymizer_mapping")
-          .attr("get_pseudoanonymizer_mapping");
-  m.attr("URL_PATTERN") =
-      py::module_::import("zuvo_privacy.pii_detector.utils.url_detection").attr("URL_PATTERN");
+  ImportNames(m, "zuvo_privacy.pii_detector.analyzer", {"BaseTextAnalyzer"});
+  ImportNames(m, "zuvo_privacy.pii_detector.anonymizer", {"BaseTextAnonymizer"});
+  ImportNames(m, "zuvo_privacy.pii_detector.constants", {"Entities"});
+  ImportNames(m, "zuvo_privacy.pii_detector.utils.deanonymizer_mapping",
+              {"DeanonymizerMapping", "MappingDataType", "create_anonymizer_mapping"});
+  ImportNames(m, "zuvo_privacy.pii_detector.utils.pseudo_anonymizer_mapping",
+              {"get_pseudoanonymizer_mapping"});
+  ImportNames(m, "zuvo_privacy.pii_detector.utils.url_detection", {"URL_PATTERN"});
   py::set preserved;
   preserved.add(py::str("PROJECT"));
   preserved.add(py::str("ORGANIZATION"));
@@ -482,8 +474,8 @@ py::object CreateAnonymizerMappingOf(py::object original_text, py::object analyz
   const std::u32string text = ToCodePoints(original_text);
   Pairing pairing = ReadPairing(analyzer_results, anonymizer_results);
   const an::Mapping mapping = WithoutGil([&] {
-    return an::CreateAnonymizerMapping(text, pairing.findings, pairing.items, is_reversed,
-                                       skip_format_duplicates);
+    return an::CreateAnonymizerMapping(text, an::SpansOf(pairing.findings), pairing.items,
+                                       is_reversed, skip_format_duplicates);
   });
   return FillMapping(py::module_::import("collections").attr("defaultdict")(Builtin("dict")),
                      Builtin("dict"), mapping);
@@ -516,12 +508,8 @@ void PiiDetectorPackageBody(py::module_& m) {
   m.doc() = "A package to handle the detection of PII in text.";
   py::object logging = py::module_::import("logging");
   m.attr("logging") = logging;
-  py::object analyzer =
-      py::module_::import("zuvo_privacy.pii_detector.text_analyzer").attr("TextAnalyzer");
-  py::object anonymizer =
-      py::module_::import("zuvo_privacy.pii_detector.text_anonymizer").attr("TextAnonymizer");
-  m.attr("TextAnalyzer") = analyzer;
-  m.attr("TextAnonymizer") = anonymizer;
+  ImportNames(m, "zuvo_privacy.pii_detector.text_analyzer", {"TextAnalyzer"});
+  ImportNames(m, "zuvo_privacy.pii_detector.text_anonymizer", {"TextAnonymizer"});
   logging.attr("getLogger")("presidio-analyzer").attr("setLevel")(logging.attr("CRITICAL"));
   logging.attr("getLogger")("presidio-anonymizer").attr("setLevel")(logging.attr("CRITICAL"));
   m.attr("__all__") = py::list(py::make_tuple("TextAnalyzer", "TextAnonymizer"));
@@ -589,12 +577,10 @@ void FakerProviderPackageBody(py::module_& m) {
   m.doc() =
       "Package for custom faker provider.\n\n"
       "This package contains custom faker providers for generating fake data.\n";
-  const char* prefix = "zuvo_privacy.pii_detector.utils.faker_provider.";
-  m.attr("CompanyProvider") =
-      py::module_::import((std::string(prefix) + "faker_company_provider").c_str())
-          .attr("CompanyProvider");
-  m.attr("KTPProvider") =
-      py::module_::import((std::string(prefix) + "faker_ktp_provider").c_str()).attr("KTPProvider");
+  ImportNames(m, "zuvo_privacy.pii_detector.utils.faker_provider.faker_company_provider",
+              {"CompanyProvider"});
+  ImportNames(m, "zuvo_privacy.pii_detector.utils.faker_provider.faker_ktp_provider",
+              {"KTPProvider"});
   m.attr("__all__") = py::list(py::make_tuple("CompanyProvider", "KTPProvider"));
 }
 
@@ -618,9 +604,7 @@ void FakerCompanyProviderBody(py::module_& m) {
   const ProviderModule p =
       BindProviderModule(m, "Faker provider of company names with an Indonesian legal form.");
   py::object random = p.random;
-  py::list form_list;
-  for (std::string_view form : an::kCompanyForms) form_list.append(ToPyStr(form));
-  const py::tuple forms(form_list);
+  const py::tuple forms(py::cast(an::kCompanyForms));
   ClassNamespace ns(m, "CompanyProvider");
   ns["__doc__"] = "Company names with an Indonesian legal form.";
   Def(

@@ -512,4 +512,11 @@ bool MappingStore::Empty() const {
   return types_.empty();
 }
 
+std::vector<FindingSpan> SpansOf(const std::vector<MappingStore::Finding>& findings) {
+  std::vector<FindingSpan> spans;
+  spans.reserve(findings.size());
+  for (const MappingStore::Finding& f : findings) spans.push_back({f.start, f.end});
+  return spans;
+}
+
 }  // namespace zp::anonymization

@@ -215,6 +215,10 @@ class MappingStore {
   Replacer reverse_{true};  // replacement -> original
 };
 
+// Returns the spans of `findings`, in order, as CreateAnonymizerMapping takes
+// them.
+std::vector<FindingSpan> SpansOf(const std::vector<MappingStore::Finding>& findings);
+
 }  // namespace zp::anonymization
 
 #endif  // ZP_CORE_ANONYMIZATION_MAPPING_H_

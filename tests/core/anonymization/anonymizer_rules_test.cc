@@ -4,11 +4,8 @@
 
 #include <optional>
 #include <stdexcept>
-#include <string>
-#include <utility>
-#include <vector>
 
-#include "text/code_points.h"
+#include "flat_mapping.h"
 
 namespace zp::anonymization {
 namespace {
@@ -78,30 +75,9 @@ TEST(OperatorsEditTest, OnlyATableWithEntriesIsChangedInPlace) {
   }
 }
 
-// entity type -> [(key, value)] in UTF-8, for comparisons.
-using Flat = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
-
-Mapping Unflatten(const Flat& f) {
-  Mapping out;
-  for (const auto& [type, pairs] : f) {
-    out.push_back({type, {}});
-    for (const auto& [k, v] : pairs) {
-      out.back().pairs.push_back({text::FromUtf8(k), text::FromUtf8(v)});
-    }
-  }
-  return out;
-}
-
-Flat Flatten(const Mapping& m) {
-  Flat out;
-  for (const auto& tm : m) {
-    out.push_back({tm.entity_type, {}});
-    for (const auto& p : tm.pairs) {
-      out.back().second.push_back({text::ToUtf8(p.key), text::ToUtf8(p.value)});
-    }
-  }
-  return out;
-}
+using test_support::Flat;
+using test_support::Flatten;
+using test_support::Unflatten;
 
 TEST(InvertedMappingTest, AsADictBuiltPairByPair) {
   const struct {
