@@ -39,6 +39,7 @@ namespace {
 using namespace pybind11::literals;
 namespace an = anonymization;
 
+constexpr const char* kTextAnonymizerModule = "zuvo_privacy.pii_detector.text_anonymizer";
 constexpr const char* kTextMessage =
     "The input kwargs for anonymizer must include a non-empty `text` key of type `str`.";
 
@@ -277,10 +278,15 @@ py::object ReplaceOutsideUrls(py::object text, py::object pattern, py::object an
   return py::str("").attr("join")(pieces);
 }
 
-void TextAnonymizerInit(py::object self, py::object module, py::object text_analyzer,
-                        py::object operators, bool add_default_faker_operators,
-                        py::object faker_seed, py::object anonymizer_engine,
-                        py::object deanonymizer_mapping, py::object skip_format_duplicates) {
+// The text anonymizer's module: construction and reset read their names
+// there, so that a name replaced in it is the one used.
+py::module_ TextAnonymizerModule() { return py::module_::import(kTextAnonymizerModule); }
+
+void TextAnonymizerInit(py::object self, py::object text_analyzer, py::object operators,
+                        bool add_default_faker_operators, py::object faker_seed,
+                        py::object anonymizer_engine, py::object deanonymizer_mapping,
+                        py::object skip_format_duplicates) {
+  py::module_ module = TextAnonymizerModule();
   self.attr("anonymizer") =
       anonymizer_engine.is_none() ? module.attr("AnonymizerEngine")() : anonymizer_engine;
   const bool skip = an::SkipFormatDuplicates(
@@ -377,8 +383,8 @@ py::dict InvertedMapping(py::object self) {
   return FromMapping(an::InvertedMapping(ToMapping(self.attr("deanonymizer_mapping"))));
 }
 
-void ResetMapping(py::object module, py::object self) {
-  self.attr("_deanonymizer_mapping") = module.attr("DeanonymizerMapping")(
+void ResetMapping(py::object self) {
+  self.attr("_deanonymizer_mapping") = TextAnonymizerModule().attr("DeanonymizerMapping")(
       "skip_format_duplicates"_a = py::bool_(self.attr("skip_format_duplicates")));
 }
 
@@ -423,18 +429,8 @@ void BindTextAnonymizerImports(py::module_& m) {
 }
 
 // Construction, the two mapping views and the two text operations.
-void AddTextAnonymizerOperations(ClassNamespace& ns, py::object module) {
-  Def(
-      ns, "__init__",
-      [module](py::object self, py::object text_analyzer, py::object operators,
-               bool add_default_faker_operators, py::object faker_seed,
-               py::object anonymizer_engine, py::object deanonymizer_mapping,
-               py::object skip_format_duplicates) {
-        TextAnonymizerInit(self, module, text_analyzer, operators, add_default_faker_operators,
-                           faker_seed, anonymizer_engine, deanonymizer_mapping,
-                           skip_format_duplicates);
-      },
-      "self"_a, "text_analyzer"_a, "operators"_a = py::none(),
+void AddTextAnonymizerOperations(ClassNamespace& ns) {
+  Def(ns, "__init__", &TextAnonymizerInit, "self"_a, "text_analyzer"_a, "operators"_a = py::none(),
       "add_default_faker_operators"_a = false, "faker_seed"_a = 42,
       "anonymizer_engine"_a = py::none(), "deanonymizer_mapping"_a = py::none(),
       "skip_format_duplicates"_a = false);
@@ -452,8 +448,8 @@ void AddTextAnonymizerOperations(ClassNamespace& ns, py::object module) {
 }
 
 // The operator table and the mapping's reset, and the two static helpers.
-void AddTextAnonymizerUpkeep(ClassNamespace& ns, py::object module) {
-  Def(ns, "reset_deanonymizer_mapping", [module](py::object self) { ResetMapping(module, self); });
+void AddTextAnonymizerUpkeep(ClassNamespace& ns) {
+  Def(ns, "reset_deanonymizer_mapping", &ResetMapping);
   Def(ns, "add_operators", &AddOperators, "self"_a, "operators"_a);
   Def(ns, "remove_all_operators", &RemoveAllOperators);
   DefStatic(ns, "_apply_mapping_replacements", &ApplyMappingReplacements, "text"_a,
@@ -491,11 +487,8 @@ py::list GetDictDiff(py::object first_mapping, py::object second_mapping) {
       py::tuple p = py::reinterpret_borrow<py::tuple>(pair);
       py::object found = first_mapping[kv[0]][p[0]];
       if (!found.equal(p[1])) {
-        py::dict record;
-        record["pii_type"] = kv[0];
-        record["anonymized_value"] = p[0];
-        record["pii_value"] = p[1];
-        out.append(record);
+        out.append(
+            py::dict("pii_type"_a = kv[0], "anonymized_value"_a = p[0], "pii_value"_a = p[1]));
       }
     }
   }
@@ -509,7 +502,7 @@ void PiiDetectorPackageBody(py::module_& m) {
   py::object logging = py::module_::import("logging");
   m.attr("logging") = logging;
   ImportNames(m, "zuvo_privacy.pii_detector.text_analyzer", {"TextAnalyzer"});
-  ImportNames(m, "zuvo_privacy.pii_detector.text_anonymizer", {"TextAnonymizer"});
+  ImportNames(m, kTextAnonymizerModule, {"TextAnonymizer"});
   logging.attr("getLogger")("presidio-analyzer").attr("setLevel")(logging.attr("CRITICAL"));
   logging.attr("getLogger")("presidio-anonymizer").attr("setLevel")(logging.attr("CRITICAL"));
   m.attr("__all__") = py::list(py::make_tuple("TextAnalyzer", "TextAnonymizer"));
@@ -535,13 +528,12 @@ void AnonymizerBody(py::module_& m) {
 void TextAnonymizerBody(py::module_& m) {
   m.doc() = "Define the TextAnonymizer class to anonymize and deanonymize the text.";
   BindTextAnonymizerImports(m);
-  py::object module = m;
   ClassNamespace ns(m, "TextAnonymizer");
   ns["__doc__"] =
       "TextAnonymizer class to anonymize and deanonymize the text.\n\n"
       "One instance may be used from several threads: its mapping is guarded by a lock.";
-  AddTextAnonymizerOperations(ns, module);
-  AddTextAnonymizerUpkeep(ns, module);
+  AddTextAnonymizerOperations(ns);
+  AddTextAnonymizerUpkeep(ns);
   MakeClass(m, py::make_tuple(m.attr("BaseTextAnonymizer")), ns);
 }
 
