@@ -73,9 +73,8 @@ def deanonymize(self, text):
 }
 
 py::object MakeOperationEnum(py::object str_enum, py::object module_name) {
-  py::list members;
-  members.append(py::make_tuple("ANONYMIZE", "anonymize"));
-  members.append(py::make_tuple("DEANONYMIZE", "deanonymize"));
+  py::object members = py::make_tuple(py::make_tuple("ANONYMIZE", "anonymize"),
+                                      py::make_tuple("DEANONYMIZE", "deanonymize"));
   py::object operation = str_enum("Operation", members, "module"_a = module_name);
   operation.attr("__doc__") = "The operations an anonymizer component can be asked for.";
   KeepForProcess(operation);
@@ -104,10 +103,10 @@ py::object ExecuteAnonymizer(py::object self, py::dict kwargs) {
 
 // --- the text anonymizer --------------------------------------------------
 
-py::object GetStartKey() { return py::module_::import("operator").attr("attrgetter")("start"); }
-
 // Sorts `list` in place by `start`, stably.
-void SortByStart(py::handle list) { list.attr("sort")("key"_a = GetStartKey()); }
+void SortByStart(py::handle list) {
+  list.attr("sort")("key"_a = py::module_::import("operator").attr("attrgetter")("start"));
+}
 
 struct Pairing {
   std::vector<an::MappingStore::Finding> findings;
@@ -162,59 +161,19 @@ py::object AnonymizeThroughPython(py::object self, py::object analyzer, py::obje
   }));
 }
 
-// The system's own analyzer, run in the core with its post-processing.
-class CoreAnalysis : public an::TextAnalysis {
- public:
-  explicit CoreAnalysis(OwnAnalysis own) : own_(std::move(own)) {}
-
-  std::vector<analysis::RecognizerResult> Analyze(const analysis::Subject& subject) const override {
-    py::gil_scoped_acquire gil;
-    return RunOwnAnalysis(own_, subject);
-  }
-
- private:
-  OwnAnalysis own_;
-};
-
-// Any other analyzer, or a call with arguments of its own: its `analyze` is
-// called through Python with the caller's arguments. Made and dropped with
-// the GIL held.
-class PythonAnalysis : public an::TextAnalysis {
- public:
-  PythonAnalysis(py::object analyzer, py::dict arguments)
-      : analyzer_(std::move(analyzer)), arguments_(std::move(arguments)) {}
-
-  std::vector<analysis::RecognizerResult> Analyze(const analysis::Subject&) const override {
-    py::gil_scoped_acquire gil;
-    return ToResults(analyzer_.attr("analyze")(**arguments_));
-  }
-
- private:
-  py::object analyzer_;
-  py::dict arguments_;
-};
-
-// The keyword arguments of the analyzer's `analyze` for a call of the text
-// anonymizer's: the named ones, then the caller's further keywords.
-py::dict AnalyzeArguments(py::object text, py::object entities, py::object language,
-                          py::object analyzer_score_threshold, py::object allow_list,
-                          py::object allow_list_match, py::object regex_flags,
-                          const py::kwargs& kwargs) {
-  py::dict arguments("text"_a = text, "entities"_a = entities, "language"_a = language,
-                     "score_threshold"_a = analyzer_score_threshold, "allow_list"_a = allow_list,
-                     "allow_list_match"_a = allow_list_match, "regex_flags"_a = regex_flags);
-  for (auto item : kwargs) arguments[item.first] = item.second;
-  return arguments;
-}
-
 py::object TextAnonymize(py::object self, py::object text, py::object entities, py::object language,
                          py::object conflict_resolution, py::object analyzer_score_threshold,
                          py::object allow_list, py::object allow_list_match, py::object regex_flags,
                          py::kwargs kwargs) {
   py::object analyzer = self.attr("_analyzer");
+  // The keyword arguments of the analyzer's `analyze`: the named ones, then
+  // the caller's further keywords.
   auto arguments = [&] {
-    return AnalyzeArguments(text, entities, language, analyzer_score_threshold, allow_list,
-                            allow_list_match, regex_flags, kwargs);
+    py::dict named("text"_a = text, "entities"_a = entities, "language"_a = language,
+                   "score_threshold"_a = analyzer_score_threshold, "allow_list"_a = allow_list,
+                   "allow_list_match"_a = allow_list_match, "regex_flags"_a = regex_flags);
+    for (auto item : kwargs) named[item.first] = item.second;
+    return named;
   };
   // Text of another type goes through Python too, so that the analyzer
   // reports it as it would.
@@ -225,21 +184,32 @@ py::object TextAnonymize(py::object self, py::object text, py::object entities, 
   const an::OperatorTable table = ToOperatorTable(self.attr("operators"));
   const bool skip = py::bool_(self.attr("skip_format_duplicates"));
   std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
-  std::unique_ptr<an::TextAnalysis> analysis;
+  // Made and dropped with the GIL held; each takes it to run.
+  an::FunctionAnalysis::Function analyze;
   if (std::optional<OwnAnalysis> own =
           OwnTextAnalysis(analyzer, text, kwargs, entities, language, analyzer_score_threshold,
                           allow_list, allow_list_match, regex_flags)) {
-    analysis = std::make_unique<CoreAnalysis>(std::move(*own));
+    // The system's own analyzer, run in the core with its post-processing.
+    analyze = [own = std::move(*own)](const analysis::Subject& subject) {
+      py::gil_scoped_acquire gil;
+      return RunOwnAnalysis(own, subject);
+    };
   } else {
-    analysis = std::make_unique<PythonAnalysis>(analyzer, arguments());
+    // Any other analyzer, or a call with arguments of its own: its `analyze`
+    // is called through Python with the caller's arguments.
+    analyze = [analyzer, arguments = arguments()](const analysis::Subject&) {
+      py::gil_scoped_acquire gil;
+      return ToResults(analyzer.attr("analyze")(**arguments));
+    };
   }
+  const an::FunctionAnalysis analysis(std::move(analyze));
   const std::u32string code_points = ToCodePoints(text);
   // Matching reads the subject's copy (lone surrogates replaced); the
   // replacement keeps the caller's code points.
   const analysis::Subject subject(code_points, text.ptr());
   return ToPyStr(WithoutGil([&] {
     return an::TextAnonymizer(table, *store, skip)
-        .Anonymize(*analysis, subject, code_points, strategy);
+        .Anonymize(analysis, subject, code_points, strategy);
   }));
 }
 
@@ -595,13 +565,12 @@ ProviderModule BindProviderModule(py::module_& m, const char* doc) {
 void FakerCompanyProviderBody(py::module_& m) {
   const ProviderModule p =
       BindProviderModule(m, "Faker provider of company names with an Indonesian legal form.");
-  py::object random = p.random;
   const py::tuple forms(py::cast(an::kCompanyForms));
   ClassNamespace ns(m, "CompanyProvider");
   ns["__doc__"] = "Company names with an Indonesian legal form.";
   Def(
       ns, "custom_company",
-      [random, forms](py::object self) {
+      [random = p.random, forms](py::object self) {
         const auto form = random.attr("choice")(forms).cast<std::string>();
         const auto name = self.attr("generator").attr("company")().cast<std::string>();
         return an::WithCompanyForm(form, name);
@@ -613,11 +582,11 @@ void FakerCompanyProviderBody(py::module_& m) {
 void FakerKtpProviderBody(py::module_& m) {
   const ProviderModule p =
       BindProviderModule(m, "Faker provider of Indonesian identity-card numbers.");
-  py::object random = p.random;
   ClassNamespace ns(m, "KTPProvider");
   ns["__doc__"] = "Indonesian identity-card (KTP) numbers.";
   Def(
-      ns, "ktp", [random](py::object, py::object gender) { return FakeKtp(random, gender); },
+      ns, "ktp",
+      [random = p.random](py::object, py::object gender) { return FakeKtp(random, gender); },
       "self"_a, "gender"_a = "male", "Returns a 16-digit identity-card number.");
   MakeClass(m, py::make_tuple(p.base), ns);
 }

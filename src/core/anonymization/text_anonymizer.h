@@ -8,8 +8,10 @@
 #ifndef ZP_CORE_ANONYMIZATION_TEXT_ANONYMIZER_H_
 #define ZP_CORE_ANONYMIZATION_TEXT_ANONYMIZER_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/recognizer_result.h"
@@ -29,6 +31,20 @@ class TextAnalysis {
   // anything; the text anonymizer then passes it on and records nothing.
   virtual std::vector<analysis::RecognizerResult> Analyze(
       const analysis::Subject& subject) const = 0;
+};
+
+// An analysis given as a function, for analyzers that live elsewhere.
+class FunctionAnalysis : public TextAnalysis {
+ public:
+  using Function = std::function<std::vector<analysis::RecognizerResult>(const analysis::Subject&)>;
+  explicit FunctionAnalysis(Function analyze) : analyze_(std::move(analyze)) {}
+
+  std::vector<analysis::RecognizerResult> Analyze(const analysis::Subject& subject) const override {
+    return analyze_(subject);
+  }
+
+ private:
+  Function analyze_;
 };
 
 // Anonymizes texts with one operator table into one mapping store. Holds

@@ -158,6 +158,25 @@ TEST(TextAnonymizerTest, RebuildsTheCallersText) {
   EXPECT_EQ(out, std::u32string(1, char32_t{0xD800}) + U" <PERSON_1>");
 }
 
+// An analysis given as a function is asked with the analysed subject and its
+// findings are used.
+TEST(FunctionAnalysisTest, IsAskedWithTheSubject) {
+  const std::u32string text = std::u32string(1, char32_t{0xD800}) + U" Ani";
+  const analysis::Subject subject(text);
+  std::u32string seen;
+  const FunctionAnalysis analysis([&](const analysis::Subject& asked) {
+    seen = std::u32string(asked.text());
+    return std::vector<RecognizerResult>{R("PERSON", 2, 5)};
+  });
+  MappingStore store;
+  const OperatorTable operators;
+  const std::u32string out =
+      TextAnonymizer(operators, store, false)
+          .Anonymize(analysis, subject, text, ConflictResolution::kMergeSimilarOrContained);
+  EXPECT_EQ(out, std::u32string(1, char32_t{0xD800}) + U" <PERSON_1>");
+  EXPECT_EQ(seen, std::u32string(subject.text()));
+}
+
 // A fault in any step records nothing.
 TEST(TextAnonymizerTest, FaultsLeaveTheStoreEmpty) {
   Operator failing;
