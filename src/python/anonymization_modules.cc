@@ -3,11 +3,9 @@
 // of zuvo_privacy.pii_detector.
 #include <pybind11/stl.h>
 
-#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -12,6 +12,7 @@
 
 #include <pybind11/stl.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -285,10 +286,8 @@ py::list EngineMergeWhitespace(PyAnonymizerEngine&, py::object text, py::object 
 // the class's own entries, in the order of kEngineSteps.
 void FinishEngineConstruction(py::handle self, const py::list& steps) {
   bool overrides = false;
-  size_t i = 0;
-  for (const char* name : kEngineSteps) {
-    overrides = overrides || !ResolvesToOwn(self, name, steps[i]);
-    ++i;
+  for (size_t i = 0; i < std::size(kEngineSteps) && !overrides; ++i) {
+    overrides = !ResolvesToOwn(self, kEngineSteps[i], steps[i]);
   }
   self.cast<PyAnonymizerEngine&>().overrides_steps = overrides;
 }
