@@ -246,15 +246,12 @@ py::object ReplaceOutsideUrls(py::object text, py::object pattern, py::object an
   return py::str("").attr("join")(pieces);
 }
 
-// The text anonymizer's module: construction and reset read their names
+// `module` is the text anonymizer's: construction and reset read their names
 // there, so that a name replaced in it is the one used.
-py::module_ TextAnonymizerModule() { return py::module_::import(kTextAnonymizerModule); }
-
-void TextAnonymizerInit(py::object self, py::object text_analyzer, py::object operators,
-                        bool add_default_faker_operators, py::object faker_seed,
-                        py::object anonymizer_engine, py::object deanonymizer_mapping,
-                        py::object skip_format_duplicates) {
-  py::module_ module = TextAnonymizerModule();
+void TextAnonymizerInit(py::object self, py::object module, py::object text_analyzer,
+                        py::object operators, bool add_default_faker_operators,
+                        py::object faker_seed, py::object anonymizer_engine,
+                        py::object deanonymizer_mapping, py::object skip_format_duplicates) {
   self.attr("anonymizer") =
       anonymizer_engine.is_none() ? module.attr("AnonymizerEngine")() : anonymizer_engine;
   const bool skip = an::SkipFormatDuplicates(
@@ -347,12 +344,20 @@ std::string FakeKtp(py::object random, py::object gender) {
 
 // --- the text anonymizer's module -----------------------------------------------
 
+// Inverts the Python dicts themselves: converting to the core and back would
+// cost more than the walk.
 py::dict InvertedMapping(py::object self) {
-  return FromMapping(an::InvertedMapping(ToMapping(self.attr("deanonymizer_mapping"))));
+  py::dict out;
+  for (auto item : py::dict(self.attr("deanonymizer_mapping"))) {
+    py::dict inner;
+    for (auto pair : py::reinterpret_borrow<py::dict>(item.second)) inner[pair.second] = pair.first;
+    out[item.first] = inner;
+  }
+  return out;
 }
 
-void ResetMapping(py::object self) {
-  self.attr("_deanonymizer_mapping") = TextAnonymizerModule().attr("DeanonymizerMapping")(
+void ResetMapping(py::object module, py::object self) {
+  self.attr("_deanonymizer_mapping") = module.attr("DeanonymizerMapping")(
       "skip_format_duplicates"_a = py::bool_(self.attr("skip_format_duplicates")));
 }
 
@@ -397,8 +402,18 @@ void BindTextAnonymizerImports(py::module_& m) {
 }
 
 // Construction, the two mapping views and the two text operations.
-void AddTextAnonymizerOperations(ClassNamespace& ns) {
-  Def(ns, "__init__", &TextAnonymizerInit, "self"_a, "text_analyzer"_a, "operators"_a = py::none(),
+void AddTextAnonymizerOperations(ClassNamespace& ns, py::object module) {
+  Def(
+      ns, "__init__",
+      [module](py::object self, py::object text_analyzer, py::object operators,
+               bool add_default_faker_operators, py::object faker_seed,
+               py::object anonymizer_engine, py::object deanonymizer_mapping,
+               py::object skip_format_duplicates) {
+        TextAnonymizerInit(self, module, text_analyzer, operators, add_default_faker_operators,
+                           faker_seed, anonymizer_engine, deanonymizer_mapping,
+                           skip_format_duplicates);
+      },
+      "self"_a, "text_analyzer"_a, "operators"_a = py::none(),
       "add_default_faker_operators"_a = false, "faker_seed"_a = 42,
       "anonymizer_engine"_a = py::none(), "deanonymizer_mapping"_a = py::none(),
       "skip_format_duplicates"_a = false);
@@ -416,8 +431,8 @@ void AddTextAnonymizerOperations(ClassNamespace& ns) {
 }
 
 // The operator table and the mapping's reset, and the two static helpers.
-void AddTextAnonymizerUpkeep(ClassNamespace& ns) {
-  Def(ns, "reset_deanonymizer_mapping", &ResetMapping);
+void AddTextAnonymizerUpkeep(ClassNamespace& ns, py::object module) {
+  Def(ns, "reset_deanonymizer_mapping", [module](py::object self) { ResetMapping(module, self); });
   Def(ns, "add_operators", &AddOperators, "self"_a, "operators"_a);
   Def(ns, "remove_all_operators", &RemoveAllOperators);
   DefStatic(ns, "_apply_mapping_replacements", &ApplyMappingReplacements, "text"_a,
@@ -500,8 +515,8 @@ void TextAnonymizerBody(py::module_& m) {
   ns["__doc__"] =
       "TextAnonymizer class to anonymize and deanonymize the text.\n\n"
       "One instance may be used from several threads: its mapping is guarded by a lock.";
-  AddTextAnonymizerOperations(ns);
-  AddTextAnonymizerUpkeep(ns);
+  AddTextAnonymizerOperations(ns, m);
+  AddTextAnonymizerUpkeep(ns, m);
   MakeClass(m, py::make_tuple(m.attr("BaseTextAnonymizer")), ns);
 }
 

@@ -1,7 +1,6 @@
 #include "anonymization/anonymizer_rules.h"
 
 #include <stdexcept>
-#include <unordered_map>
 
 namespace zp::anonymization {
 
@@ -21,24 +20,5 @@ OperatorsEdit AddOperatorsEdit(std::optional<size_t> entries) {
 }
 
 bool RemoveAllOperatorsClears(std::optional<size_t> entries) { return entries.value_or(0) > 0; }
-
-Mapping InvertedMapping(const Mapping& mapping) {
-  Mapping out;
-  out.reserve(mapping.size());
-  for (const TypeMapping& tm : mapping) {
-    TypeMapping inverted{tm.entity_type, {}};
-    std::unordered_map<std::u32string, size_t> place;
-    for (const MappingPair& p : tm.pairs) {
-      auto [it, added] = place.try_emplace(p.value, inverted.pairs.size());
-      if (added) {
-        inverted.pairs.push_back({p.value, p.key});
-      } else {
-        inverted.pairs[it->second].value = p.key;
-      }
-    }
-    out.push_back(std::move(inverted));
-  }
-  return out;
-}
 
 }  // namespace zp::anonymization

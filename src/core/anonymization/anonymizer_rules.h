@@ -1,15 +1,12 @@
 // Decisions of the anonymizer's component entry and of the text anonymizer's
 // settings, over plain values: which operation an entry asks for, whether
-// repeated replacements are numbered, how the operator table changes, and the
-// inverted view of a mapping.
+// repeated replacements are numbered and how the operator table changes.
 #ifndef ZP_CORE_ANONYMIZATION_ANONYMIZER_RULES_H_
 #define ZP_CORE_ANONYMIZATION_ANONYMIZER_RULES_H_
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
-
-#include "anonymization/mapping.h"
 
 namespace zp::anonymization {
 
@@ -46,11 +43,6 @@ OperatorsEdit AddOperatorsEdit(std::optional<size_t> entries);
 // Returns whether remove_all_operators empties the table in place: only a
 // table that holds entries is touched.
 bool RemoveAllOperatorsClears(std::optional<size_t> entries);
-
-// Returns the inverted view of `mapping`: per entity type, in order, each
-// value mapped to its key. Of keys with one value, the last is kept, at the
-// place of the first.
-Mapping InvertedMapping(const Mapping& mapping);
 
 }  // namespace zp::anonymization
 

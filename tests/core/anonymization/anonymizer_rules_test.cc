@@ -5,8 +5,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "flat_mapping.h"
-
 namespace zp::anonymization {
 namespace {
 
@@ -72,36 +70,6 @@ TEST(OperatorsEditTest, OnlyATableWithEntriesIsChangedInPlace) {
     SCOPED_TRACE(c.entries.value_or(-1));
     EXPECT_EQ(AddOperatorsEdit(c.entries), c.add);
     EXPECT_EQ(RemoveAllOperatorsClears(c.entries), c.remove_clears);
-  }
-}
-
-using test_support::Flat;
-using test_support::Flatten;
-using test_support::Unflatten;
-
-TEST(InvertedMappingTest, AsADictBuiltPairByPair) {
-  const struct {
-    const char* name;
-    Flat in;
-    Flat expected;
-  } cases[] = {
-      {"empty", {}, {}},
-      {"types and pairs keep their order",
-       {{"PERSON", {{"<PERSON_1>", "Alice"}, {"<PERSON_2>", "Bob"}}}, {"EMPTY", {}}},
-       {{"PERSON", {{"Alice", "<PERSON_1>"}, {"Bob", "<PERSON_2>"}}}, {"EMPTY", {}}}},
-      {"a value held twice keeps its first place and its last key",
-       {{"P", {{"a", "x"}, {"b", "y"}, {"c", "x"}}}},
-       {{"P", {{"x", "c"}, {"y", "b"}}}}},
-      {"values differing in case stay apart",
-       {{"P", {{"a", "Budi"}, {"b", "budi"}}}},
-       {{"P", {{"Budi", "a"}, {"budi", "b"}}}}},
-      {"each type on its own",
-       {{"P", {{"a", "x"}}}, {"Q", {{"b", "x"}}}},
-       {{"P", {{"x", "a"}}}, {"Q", {{"x", "b"}}}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Flatten(InvertedMapping(Unflatten(c.in))), c.expected);
   }
 }
 

@@ -9,18 +9,35 @@
 #include <thread>
 #include <tuple>
 
-#include "flat_mapping.h"
 #include "nlp/lower_case.h"
 #include "text/code_points.h"
 
 namespace zp::anonymization {
 namespace {
 
-using test_support::Flat;
-using test_support::Flatten;
-using test_support::U32;
-using test_support::U8;
-using test_support::Unflatten;
+std::string U8(std::u32string_view s) { return text::ToUtf8(s); }
+std::u32string U32(std::string_view s) { return text::FromUtf8(s); }
+
+// entity type -> [(key, value)] in UTF-8, for comparisons.
+using Flat = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+
+Flat Flatten(const Mapping& m) {
+  Flat out;
+  for (const auto& tm : m) {
+    out.push_back({tm.entity_type, {}});
+    for (const auto& p : tm.pairs) out.back().second.push_back({U8(p.key), U8(p.value)});
+  }
+  return out;
+}
+
+Mapping Unflatten(const Flat& f) {
+  Mapping out;
+  for (const auto& [type, pairs] : f) {
+    out.push_back({type, {}});
+    for (const auto& [k, v] : pairs) out.back().pairs.push_back({U32(k), U32(v)});
+  }
+  return out;
+}
 
 TEST(FormatDuplicatedOperatorTest, Table) {
   const struct {
