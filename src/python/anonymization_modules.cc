@@ -37,7 +37,6 @@ namespace {
 using namespace pybind11::literals;
 namespace an = anonymization;
 
-constexpr const char* kTextAnonymizerModule = "zuvo_privacy.pii_detector.text_anonymizer";
 constexpr const char* kTextMessage =
     "The input kwargs for anonymizer must include a non-empty `text` key of type `str`.";
 
@@ -485,7 +484,7 @@ void PiiDetectorPackageBody(py::module_& m) {
   py::object logging = py::module_::import("logging");
   m.attr("logging") = logging;
   ImportNames(m, "zuvo_privacy.pii_detector.text_analyzer", {"TextAnalyzer"});
-  ImportNames(m, kTextAnonymizerModule, {"TextAnonymizer"});
+  ImportNames(m, "zuvo_privacy.pii_detector.text_anonymizer", {"TextAnonymizer"});
   logging.attr("getLogger")("presidio-analyzer").attr("setLevel")(logging.attr("CRITICAL"));
   logging.attr("getLogger")("presidio-anonymizer").attr("setLevel")(logging.attr("CRITICAL"));
   m.attr("__all__") = py::list(py::make_tuple("TextAnalyzer", "TextAnonymizer"));
