@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "convert.h"
 #include "core_library.h"
 #include "model_support.h"
 #include "models/backends.h"
@@ -67,7 +68,7 @@ bool HasCudaProvider(py::handle providers) {
 py::object ProbeCapabilities(py::module_ m) {
   py::object logger = Logger(m);
   const bool transformers = HasModule(m, "transformers");
-  if (!transformers) logger.attr("error")(Str(models::kTransformersNotInstalled));
+  if (!transformers) logger.attr("error")(ToPyStr(models::kTransformersNotInstalled));
   bool onnx_cpu = HasModule(m, "optimum.onnxruntime");
   const bool openvino = HasModule(m, "optimum.intel.openvino");
   if (!onnx_cpu) logger.attr("info")("optimum-onnxruntime not available");
@@ -115,7 +116,7 @@ py::object DeviceObject(py::handle self, py::module_ m) {
       models::ChooseDevice(is_auto, TextOf(self.attr("backend")), Probes(m));
   switch (d.kind) {
     case models::DeviceChoice::Kind::kText:
-      return Str(d.text);
+      return ToPyStr(d.text);
     case models::DeviceChoice::Kind::kIndex:
       return py::int_(d.index);
     case models::DeviceChoice::Kind::kConfigured:
@@ -159,8 +160,8 @@ void BuildPipeline(py::module_ m, py::handle self, py::handle model, const Pipel
 // after taking its back-end name; the standard one runs on the CPU.
 void FallBackTo(py::handle self, const PipelineArgs& a, models::Creator to) {
   const models::CreatorSteps& steps = models::StepsOf(to);
-  self.attr("backend") = Str(steps.backend);
-  py::object create = self.attr(Str(steps.method));
+  self.attr("backend") = ToPyStr(steps.backend);
+  py::object create = self.attr(ToPyStr(steps.method));
   if (to == models::Creator::kStandard) {
     create(a.path, a.tokenizer, a.aggregation, a.ignore, -1);
   } else {
@@ -192,7 +193,7 @@ void BuildOrFallBack(py::module_ m, py::handle self, const PipelineArgs& a, mode
                      Build&& build) {
   const models::CreatorSteps& steps = models::StepsOf(creator);
   if (const std::optional<py::error_already_set> failed = PythonErrorOf(build)) {
-    Logger(m).attr("warning")(Str(steps.failure), ErrorText(*failed));
+    Logger(m).attr("warning")(ToPyStr(steps.failure), ErrorText(*failed));
     if (const auto later = PythonErrorOf([&] { FallBackTo(self, a, steps.fallback); })) {
       ChainAfter(*later, *failed);
       throw *later;
@@ -205,17 +206,17 @@ void BuildOrFallBack(py::module_ m, py::handle self, const PipelineArgs& a, mode
 std::optional<py::object> ModelClass(py::module_ m, const models::CreatorSteps& steps) {
   py::object model_class;
   const auto missing = ImportErrorOf([&] {
-    model_class =
-        py::module_::import(std::string(steps.model_module).c_str()).attr(Str(steps.model_class));
+    model_class = py::module_::import(std::string(steps.model_module).c_str())
+                      .attr(ToPyStr(steps.model_class));
   });
   if (!missing) return model_class;
-  Logger(m).attr("warning")(Str(steps.unavailable), ErrorText(*missing));
+  Logger(m).attr("warning")(ToPyStr(steps.unavailable), ErrorText(*missing));
   return std::nullopt;
 }
 
 void BuildOrtModel(py::handle self, py::handle model_class, const PipelineArgs& a,
                    const models::CreatorSteps& steps) {
-  py::dict options("provider"_a = Str(steps.provider),
+  py::dict options("provider"_a = ToPyStr(steps.provider),
                    "session_options"_a = self.attr("_create_session_options")());
   if (steps.retries_on_cpu) options["use_io_binding"] = false;
   self.attr("model") = model_class.attr("from_pretrained")(a.path, **options);
@@ -250,7 +251,7 @@ void BuildOpenVinoModel(py::module_ m, py::handle self, py::handle model_class,
 void TryOptimumPipeline(py::module_ m, py::handle self, const PipelineArgs& a,
                         const models::CreatorSteps& steps) {
   py::object logger = Logger(m);
-  logger.attr("info")(Str(steps.creating));
+  logger.attr("info")(ToPyStr(steps.creating));
   const std::optional<py::object> model_class = ModelClass(m, steps);
   if (!model_class) return FallBackTo(self, a, steps.fallback);
   RequireFactory(m, false);
@@ -261,19 +262,19 @@ void TryOptimumPipeline(py::module_ m, py::handle self, const PipelineArgs& a,
       BuildOrtModel(self, *model_class, a, steps);
     }
     BuildPipeline(m, self, self.attr("model"), a, py::int_(-1));
-    logger.attr("info")(Str(steps.created));
+    logger.attr("info")(ToPyStr(steps.created));
   };
   if (steps.provider.empty()) return build();
   const auto failed = PythonErrorOf(build);
   if (!failed) return;
-  logger.attr("info")(Str(steps.build_failed), ErrorText(*failed));
+  logger.attr("info")(ToPyStr(steps.build_failed), ErrorText(*failed));
   if (!steps.retries_on_cpu) throw *failed;
   FallBackTo(self, a, models::Creator::kOnnx);
 }
 
 void TryMpsPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
   py::object logger = Logger(m);
-  logger.attr("info")(Str(models::StepsOf(models::Creator::kMps).creating));
+  logger.attr("info")(ToPyStr(models::StepsOf(models::Creator::kMps).creating));
   RequireFactory(m, true);
   py::object torch = m.attr("torch");
   py::object model = m.attr("AutoModelForTokenClassification")
@@ -281,16 +282,16 @@ void TryMpsPipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
                                                   "device_map"_a = py::none());
   self.attr("model") = model;
   const bool mps = Probes(m).mps_available();
-  py::object device = mps ? py::object(Str(models::kDeviceMps)) : py::object(py::int_(-1));
+  py::object device = mps ? py::object(ToPyStr(models::kDeviceMps)) : py::object(py::int_(-1));
   if (mps) {
-    model = model.attr("to")(Str(models::kDeviceMps));
+    model = model.attr("to")(ToPyStr(models::kDeviceMps));
   } else {
     logger.attr("warning")(
         "MPS backend selected but MPS is unavailable; falling back to CPU device for pipeline");
   }
   model.attr("eval")();
   BuildPipeline(m, self, model, a, device);
-  logger.attr("info")(Str(models::StepsOf(models::Creator::kMps).created));
+  logger.attr("info")(ToPyStr(models::StepsOf(models::Creator::kMps).created));
 }
 
 // Builds the pipeline of `creator` (one of the optimised back-ends), falling
@@ -305,7 +306,7 @@ void CreateOptimized(py::module_ m, py::handle self, const PipelineArgs& a,
 
 void CreateStandardPipeline(py::module_ m, py::handle self, const PipelineArgs& a,
                             py::object device) {
-  Logger(m).attr("info")(Str(models::StepsOf(models::Creator::kStandard).creating));
+  Logger(m).attr("info")(ToPyStr(models::StepsOf(models::Creator::kStandard).creating));
   RequireFactory(m, true);
   py::object model = m.attr("AutoModelForTokenClassification").attr("from_pretrained")(a.path);
   model.attr("eval")();
@@ -327,11 +328,12 @@ void CreatePipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
           "MPS backend requested but MPS is unavailable, falling back to standard CPU pipeline");
       return FallBackTo(self, a, models::Creator::kStandard);
     case models::Creator::kStandard:
-      self.attr(Str(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation, a.ignore,
-                                                      device);
+      self.attr(ToPyStr(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation,
+                                                          a.ignore, device);
       return;
     default:
-      self.attr(Str(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation, a.ignore);
+      self.attr(ToPyStr(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation,
+                                                          a.ignore);
   }
 }
 
@@ -373,7 +375,7 @@ void DetectBackend(py::module_ m, py::object self) {
       models::ChooseBackend(TextOf(preference), CapabilitiesOf(caps), Probes(m));
   py::object logger = Logger(m);
   if (!choice.message.empty()) logger.attr(choice.warning ? "warning" : "info")(choice.message);
-  self.attr("backend") = choice.backend ? py::object(Str(*choice.backend)) : preference;
+  self.attr("backend") = choice.backend ? py::object(ToPyStr(*choice.backend)) : preference;
   logger.attr("info")("Backend preference = %s, used backend = %s", preference,
                       self.attr("backend"));
 }
@@ -382,7 +384,7 @@ void DetectBackend(py::module_ m, py::object self) {
 
 void InitManager(py::object self, py::object config) {
   self.attr("config") = config;
-  self.attr("backend") = Str(models::kBackendTransformers);
+  self.attr("backend") = ToPyStr(models::kBackendTransformers);
   self.attr("pipeline") = py::none();
   self.attr("model") = py::none();
   self.attr("_detect_optimal_backend")();
@@ -437,16 +439,16 @@ void BindCreators(py::module_ m, ClassNamespace& ns) {
         CreatePipeline(m, self, {model_path, tokenizer, aggregation_strategy, ignore_labels});
       },
       "self"_a, "model_path"_a, "tokenizer"_a,
-      "aggregation_strategy"_a = Str(models::kDefaultAggregation), "ignore_labels"_a = py::none(),
-      "Builds the pipeline on the chosen back-end.");
+      "aggregation_strategy"_a = ToPyStr(models::kDefaultAggregation),
+      "ignore_labels"_a = py::none(), "Builds the pipeline on the chosen back-end.");
   Def(
       ns, "_create_session_options", [m](py::object self) { return SessionOptions(m, self); },
       "self"_a);
   for (auto creator : {models::Creator::kCuda, models::Creator::kOnnx, models::Creator::kOpenVino,
                        models::Creator::kMps}) {
-    ns[Str(models::StepsOf(creator).method)] = OptimizedCreator(m, creator);
+    ns[ToPyStr(models::StepsOf(creator).method)] = OptimizedCreator(m, creator);
   }
-  ns[Str(models::StepsOf(models::Creator::kStandard).method)] =
+  ns[ToPyStr(models::StepsOf(models::Creator::kStandard).method)] =
       CreatorMethod<py::object>(m, &CreateStandardPipeline, "device"_a);
 }
 
@@ -468,8 +470,8 @@ void BindManager(py::module_& m) {
 // transformers is optional here: without it the factories are None and
 // creating a pipeline raises the fixed import error.
 void BindNames(py::module_& m) {
-  for (const auto& [name, value] : models::kBackendNames) m.attr(name.data()) = Str(value);
-  m.attr("ERR_TRANSFORMERS_NOT_INSTALLED") = Str(models::kTransformersNotInstalled);
+  for (const auto& [name, value] : models::kBackendNames) m.attr(name.data()) = ToPyStr(value);
+  m.attr("ERR_TRANSFORMERS_NOT_INSTALLED") = ToPyStr(models::kTransformersNotInstalled);
 }
 
 void BindCapabilities(py::module_& m) {

@@ -1,8 +1,13 @@
 #include "model_support.h"
 
 #include <pybind11/gil_safe_call_once.h>
+#include <pybind11/stl.h>
+
+#include <variant>
+#include <vector>
 
 #include "analysis_types.h"
+#include "convert.h"
 #include "core_library.h"
 #include "engine_types.h"
 #include "import_names.h"
@@ -17,7 +22,7 @@ using namespace pybind11::literals;
 // Whether importing the top-level package `name` could succeed, without
 // importing it. A finder that refuses the name counts as not finding it.
 bool LibraryFound(std::string_view name) {
-  py::str key = Str(name);
+  py::str key = ToPyStr(name);
   py::dict modules = py::module_::import("sys").attr("modules");
   if (modules.contains(key)) return !modules[key].is_none();
   py::object find_spec = py::module_::import("importlib.util").attr("find_spec");
@@ -47,8 +52,8 @@ void AddModelRecognizerExports(py::module_& package, py::list& all) {
   if (plan.transformers_available) {
     package.attr("TRANSFORMERS_AVAILABLE") = py::bool_(*plan.transformers_available);
   }
-  for (const auto& model : plan.exports) all.append(Str(model.name));
-  for (auto message : plan.info_messages) package.attr("logger").attr("info")(Str(message));
+  for (const auto& model : plan.exports) all.append(ToPyStr(model.name));
+  for (auto message : plan.info_messages) package.attr("logger").attr("info")(ToPyStr(message));
 
   const std::string package_name = package.attr("__name__").cast<std::string>();
   // The module is looked up on each call rather than captured, so that it
@@ -93,15 +98,17 @@ py::object ModelLoadLock() {
       .get_stored();
 }
 
-py::list OutsideOnly() {
-  py::list labels;
-  labels.append(Str(models::kOutsideLabel));
-  return labels;
+py::list OutsideOnly() { return py::cast(std::vector{models::kOutsideLabel}); }
+
+py::object ToPyValue(const models::SettingData& value) {
+  py::object out = py::cast(value);
+  // A mapping arrives as its pairs, in order.
+  return std::holds_alternative<models::TextPairs>(value) ? py::dict(out) : out;
 }
 
 py::object SettingValue(const models::LoaderSetting& setting, py::handle arguments,
                         py::handle configuration) {
-  py::str key = Str(setting.key);
+  py::str key = ToPyStr(setting.key);
   const bool in_arguments = py::reinterpret_borrow<py::object>(arguments).contains(key);
   const bool in_configuration = setting.configuration == models::ConfigurationUse::kIfPresent &&
                                 py::reinterpret_borrow<py::object>(configuration).contains(key);
@@ -113,19 +120,7 @@ py::object SettingValue(const models::LoaderSetting& setting, py::handle argumen
     case models::SettingSource::kFallback:
       break;
   }
-  switch (setting.fallback) {
-    case models::SettingFallback::kNone:
-      break;
-    case models::SettingFallback::kEmptyMapping:
-      return py::dict();
-    case models::SettingFallback::kOutsideOnly:
-      return OutsideOnly();
-    case models::SettingFallback::kText:
-      return Str(setting.text);
-    case models::SettingFallback::kInteger:
-      return py::int_(setting.integer);
-  }
-  return py::none();
+  return ToPyValue(models::FallbackOf(setting));
 }
 
 bool Truthy(py::handle value) {

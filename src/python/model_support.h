@@ -34,11 +34,12 @@ void AddEngineNames(py::module_& m);
 // fp16, quantization, onnx_optimization, mps_acceleration.
 py::dict OptimizationDict(const models::OptimizationFlags& flags);
 
-// Returns a Python str of UTF-8 `s`.
-inline py::str Str(std::string_view s) { return py::str(s.data(), s.size()); }
-
 // Returns a new list of the one label ignored by default, ["O"].
 py::list OutsideOnly();
+
+// Returns a new Python object of `value`: None, bool, int, float, str, a list
+// of str or a dict.
+py::object ToPyValue(const models::SettingData& value);
 
 // Returns the value of `setting` from `arguments`, else from `configuration`,
 // else its fall-back, as models::SourceOf decides.

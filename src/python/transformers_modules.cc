@@ -45,40 +45,16 @@ constexpr const char* kLockedMarker = "_zuvo_privacy_locked";
 
 py::object Config() { return py::module_::import(kConfigModule).attr("VANDU_BERT_CONFIGURATION"); }
 
-py::object ConfigValue(const models::ConfigEntry& e) {
-  using Kind = models::ConfigEntry::Kind;
-  switch (e.kind) {
-    case Kind::kTexts: {
-      py::list out;
-      for (auto text : e.texts) out.append(Str(text));
-      return out;
-    }
-    case Kind::kMapping: {
-      py::dict out;
-      for (size_t i = 0; i + 1 < e.texts.size(); i += 2) out[Str(e.texts[i])] = Str(e.texts[i + 1]);
-      return out;
-    }
-    case Kind::kText:
-      return Str(e.text);
-    case Kind::kInteger:
-      return py::int_(e.integer);
-    case Kind::kReal:
-      return py::float_(e.real);
-    case Kind::kFlag:
-      break;
-  }
-  return py::bool_(e.flag);
-}
-
 }  // namespace
 
 void RecognizerConfigBody(py::module_& m) {
   m.doc() = "Default settings of the token-classification recognizer.";
   py::dict c;
-  for (const auto& e : models::RecognizerConfiguration()) c[Str(e.key)] = ConfigValue(e);
+  for (const auto& e : models::RecognizerConfiguration())
+    c[ToPyStr(e.key)] = ToPyValue(models::ValueOf(e));
   // The back-end settings' defaults are their fall-backs.
   for (const auto& s : models::kBackendSettings)
-    c[Str(s.key)] = SettingValue(s, py::dict(), py::dict());
+    c[ToPyStr(s.key)] = SettingValue(s, py::dict(), py::dict());
   m.attr("VANDU_BERT_CONFIGURATION") = c;
 }
 
@@ -223,7 +199,7 @@ std::vector<models::Prediction> ToPredictions(py::handle records) {
 
 py::dict FromPrediction(const models::Prediction& p) {
   py::dict d;
-  d["entity_group"] = Str(p.entity_group);
+  d["entity_group"] = ToPyStr(p.entity_group);
   d["word"] = ToPyStr(p.word);
   d["start"] = p.start;
   d["end"] = p.end;
@@ -325,7 +301,8 @@ void MakeChunker(py::module_ m, py::object self) {
   const models::ChunkLimitPlan plan =
       models::PlanChunkLimit(configured, is_set, ModelLimit(tokenizer, model), special_tokens);
   if (plan.size) {
-    m.attr("logger").attr("info")(Str(models::ChunkLimitMessage(plan)), chunk_length, *plan.size);
+    m.attr("logger").attr("info")(ToPyStr(models::ChunkLimitMessage(plan)), chunk_length,
+                                  *plan.size);
     max_tokens = py::int_(*plan.size);
     tokenizer.attr("model_max_length") = max_tokens;
   }
@@ -339,7 +316,8 @@ void MakeChunker(py::module_ m, py::object self) {
 // not share one.
 py::str PipelineShape(py::handle self) {
   py::list shape;
-  for (auto attribute : models::kPipelineShapeAttributes) shape.append(self.attr(Str(attribute)));
+  for (auto attribute : models::kPipelineShapeAttributes)
+    shape.append(self.attr(ToPyStr(attribute)));
   py::object manager = self.attr("optimum_manager");
   shape.append(manager.is_none() ? py::object(py::none()) : py::object(manager.attr("config")));
   return py::repr(py::tuple(shape));
@@ -350,11 +328,11 @@ void UseCachedPipeline(py::module_ m, py::object self, py::dict entry, const py:
   py::object logger = m.attr("logger");
   logger.attr("info")(py::str("Loading cached model components for ") + path_text);
   for (const auto& c : models::kCachedComponents) {
-    py::str key = Str(c.entry_key);
+    py::str key = ToPyStr(c.entry_key);
     if (c.missing == models::WhenUncached::kNewLock && entry.attr("get")(key).is_none()) {
       entry[key] = NewRLock();
     }
-    self.attr(Str(c.attribute)) =
+    self.attr(ToPyStr(c.attribute)) =
         c.missing == models::WhenUncached::kNone ? entry.attr("get")(key) : entry[key];
   }
   self.attr("_ensure_tokenizer_thread_safe")();
@@ -405,14 +383,14 @@ void CreatePipeline(py::module_ m, py::object self, py::object path) {
 py::dict CacheEntry(py::object self) {
   py::dict entry;
   for (const auto& c : models::kCachedComponents)
-    entry[Str(c.entry_key)] = self.attr(Str(c.attribute));
+    entry[ToPyStr(c.entry_key)] = self.attr(ToPyStr(c.attribute));
   return entry;
 }
 
 // The cache key of `self`'s model path and pipeline settings.
 py::object CacheKey(py::handle self) {
   return py::type::of(self).attr("_generate_cache_key")(self.attr("model_path")) +
-         Str(models::kCacheKeySeparator) + PipelineShape(self);
+         ToPyStr(models::kCacheKeySeparator) + PipelineShape(self);
 }
 
 void LoadPipeline(py::module_ m, py::object self) {
@@ -441,36 +419,25 @@ void LoadPipeline(py::module_ m, py::object self) {
   self.attr("is_loaded") = true;
 }
 
-// The ID score factor: an explicit reduction, else the configuration's
-// multiplier, else the default.
-py::object IdScoreReduction(py::dict kwargs) {
-  const std::string reduction_key(models::kIdScoreReductionKey);
-  const std::string multiplier_key(models::kIdScoreMultiplierKey);
-  switch (
-      models::IdScoreSourceFor(kwargs.contains(reduction_key), kwargs.contains(multiplier_key))) {
-    case models::IdScoreSource::kReduction:
-      return kwargs[Str(reduction_key)];
-    case models::IdScoreSource::kMultiplier:
-      return kwargs[Str(multiplier_key)];
-    case models::IdScoreSource::kDefault:
-      break;
-  }
-  return py::float_(models::kDefaultIdScoreReduction);
-}
-
 void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
   py::object config = Config();
   for (const auto& s : models::kRecognizerSettings) {
-    self.attr(Str(s.attribute)) = SettingValue(s, kwargs, config);
+    self.attr(ToPyStr(s.attribute)) = SettingValue(s, kwargs, config);
   }
   const int not_positive =
       PyObject_RichCompareBool(self.attr("chunk_batch_size").ptr(), py::int_(0).ptr(), Py_LE);
   if (not_positive < 0) throw py::error_already_set();
   if (not_positive == 1) throw py::value_error(std::string(models::kBatchSizeNotPositive));
-  self.attr("id_score_reduction") = IdScoreReduction(kwargs);
+  // The ID score factor: an explicit reduction, else the configuration's
+  // multiplier, else the default.
+  const std::optional<std::string_view> id_score_key =
+      models::IdScoreKey(kwargs.contains(models::kIdScoreReductionKey),
+                         kwargs.contains(models::kIdScoreMultiplierKey));
+  self.attr("id_score_reduction") =
+      id_score_key ? kwargs[ToPyStr(*id_score_key)] : py::float_(models::kDefaultIdScoreReduction);
   py::dict settings;
   for (const auto& s : models::kBackendSettings)
-    settings[Str(s.key)] = SettingValue(s, kwargs, config);
+    settings[ToPyStr(s.key)] = SettingValue(s, kwargs, config);
   if (!Truthy(self.attr("pipeline")) && !Truthy(self.attr("model_path"))) {
     self.attr("model_path") = config["DEFAULT_MODEL_PATH"];
     m.attr("logger").attr("warning")(
@@ -582,14 +549,14 @@ py::object EntityOf(py::module_ m, const models::LabelDecision& d, py::handle la
       logger.attr("info")("Found unrecognized label %s, returning entity as is", label);
       break;
     case models::LabelNote::kUnsupported:
-      logger.attr("info")(py::str("Found entity ") + Str(*d.entity_type) +
+      logger.attr("info")(py::str("Found entity ") + ToPyStr(*d.entity_type) +
                           py::str(" which is not supported by Presidio"));
       break;
     case models::LabelNote::kNone:
       break;
   }
   if (!d.entity_type) return py::none();
-  return Str(*d.entity_type);
+  return ToPyStr(*d.entity_type);
 }
 
 std::string LabelText(py::handle label) { return py::str(label).cast<std::string>(); }
@@ -635,7 +602,7 @@ py::list Analyze(py::module_ m, py::object self, py::object text, py::object ent
   const std::optional<std::string> id_entity = TextOf(self.attr("id_entity_name"));
   py::object reduction = self.attr("id_score_reduction");
   py::object template_text = self.attr("default_explanation");
-  if (template_text.is_none()) template_text = Str(kPlainExplanation);
+  if (template_text.is_none()) template_text = ToPyStr(kPlainExplanation);
   py::list results;
   for (auto record : records) {
     py::object label = record["entity_group"];
@@ -691,7 +658,7 @@ void EnsureTokenizerThreadSafe(py::object self) {
   }
   py::object wrap = self.attr("_wrap_method_with_lock");
   for (auto name : models::kLockedTokenizerOperations) {
-    wrap(tokenizer, Str(name), self.attr("_tokenizer_lock"));
+    wrap(tokenizer, ToPyStr(name), self.attr("_tokenizer_lock"));
   }
 }
 
@@ -754,7 +721,7 @@ void BindLoading(py::module_ m, ClassNamespace& ns) {
       ns, "_load_pipeline", [m](py::object self) { LoadPipeline(m, self); }, "self"_a);
   DefStatic(
       ns, "_generate_cache_key",
-      [](py::object model_path) { return Str(models::kCacheKeyPrefix) + py::str(model_path); },
+      [](py::object model_path) { return ToPyStr(models::kCacheKeyPrefix) + py::str(model_path); },
       "model_path"_a);
   Def(
       ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); },

@@ -41,6 +41,46 @@ std::span<const ConfigEntry> RecognizerConfiguration() {
   return kEntries;
 }
 
+SettingData ValueOf(const ConfigEntry& entry) {
+  using Kind = ConfigEntry::Kind;
+  switch (entry.kind) {
+    case Kind::kTexts:
+      return std::vector<std::string_view>(entry.texts.begin(), entry.texts.end());
+    case Kind::kMapping: {
+      TextPairs pairs;
+      for (size_t i = 0; i + 1 < entry.texts.size(); i += 2) {
+        pairs.emplace_back(entry.texts[i], entry.texts[i + 1]);
+      }
+      return pairs;
+    }
+    case Kind::kText:
+      return entry.text;
+    case Kind::kInteger:
+      return entry.integer;
+    case Kind::kReal:
+      return entry.real;
+    case Kind::kFlag:
+      break;
+  }
+  return entry.flag;
+}
+
+SettingData FallbackOf(const LoaderSetting& setting) {
+  switch (setting.fallback) {
+    case SettingFallback::kNone:
+      break;
+    case SettingFallback::kEmptyMapping:
+      return TextPairs{};
+    case SettingFallback::kOutsideOnly:
+      return std::vector<std::string_view>{kOutsideLabel};
+    case SettingFallback::kText:
+      return setting.text;
+    case SettingFallback::kInteger:
+      return setting.integer;
+  }
+  return std::monostate{};
+}
+
 SettingSource SourceOf(const LoaderSetting& setting, bool in_arguments, bool in_configuration) {
   if (in_arguments) return SettingSource::kArgument;
   switch (setting.configuration) {
@@ -55,9 +95,10 @@ SettingSource SourceOf(const LoaderSetting& setting, bool in_arguments, bool in_
   return SettingSource::kFallback;
 }
 
-IdScoreSource IdScoreSourceFor(bool has_reduction, bool has_multiplier) {
-  if (has_reduction) return IdScoreSource::kReduction;
-  return has_multiplier ? IdScoreSource::kMultiplier : IdScoreSource::kDefault;
+std::optional<std::string_view> IdScoreKey(bool has_reduction, bool has_multiplier) {
+  if (has_reduction) return kIdScoreReductionKey;
+  if (has_multiplier) return kIdScoreMultiplierKey;
+  return std::nullopt;
 }
 
 std::optional<int64_t> ModelInputLimit(std::optional<int64_t> position_count,

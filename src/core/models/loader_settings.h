@@ -9,6 +9,9 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace zp::models {
 
@@ -36,6 +39,17 @@ struct ConfigEntry {
 
 // Returns the recognizer's default configuration, in its order.
 std::span<const ConfigEntry> RecognizerConfiguration();
+
+// A mapping's entries in their order.
+using TextPairs = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// A setting's value as plain data: nothing (None), a flag, an integer, a real,
+// a text, a list of texts or a mapping.
+using SettingData = std::variant<std::monostate, bool, int64_t, double, std::string_view,
+                                 std::vector<std::string_view>, TextPairs>;
+
+// Returns the value of the configuration entry `entry`.
+SettingData ValueOf(const ConfigEntry& entry);
 
 // What a loader setting takes when the loader's arguments do not hold it.
 enum class SettingFallback {
@@ -93,6 +107,10 @@ inline constexpr std::array<LoaderSetting, 7> kBackendSettings = {{
     {"OPENVINO_INFERENCE_NUM_THREADS", "", ConfigurationUse::kIfPresent, SettingFallback::kInteger},
 }};
 
+// Returns the value `setting` takes when neither the arguments nor the
+// configuration give one.
+SettingData FallbackOf(const LoaderSetting& setting);
+
 // Returns the back-end setting named `key`. Throws std::out_of_range for a
 // key that is none of kBackendSettings.
 const LoaderSetting& BackendSetting(std::string_view key);
@@ -111,11 +129,11 @@ inline constexpr std::string_view kIdScoreReductionKey = "ID_SCORE_REDUCTION";
 inline constexpr std::string_view kIdScoreMultiplierKey = "ID_SCORE_MULTIPLIER";
 inline constexpr double kDefaultIdScoreReduction = 0.5;
 
-enum class IdScoreSource { kReduction, kMultiplier, kDefault };
-
-// An explicit reduction wins; the configuration's multiplier comes next, so
-// that passing the configuration whole applies its value.
-IdScoreSource IdScoreSourceFor(bool has_reduction, bool has_multiplier);
+// Returns the key of the loader's arguments that gives the ID score factor,
+// or nothing for kDefaultIdScoreReduction. An explicit reduction wins; the
+// configuration's multiplier comes next, so that passing the configuration
+// whole applies its value.
+std::optional<std::string_view> IdScoreKey(bool has_reduction, bool has_multiplier);
 
 // Returns the most tokens the model takes in one call, from its position count
 // and the limit its tokenizer declares; a value that is missing, not positive

@@ -11,11 +11,59 @@
 namespace zp::models {
 namespace {
 
-TEST(IdScoreSourceFor, ExplicitReductionWins) {
-  EXPECT_EQ(IdScoreSourceFor(true, true), IdScoreSource::kReduction);
-  EXPECT_EQ(IdScoreSourceFor(true, false), IdScoreSource::kReduction);
-  EXPECT_EQ(IdScoreSourceFor(false, true), IdScoreSource::kMultiplier);
-  EXPECT_EQ(IdScoreSourceFor(false, false), IdScoreSource::kDefault);
+TEST(IdScoreKey, ExplicitReductionWins) {
+  EXPECT_EQ(IdScoreKey(true, true), kIdScoreReductionKey);
+  EXPECT_EQ(IdScoreKey(true, false), kIdScoreReductionKey);
+  EXPECT_EQ(IdScoreKey(false, true), kIdScoreMultiplierKey);
+  EXPECT_EQ(IdScoreKey(false, false), std::nullopt);
+}
+
+TEST(FallbackOf, EachKindGivesItsValue) {
+  const struct {
+    const char* name;
+    LoaderSetting setting;
+    SettingData want;
+  } cases[] = {
+      {"none", {"K", "k"}, std::monostate{}},
+      {"empty mapping",
+       {"K", "k", ConfigurationUse::kNever, SettingFallback::kEmptyMapping},
+       TextPairs{}},
+      {"outside label only",
+       {"K", "k", ConfigurationUse::kNever, SettingFallback::kOutsideOnly},
+       std::vector<std::string_view>{"O"}},
+      {"text",
+       {"K", "k", ConfigurationUse::kNever, SettingFallback::kText, "auto"},
+       std::string_view("auto")},
+      {"integer",
+       {"K", "k", ConfigurationUse::kNever, SettingFallback::kInteger, {}, 7},
+       int64_t{7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FallbackOf(c.setting), c.want);
+  }
+}
+
+TEST(ValueOf, EachKindGivesItsValueAndMappingsKeepTheirOrder) {
+  using Kind = ConfigEntry::Kind;
+  static constexpr std::string_view kTexts[] = {"b", "a"};
+  static constexpr std::string_view kPairs[] = {"z", "1", "a", "2"};
+  const struct {
+    const char* name;
+    ConfigEntry entry;
+    SettingData want;
+  } cases[] = {
+      {"texts", {"K", Kind::kTexts, kTexts}, std::vector<std::string_view>{"b", "a"}},
+      {"mapping", {"K", Kind::kMapping, kPairs}, TextPairs{{"z", "1"}, {"a", "2"}}},
+      {"text", {"K", Kind::kText, {}, "t"}, std::string_view("t")},
+      {"integer", {"K", Kind::kInteger, {}, {}, 8}, int64_t{8}},
+      {"real", {"K", Kind::kReal, {}, {}, 0, 0.4}, 0.4},
+      {"flag", {"K", Kind::kFlag, {}, {}, 0, 0.0, true}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ValueOf(c.entry), c.want);
+  }
 }
 
 TEST(ModelInputLimit, Table) {
