@@ -2,7 +2,6 @@
 // components that set entities run, with the ones they listen to; the tagger,
 // parser and lemmatizer are never called, since tokens, lemmas and keywords
 // come from the core's own pipeline.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +11,6 @@
 
 namespace zp::python {
 namespace {
-
-// The factories of components that set a document's entities.
-bool SetsEntities(const std::string& factory) {
-  return factory == "ner" || factory == "entity_ruler";
-}
 
 class PySpacyEntityModel : public nlp::EntityModel {
  public:
@@ -56,27 +50,20 @@ class PySpacyEntityModel : public nlp::EntityModel {
 
 std::shared_ptr<const nlp::EntityModel> SpacyEntityModel(py::object language) {
   if (!py::hasattr(language, "pipeline") || !py::hasattr(language, "make_doc")) return nullptr;
-  std::vector<std::string> wanted;
-  for (auto entry : language.attr("pipeline")) {
-    const std::string name = py::str(entry[py::int_(0)]);
-    py::object meta = language.attr("get_pipe_meta")(name);
-    if (SetsEntities(py::str(meta.attr("factory")))) wanted.push_back(name);
-  }
-  if (wanted.empty()) return nullptr;
-  py::list components;
-  for (auto entry : language.attr("pipeline")) {
-    const std::string name = py::str(entry[py::int_(0)]);
+  const py::list pipeline(language.attr("pipeline"));
+  std::vector<nlp::PipelineComponent> described;
+  for (auto entry : pipeline) {
+    nlp::PipelineComponent& c = described.emplace_back();
+    c.name = py::str(entry[py::int_(0)]);
+    c.factory = py::str(language.attr("get_pipe_meta")(c.name).attr("factory"));
     py::object component = entry[py::int_(1)];
-    bool needed = std::find(wanted.begin(), wanted.end(), name) != wanted.end();
-    // A shared embedding layer runs when an entity component listens to it.
-    if (!needed && py::hasattr(component, "listening_components")) {
-      for (auto listener : component.attr("listening_components")) {
-        needed = needed || std::find(wanted.begin(), wanted.end(),
-                                     std::string(py::str(listener))) != wanted.end();
-      }
-    }
-    if (needed) components.append(component);
+    if (!py::hasattr(component, "listening_components")) continue;
+    for (auto listener : component.attr("listening_components"))
+      c.listeners.push_back(py::str(listener));
   }
+  py::list components;
+  for (size_t i : nlp::EntityComponents(described)) components.append(pipeline[i][py::int_(1)]);
+  if (components.empty()) return nullptr;
   return std::make_shared<PySpacyEntityModel>(std::move(language), std::move(components));
 }
 

@@ -7,6 +7,8 @@
 // importlib, logging, threading), so the GIL is held throughout; the calls
 // that block (child processes, pauses, the install lock) release it
 // themselves.
+#include <pybind11/stl.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,31 +61,13 @@ std::string CheckedVersion(py::handle value) {
 
 // --- Commands ---
 
-// The values a command of the core names.
-struct CommandValues {
-  py::object uv = py::none();
-  py::object url = py::none();
-};
-
-py::list Command(const std::vector<models::CommandArg>& args, const CommandValues& values) {
-  py::list out;
-  for (const models::CommandArg& arg : args) {
-    switch (arg.kind) {
-      case models::CommandArg::kWord:
-        out.append(ToPyStr(arg.word));
-        break;
-      case models::CommandArg::kUv:
-        out.append(values.uv);
-        break;
-      case models::CommandArg::kPython:
-        out.append(Import("sys").attr("executable"));
-        break;
-      case models::CommandArg::kModelUrl:
-        out.append(values.url);
-        break;
-    }
-  }
-  return out;
+// The words of `command`, with the uv that was found (when it is needed), this
+// interpreter and the package's address `url`.
+py::list Command(const std::vector<models::CommandArg>& command, const py::object& uv,
+                 std::string_view url = {}) {
+  const std::string uv_path = uv.is_none() ? std::string() : Utf8(uv);
+  const std::string python = Utf8(Import("sys").attr("executable"));
+  return py::cast(models::SpellCommand(command, {uv_path, python, url}));
 }
 
 bool ExitedWithZero(const py::object& completed_process) {
@@ -96,9 +80,9 @@ bool ExitedWithZero(const py::object& completed_process) {
 bool UvProbeSucceeds(const py::object& uv) {
   py::object subprocess = Import("subprocess");
   try {
-    return ExitedWithZero(subprocess.attr("run")(
-        Command(models::ProbeCommand(), CommandValues{uv, py::none()}), "capture_output"_a = true,
-        "timeout"_a = models::kProbeTimeoutSeconds, "check"_a = false));
+    return ExitedWithZero(
+        subprocess.attr("run")(Command(models::ProbeCommand(), uv), "capture_output"_a = true,
+                               "timeout"_a = models::kProbeTimeoutSeconds, "check"_a = false));
   } catch (py::error_already_set& e) {
     if (e.matches(subprocess.attr("TimeoutExpired")) || e.matches(PyExc_FileNotFoundError)) {
       return false;
@@ -116,15 +100,9 @@ std::optional<py::object> UvEnvironmentExecutable() {
   signs.uv_virtual_env = py::bool_(Import("os").attr("environ").attr("get")("UV_VIRTUAL_ENV"));
   const std::string prefix = Utf8(py::str(Import("sys").attr("prefix")));
   signs.prefix = prefix;
-  switch (models::JudgeUv(signs)) {
-    case models::UvVerdict::kYes:
-      return uv;
-    case models::UvVerdict::kProbe:
-      if (UvProbeSucceeds(uv)) return uv;
-      return std::nullopt;
-    case models::UvVerdict::kNo:
-      break;
-  }
+  const models::UvVerdict verdict = models::JudgeUv(signs);
+  if (verdict == models::UvVerdict::kYes) return uv;
+  if (verdict == models::UvVerdict::kProbe && UvProbeSucceeds(uv)) return uv;
   return std::nullopt;
 }
 
@@ -132,9 +110,8 @@ void InstallModel(const std::string& name, const std::string& version) {
   const std::optional<py::object> uv = UvEnvironmentExecutable();
   const Installer installer = uv ? Installer::kUv : Installer::kPip;
   Log("info", models::InstallingMessage(installer, name, version));
-  py::list command =
-      Command(models::InstallCommand(installer),
-              CommandValues{uv.value_or(py::none()), ToPyStr(models::ModelUrl(name, version))});
+  py::list command = Command(models::InstallCommand(installer), uv.value_or(py::none()),
+                             models::ModelUrl(name, version));
   py::object subprocess = Import("subprocess");
   py::object result;
   try {

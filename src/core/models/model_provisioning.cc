@@ -117,6 +117,28 @@ std::vector<CommandArg> InstallCommand(Installer installer) {
           {CommandArg::kModelUrl, {}}};
 }
 
+std::vector<std::string> SpellCommand(const std::vector<CommandArg>& command,
+                                      const CommandValues& values) {
+  std::vector<std::string> out;
+  for (const CommandArg& arg : command) {
+    switch (arg.kind) {
+      case CommandArg::kWord:
+        out.emplace_back(arg.word);
+        break;
+      case CommandArg::kUv:
+        out.emplace_back(values.uv);
+        break;
+      case CommandArg::kPython:
+        out.emplace_back(values.python);
+        break;
+      case CommandArg::kModelUrl:
+        out.emplace_back(values.model_url);
+        break;
+    }
+  }
+  return out;
+}
+
 bool IsCurable(LoadStep step, const LoadErrorClasses& error) {
   if (error.import_error || error.attribute_error) return true;
   return step == LoadStep::kByName && error.os_error;

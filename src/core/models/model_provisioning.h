@@ -73,6 +73,18 @@ std::vector<CommandArg> ProbeCommand();
 // was found.
 std::vector<CommandArg> InstallCommand(Installer installer);
 
+// What the placeholders of a command stand for: the uv that was found, the
+// running interpreter and the address of the model's package.
+struct CommandValues {
+  std::string_view uv;
+  std::string_view python;
+  std::string_view model_url;
+};
+
+// Returns the words of `command`, each placeholder replaced by its value.
+std::vector<std::string> SpellCommand(const std::vector<CommandArg>& command,
+                                      const CommandValues& values);
+
 // --- Loading with retries ---
 
 // The steps of one load attempt, in order.

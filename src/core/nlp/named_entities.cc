@@ -56,4 +56,23 @@ std::vector<NamedEntity> FindEntitiesInChunks(const EntityModel& model, std::u32
   return out;
 }
 
+std::vector<size_t> EntityComponents(const std::vector<PipelineComponent>& components) {
+  std::vector<std::string_view> wanted;
+  for (const PipelineComponent& c : components) {
+    if (c.factory == "ner" || c.factory == "entity_ruler") wanted.push_back(c.name);
+  }
+  std::vector<size_t> out;
+  if (wanted.empty()) return out;
+  auto is_wanted = [&](std::string_view name) {
+    return std::find(wanted.begin(), wanted.end(), name) != wanted.end();
+  };
+  for (size_t i = 0; i < components.size(); ++i) {
+    if (is_wanted(components[i].name) ||
+        std::any_of(components[i].listeners.begin(), components[i].listeners.end(), is_wanted)) {
+      out.push_back(i);
+    }
+  }
+  return out;
+}
+
 }  // namespace zp::nlp

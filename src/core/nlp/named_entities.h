@@ -41,6 +41,21 @@ class EntityModel {
   virtual std::vector<NamedEntity> FindEntities(std::u32string_view text) const = 0;
 };
 
+// One component of a language pipeline as the entity model sees it: its name,
+// the factory that made it and the names of the components that listen to it
+// (a shared embedding layer has some).
+struct PipelineComponent {
+  std::string name;
+  std::string factory;
+  std::vector<std::string> listeners;
+};
+
+// Returns the positions in `components`, in order, of those that run for a
+// document's entities: the ones that set entities (factories "ner" and
+// "entity_ruler") and the ones such a component listens to. None when no
+// component sets entities: the pipeline gives none.
+std::vector<size_t> EntityComponents(const std::vector<PipelineComponent>& components);
+
 // The longest piece of text handed to an entity model at once: models need
 // memory in proportion to what they read in one call.
 inline constexpr size_t kEntityChunkSize = 20000;

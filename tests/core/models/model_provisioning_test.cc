@@ -70,24 +70,7 @@ TEST(JudgeUvTest, Table) {
 }
 
 std::vector<std::string> Spelled(const std::vector<CommandArg>& command) {
-  std::vector<std::string> out;
-  for (const CommandArg& arg : command) {
-    switch (arg.kind) {
-      case CommandArg::kWord:
-        out.emplace_back(arg.word);
-        break;
-      case CommandArg::kUv:
-        out.emplace_back("<uv>");
-        break;
-      case CommandArg::kPython:
-        out.emplace_back("<python>");
-        break;
-      case CommandArg::kModelUrl:
-        out.emplace_back("<url>");
-        break;
-    }
-  }
-  return out;
+  return SpellCommand(command, {"<uv>", "<python>", "<url>"});
 }
 
 TEST(InstallCommandTest, EachInstallerInstallsIntoTheRunningInterpreter) {

@@ -83,6 +83,34 @@ TEST(AsksForNamedEntitiesTest, ByRequestedTypes) {
   EXPECT_FALSE(AsksForNamedEntities(std::vector<std::string>{"ID_KTP", "EMAIL_ADDRESS"}));
 }
 
+TEST(EntityComponentsTest, EntitySettersAndWhatTheyListenTo) {
+  const struct {
+    const char* name;
+    std::vector<PipelineComponent> components;
+    std::vector<size_t> want;
+  } cases[] = {
+      {"the small English pipeline: tok2vec and ner",
+       {{"tok2vec", "tok2vec", {"tagger", "parser", "ner"}},
+        {"tagger", "tagger", {}},
+        {"parser", "parser", {}},
+        {"attribute_ruler", "attribute_ruler", {}},
+        {"lemmatizer", "lemmatizer", {}},
+        {"ner", "ner", {}}},
+       {0, 5}},
+      {"an entity ruler alone", {{"rules", "entity_ruler", {}}, {"tagger", "tagger", {}}}, {0}},
+      {"an embedding layer nobody who sets entities listens to",
+       {{"tok2vec", "tok2vec", {"tagger"}}, {"tagger", "tagger", {}}, {"ner", "ner", {}}},
+       {2}},
+      {"no entity setter: nothing runs", {{"tok2vec", "tok2vec", {"tagger"}}}, {}},
+      {"named by name, not factory", {{"ner", "tagger", {}}, {"mine", "ner", {}}}, {1}},
+      {"an empty pipeline", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EntityComponents(c.components), c.want);
+  }
+}
+
 TEST(PipelineNlpEngineTest, EntitiesComeOnlyWhenAskedAndOnlyWhereAModelIs) {
   auto model = std::make_shared<XModel>();
   const analysis::PipelineNlpEngine engine({{"en", std::string(nlp::kDefaultModelName), model},
