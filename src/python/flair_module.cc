@@ -20,6 +20,7 @@
 #include "models/flair_selection.h"
 #include "models/flair_settings.h"
 #include "models/model_text.h"
+#include "models/predictions.h"
 #include "modules.h"
 #include "python_lock.h"
 #include "routines.h"
@@ -102,7 +103,7 @@ bool CheckLabel(py::handle entity, py::handle label, py::handle check_label_grou
 }
 
 py::object RoundedScore(py::handle score) {
-  if (PyFloat_Check(score.ptr())) return py::float_(flair::RoundScore(score.cast<double>()));
+  if (PyFloat_Check(score.ptr())) return py::float_(models::RoundScore(score.cast<double>()));
   return py::module_::import("builtins").attr("round")(score, 2);
 }
 

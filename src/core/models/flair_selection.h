@@ -1,6 +1,6 @@
 // What the Flair recognizer decides about the tagger's spans on its own:
-// which requested entity types it looks for, in which order, and the score it
-// reports for a span.
+// which requested entity types it looks for, and in which order. The score it
+// reports is rounded as every model's is (models/predictions.h).
 #ifndef ZP_CORE_MODELS_FLAIR_SELECTION_H_
 #define ZP_CORE_MODELS_FLAIR_SELECTION_H_
 
@@ -16,11 +16,6 @@ namespace zp::models::flair {
 // grouped by request and a type asked for twice is reported twice.
 std::vector<size_t> EntitiesToLookFor(const std::optional<std::vector<std::string>>& requested,
                                       const std::vector<std::string>& supported);
-
-// Returns `score` rounded to two decimals as Python's round(score, 2) does:
-// to the nearest value of the exact binary number, an exact half to even.
-// Infinities and NaN come back unchanged.
-double RoundScore(double score);
 
 }  // namespace zp::models::flair
 

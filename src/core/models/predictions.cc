@@ -1,8 +1,8 @@
 #include "models/predictions.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -110,10 +110,15 @@ std::vector<Prediction> MergeChunkPredictions(
 }
 
 double RoundScore(double score) {
-  // printf rounds the exact binary value, an exact half to even: Python's round.
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", score);
-  return std::strtod(buffer, nullptr);
+  if (!std::isfinite(score)) return score;
+  // Fixed notation with two decimals is rounded exactly; reading it back gives
+  // the nearest double, as Python does. 400 places hold the largest double.
+  char buffer[400];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, score, std::chars_format::fixed, 2);
+  double rounded = score;
+  std::from_chars(buffer, written.ptr, rounded);
+  return rounded;
 }
 
 BatchAnswer ReadBatchAnswer(size_t answer_size, bool first_is_record, size_t text_count) {

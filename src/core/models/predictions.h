@@ -81,7 +81,8 @@ BatchAnswer ReadBatchAnswer(size_t answer_size, bool first_is_record, size_t tex
 void CheckBatchCount(size_t batch_count, size_t text_count);
 
 // Rounds `score` to two decimals as Python's round(score, 2) does: on the
-// exact binary value, an exact half to the even neighbour.
+// exact binary value, an exact half to the even neighbour. Infinities and NaN
+// come back unchanged.
 double RoundScore(double score);
 
 }  // namespace zp::models

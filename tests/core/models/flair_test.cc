@@ -8,6 +8,7 @@
 
 #include "models/flair_selection.h"
 #include "models/flair_settings.h"
+#include "models/predictions.h"
 
 namespace zp::models::flair {
 namespace {
