@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,6 @@ py::object MemberSet(std::span<const std::string_view> members) {
   return out;
 }
 
-py::object StrSet(std::span<const std::string_view> values) {
-  py::set out;
-  for (auto value : values) out.add(ToPyStr(value));
-  return out;
-}
-
 // Binds Sentence, Span and SequenceTagger, or raises the fixed import error
 // from the one that stopped them (`raise ... from`, which callers see).
 void ImportFlair(py::module_& m) {
@@ -70,21 +65,12 @@ std::pair<py::object, py::object> Unpack(py::handle group) {
     throw py::type_error(std::string("cannot unpack non-iterable ") +
                          Py_TYPE(group.ptr())->tp_name + " object");
   }
-  py::object items = py::reinterpret_steal<py::object>(iterator);
   std::vector<py::object> values;
-  while (values.size() < 3) {
-    PyObject* item = PyIter_Next(iterator);
-    if (!item) {
-      if (PyErr_Occurred()) throw py::error_already_set();
-      break;
-    }
-    values.push_back(py::reinterpret_steal<py::object>(item));
+  for (auto item : py::reinterpret_steal<py::iterator>(iterator)) {
+    values.push_back(py::reinterpret_borrow<py::object>(item));
+    if (values.size() > 2) break;
   }
-  if (values.size() > 2) throw py::value_error("too many values to unpack (expected 2)");
-  if (values.size() < 2) {
-    throw py::value_error("not enough values to unpack (expected 2, got " +
-                          std::to_string(values.size()) + ")");
-  }
+  if (const auto message = flair::GroupUnpackError(values.size())) throw py::value_error(*message);
   return {values[0], values[1]};
 }
 
@@ -189,16 +175,8 @@ void InitRecognizer(py::object self, py::object supported_language, py::object s
 py::object ToRecognizerResult(py::object self, py::object entity, py::object explanation) {
   py::object tag = entity.attr("tag");
   py::object entity_type = self.attr("PRESIDIO_EQUIVALENCES").attr("get")(tag, tag);
-  return Engine().recognizer_result(
-      "entity_type"_a = entity_type, "start"_a = entity.attr("start_position"),
-      "end"_a = entity.attr("end_position"), "score"_a = explanation.attr("original_score"),
-      "analysis_explanation"_a = explanation);
-}
-
-py::object Explanation(py::object self, py::object original_score, py::object explanation) {
-  return Engine().analysis_explanation("recognizer"_a = py::type::of(self).attr("__name__"),
-                                       "original_score"_a = original_score,
-                                       "textual_explanation"_a = explanation);
+  return ModelResult(entity_type, entity.attr("start_position"), entity.attr("end_position"),
+                     explanation.attr("original_score"), explanation);
 }
 
 py::object LoadModel(py::module_ m, py::object self, py::object language) {
@@ -225,7 +203,8 @@ void AddTables(ClassNamespace& ns) {
   ns["DEFAULT_EXPLANATION"] = ToPyStr(flair::kDefaultExplanation);
   py::list groups;
   for (const auto& g : flair::DefaultLabelGroups()) {
-    groups.append(py::make_tuple(MemberSet(g.entity_members), StrSet(g.labels)));
+    groups.append(py::make_tuple(MemberSet(g.entity_members),
+                                 py::cast(std::set(g.labels.begin(), g.labels.end()))));
   }
   ns["DEFAULT_CHECK_LABEL_GROUPS"] = groups;
   py::dict languages;
@@ -243,12 +222,8 @@ void AddRecognizerMethods(py::module_ m, ClassNamespace& ns) {
   Def(ns, "__init__", &InitRecognizer, "self"_a, "supported_language"_a = "en",
       "supported_entities"_a = py::none(), "check_label_groups"_a = py::none(),
       "model"_a = py::none());
-  Def(
-      ns, "load", [](py::object) {}, "self"_a,
-      "Does nothing: the model is ready once constructed.");
-  Def(
-      ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); },
-      "self"_a, "Returns the entity types this recognizer reports.");
+  DefModelRecognizerBasics(ns, "Does nothing: the model is ready once constructed.",
+                           "Returns the entity types this recognizer reports.");
   Def(
       ns, "analyze",
       [m](py::object self, py::object text, py::object entities, py::object) {
@@ -263,7 +238,12 @@ void AddRecognizerMethods(py::module_ m, ClassNamespace& ns) {
 void AddStepMethods(py::module_ m, ClassNamespace& ns) {
   Def(ns, "_convert_to_recognizer_result", &ToRecognizerResult, "self"_a, "entity"_a,
       "explanation"_a, "Returns the finding of a tagged span.");
-  Def(ns, "build_flair_explanation", &Explanation, "self"_a, "original_score"_a, "explanation"_a,
+  Def(
+      ns, "build_flair_explanation",
+      [](py::object self, py::object original_score, py::object explanation) {
+        return ModelExplanation(self, original_score, explanation);
+      },
+      "self"_a, "original_score"_a, "explanation"_a,
       "Returns the explanation of a finding with its score.");
   Def(
       ns, "_load_model",

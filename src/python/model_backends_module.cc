@@ -156,17 +156,23 @@ void BuildPipeline(py::module_ m, py::handle self, py::handle model, const Pipel
                          "framework"_a = "pt", "ignore_labels"_a = IgnoreList(a.ignore));
 }
 
-// Builds with the manager's own creator of `to`, so that a subclass's is used,
-// after taking its back-end name; the standard one runs on the CPU.
-void FallBackTo(py::handle self, const PipelineArgs& a, models::Creator to) {
-  const models::CreatorSteps& steps = models::StepsOf(to);
-  self.attr("backend") = ToPyStr(steps.backend);
-  py::object create = self.attr(ToPyStr(steps.method));
-  if (to == models::Creator::kStandard) {
-    create(a.path, a.tokenizer, a.aggregation, a.ignore, -1);
+// Builds with the manager's own creator of `creator`, so that a subclass's is
+// used; only the standard one takes a device.
+void CallCreator(py::handle self, const PipelineArgs& a, models::Creator creator,
+                 py::object device) {
+  py::object create = self.attr(ToPyStr(models::StepsOf(creator).method));
+  if (creator == models::Creator::kStandard) {
+    create(a.path, a.tokenizer, a.aggregation, a.ignore, device);
   } else {
     create(a.path, a.tokenizer, a.aggregation, a.ignore);
   }
+}
+
+// Builds with the creator `to` after taking its back-end name; the standard
+// one runs on the CPU.
+void FallBackTo(py::handle self, const PipelineArgs& a, models::Creator to) {
+  self.attr("backend") = ToPyStr(models::StepsOf(to).backend);
+  CallCreator(self, a, to, py::int_(-1));
 }
 
 // Puts `earlier` at the end of the context chain of `later`, as Python does for
@@ -327,13 +333,8 @@ void CreatePipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
       Logger(m).attr("warning")(
           "MPS backend requested but MPS is unavailable, falling back to standard CPU pipeline");
       return FallBackTo(self, a, models::Creator::kStandard);
-    case models::Creator::kStandard:
-      self.attr(ToPyStr(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation,
-                                                          a.ignore, device);
-      return;
     default:
-      self.attr(ToPyStr(models::StepsOf(creator).method))(a.path, a.tokenizer, a.aggregation,
-                                                          a.ignore);
+      return CallCreator(self, a, creator, device);
   }
 }
 

@@ -40,6 +40,27 @@ void AddEngineNames(py::module_& m) {
   m.attr("NlpArtifacts") = Analysis().nlp_artifacts;
 }
 
+py::object ModelExplanation(py::handle self, py::handle score, py::handle text,
+                            py::handle pattern) {
+  return Engine().analysis_explanation("recognizer"_a = py::type::of(self).attr("__name__"),
+                                       "original_score"_a = score, "textual_explanation"_a = text,
+                                       "pattern"_a = pattern);
+}
+
+py::object ModelResult(py::handle entity_type, py::handle start, py::handle end, py::handle score,
+                       py::handle explanation) {
+  return Engine().recognizer_result("entity_type"_a = entity_type, "start"_a = start, "end"_a = end,
+                                    "score"_a = score, "analysis_explanation"_a = explanation);
+}
+
+void DefModelRecognizerBasics(ClassNamespace& ns, const char* load_doc, const char* entities_doc) {
+  Def(
+      ns, "load", [](py::object) {}, "self"_a, load_doc);
+  Def(
+      ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); },
+      "self"_a, entities_doc);
+}
+
 std::optional<std::string> TextOf(py::handle value) {
   if (!PyUnicode_Check(value.ptr())) return std::nullopt;
   return value.cast<std::string>();

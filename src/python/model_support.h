@@ -15,6 +15,7 @@
 
 #include "models/backends.h"
 #include "models/loader_settings.h"
+#include "routines.h"
 
 namespace zp::python {
 
@@ -29,6 +30,21 @@ bool Truthy(py::handle value);
 // Puts the engine types a model recognizer module names (AnalysisExplanation,
 // EntityRecognizer, RecognizerResult, NlpArtifacts) into `m`.
 void AddEngineNames(py::module_& m);
+
+// Returns the AnalysisExplanation of a model recognizer's finding, named after
+// the class of `self`.
+py::object ModelExplanation(py::handle self, py::handle score, py::handle text,
+                            py::handle pattern = py::none());
+
+// Returns the RecognizerResult of a model recognizer's finding.
+py::object ModelResult(py::handle entity_type, py::handle start, py::handle end, py::handle score,
+                       py::handle explanation);
+
+// Defines in a model recognizer's class `load`, which does nothing (`load_doc`
+// says why), and `get_supported_entities` (documented by `entities_doc`, when
+// given).
+void DefModelRecognizerBasics(ClassNamespace& ns, const char* load_doc,
+                              const char* entities_doc = nullptr);
 
 // Returns the optimisation flags as the dict the back-end reports give:
 // fp16, quantization, onnx_optimization, mps_acceleration.

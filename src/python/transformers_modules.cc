@@ -561,17 +561,9 @@ py::object EntityOf(py::module_ m, const models::LabelDecision& d, py::handle la
 
 std::string LabelText(py::handle label) { return py::str(label).cast<std::string>(); }
 
-py::object Explanation(py::handle self, py::object score, py::object text, py::object pattern) {
-  return Engine().analysis_explanation("recognizer"_a = py::type::of(self).attr("__name__"),
-                                       "original_score"_a = py::float_(score),
-                                       "textual_explanation"_a = text, "pattern"_a = pattern);
-}
-
 py::object ToRecognizerResult(py::handle record, py::object explanation) {
-  return Engine().recognizer_result("entity_type"_a = record["entity_group"],
-                                    "start"_a = record["start"], "end"_a = record["end"],
-                                    "score"_a = RoundedScore(record["score"]),
-                                    "analysis_explanation"_a = explanation);
+  return ModelResult(record["entity_group"], record["start"], record["end"],
+                     RoundedScore(record["score"]), explanation);
 }
 
 // The model's records for `text`. A cached pipeline whose first prediction
@@ -710,9 +702,7 @@ void BindConstruction(ClassNamespace& ns) {
 }
 
 void BindLoading(py::module_ m, ClassNamespace& ns) {
-  Def(
-      ns, "load", [](py::object) {}, "self"_a,
-      "Does nothing: models are loaded by load_transformer.");
+  DefModelRecognizerBasics(ns, "Does nothing: models are loaded by load_transformer.");
   Def(
       ns, "load_transformer",
       [m](py::object self, py::kwargs kwargs) { LoadTransformer(m, self, kwargs); }, "self"_a,
@@ -723,9 +713,6 @@ void BindLoading(py::module_ m, ClassNamespace& ns) {
       ns, "_generate_cache_key",
       [](py::object model_path) { return ToPyStr(models::kCacheKeyPrefix) + py::str(model_path); },
       "model_path"_a);
-  Def(
-      ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); },
-      "self"_a);
   Def(ns, "get_pipeline_info", &PipelineInfo, "self"_a);
 }
 
@@ -764,8 +751,12 @@ void BindPrediction(py::module_ m, ClassNamespace& ns) {
 
 // Findings, labels and the text operations of the clean-up.
 void BindFindings(py::module_ m, ClassNamespace& ns) {
-  Def(ns, "build_transformers_explanation", &Explanation, "self"_a, "original_score"_a,
-      "explanation"_a, "pattern"_a);
+  Def(
+      ns, "build_transformers_explanation",
+      [](py::object self, py::object original_score, py::object explanation, py::object pattern) {
+        return ModelExplanation(self, py::float_(original_score), explanation, pattern);
+      },
+      "self"_a, "original_score"_a, "explanation"_a, "pattern"_a);
   Def(
       ns, "_TransformersRecognizer__check_label_transformer",
       [m](py::object self, py::object label, py::object) {

@@ -17,4 +17,12 @@ std::vector<size_t> EntitiesToLookFor(const std::optional<std::vector<std::strin
   return out;
 }
 
+std::optional<std::string> GroupUnpackError(size_t count) {
+  if (count > 2) return "too many values to unpack (expected 2)";
+  if (count < 2) {
+    return "not enough values to unpack (expected 2, got " + std::to_string(count) + ")";
+  }
+  return std::nullopt;
+}
+
 }  // namespace zp::models::flair

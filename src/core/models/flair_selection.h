@@ -17,6 +17,11 @@ namespace zp::models::flair {
 std::vector<size_t> EntitiesToLookFor(const std::optional<std::vector<std::string>>& requested,
                                       const std::vector<std::string>& supported);
 
+// Returns the message of the ValueError that unpacking a label group of
+// `count` items into its two parts raises, as Python words it (`count` need
+// not exceed 3: any more is "too many"); nothing for a pair.
+std::optional<std::string> GroupUnpackError(size_t count);
+
 }  // namespace zp::models::flair
 
 #endif  // ZP_CORE_MODELS_FLAIR_SELECTION_H_

@@ -107,5 +107,22 @@ TEST(FlairSettingsTest, FailureMessageNamesOnlyTheErrorType) {
             "Error during Flair model prediction: RuntimeError");
 }
 
+TEST(GroupUnpackErrorTest, WordedAsPythonWordsIt) {
+  const struct {
+    size_t count;
+    std::optional<std::string> want;
+  } cases[] = {
+      {0, "not enough values to unpack (expected 2, got 0)"},
+      {1, "not enough values to unpack (expected 2, got 1)"},
+      {2, std::nullopt},
+      {3, "too many values to unpack (expected 2)"},
+      {40, "too many values to unpack (expected 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    EXPECT_EQ(GroupUnpackError(c.count), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace zp::models::flair
