@@ -28,17 +28,18 @@ namespace models = zp::models;
 
 // Probes read the module's `torch` at each call, so a test may replace it.
 models::HardwareProbes Probes(py::module_ m) {
-  return {
-      [m] { return Truthy(m.attr("torch").attr("cuda").attr("is_available")()); },
-      [m] { return Truthy(m.attr("torch").attr("backends").attr("mps").attr("is_available")()); }};
+  return {[m] { return py::bool_(m.attr("torch").attr("cuda").attr("is_available")()); },
+          [m] {
+            return py::bool_(m.attr("torch").attr("backends").attr("mps").attr("is_available")());
+          }};
 }
 
 models::Capabilities CapabilitiesOf(py::handle caps) {
   models::Capabilities c;
-  c.transformers = Truthy(caps.attr("transformers"));
-  c.onnx_cpu = Truthy(caps.attr("onnx_cpu"));
-  c.onnx_cuda = Truthy(caps.attr("onnx_cuda"));
-  c.openvino = Truthy(caps.attr("openvino"));
+  c.transformers = py::bool_(caps.attr("transformers"));
+  c.onnx_cpu = py::bool_(caps.attr("onnx_cpu"));
+  c.onnx_cuda = py::bool_(caps.attr("onnx_cuda"));
+  c.openvino = py::bool_(caps.attr("openvino"));
   return c;
 }
 
@@ -58,13 +59,6 @@ bool HasModule(py::module_ m, const char* path) {
   return found;
 }
 
-bool HasCudaProvider(py::handle providers) {
-  for (auto p : providers) {
-    if (py::str(p).cast<std::string>() == "CUDAExecutionProvider") return true;
-  }
-  return false;
-}
-
 py::object ProbeCapabilities(py::module_ m) {
   py::object logger = Logger(m);
   const bool transformers = HasModule(m, "transformers");
@@ -79,7 +73,7 @@ py::object ProbeCapabilities(py::module_ m) {
   const std::optional<py::error_already_set> failed = PythonErrorOf([&] {
     if (!onnx_cpu) return;
     providers = py::tuple(py::module_::import("onnxruntime").attr("get_available_providers")());
-    onnx_cuda = HasCudaProvider(providers);
+    onnx_cuda = providers.contains("CUDAExecutionProvider");
   });
   if (failed) {
     if (!failed->matches(PyExc_ImportError)) {
@@ -104,8 +98,8 @@ py::object Setting(py::handle self, std::string_view key) {
 
 // int(value), a false value counting as 0; a text that spells no integer
 // raises ValueError.
-int64_t Count(py::handle value) {
-  if (!Truthy(value)) return 0;
+int64_t Count(py::object value) {
+  if (!py::bool_(value)) return 0;
   return py::int_(py::reinterpret_borrow<py::object>(value)).cast<int64_t>();
 }
 
@@ -126,8 +120,8 @@ py::object DeviceObject(py::handle self, py::module_ m) {
   return configured;
 }
 
-py::list IgnoreList(py::handle ignore_labels) {
-  if (!ignore_labels.is_none() && Truthy(ignore_labels)) {
+py::list IgnoreList(py::object ignore_labels) {
+  if (!ignore_labels.is_none() && py::bool_(ignore_labels)) {
     return py::reinterpret_borrow<py::list>(ignore_labels);
   }
   return OutsideOnly();
@@ -322,7 +316,7 @@ void CreateStandardPipeline(py::module_ m, py::handle self, const PipelineArgs& 
 
 void CreatePipeline(py::module_ m, py::handle self, const PipelineArgs& a) {
   py::object caps = Caps(m);
-  if (!Truthy(caps.attr("transformers")))
+  if (!py::bool_(caps.attr("transformers")))
     throw py::import_error(std::string(models::kTransformersNotInstalled));
   RequireFactory(m, true);
   py::object device = self.attr("_get_device")();
@@ -362,7 +356,7 @@ py::object SessionOptions(py::module_ m, py::handle self) {
 py::dict OptimizationInfo(py::module_ m, py::handle self) {
   bool fp16 = false;
   py::object pipeline = self.attr("pipeline");
-  if (Truthy(pipeline) && py::hasattr(pipeline, "model")) {
+  if (py::bool_(pipeline) && py::hasattr(pipeline, "model")) {
     py::object dtype = py::getattr(pipeline.attr("model"), "dtype", py::none());
     fp16 = !dtype.is_none() && dtype.equal(m.attr("torch").attr("float16"));
   }

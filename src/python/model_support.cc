@@ -144,10 +144,4 @@ py::object SettingValue(const models::LoaderSetting& setting, py::handle argumen
   return ToPyValue(models::FallbackOf(setting));
 }
 
-bool Truthy(py::handle value) {
-  const int truth = PyObject_IsTrue(value.ptr());
-  if (truth < 0) throw py::error_already_set();
-  return truth == 1;
-}
-
 }  // namespace zp::python

@@ -24,9 +24,6 @@ namespace py = pybind11;
 // Returns the text of `value` when it is a str, else nothing.
 std::optional<std::string> TextOf(py::handle value);
 
-// Python's truth test of `value`; an error in __bool__ propagates.
-bool Truthy(py::handle value);
-
 // Puts the engine types a model recognizer module names (AnalysisExplanation,
 // EntityRecognizer, RecognizerResult, NlpArtifacts) into `m`.
 void AddEngineNames(py::module_& m);

@@ -90,7 +90,7 @@ models::TokenCounter Counter(py::handle tokenizer) {
 // The tokenizer's own token offsets, from a tokenizer that keeps them (a fast
 // one); otherwise runs are cut by counts alone.
 models::TokenSpans Spans(py::handle tokenizer) {
-  if (!Truthy(py::getattr(tokenizer, "is_fast", py::bool_(false)))) return {};
+  if (!py::bool_(py::getattr(tokenizer, "is_fast", py::bool_(false)))) return {};
   py::object tok = py::reinterpret_borrow<py::object>(tokenizer);
   return [tok](std::u32string_view s) {
     py::object encoded =
@@ -113,7 +113,7 @@ py::list SpanList(const std::vector<text::Span>& spans) {
 // returned as it was given.
 py::object MaxChunkTokens(py::handle self) {
   py::object override_tokens = self.attr("_max_tokens_override");
-  if (Truthy(override_tokens)) return override_tokens;
+  if (py::bool_(override_tokens)) return override_tokens;
   py::object declared = py::getattr(self.attr("tokenizer"), "model_max_length", py::none());
   return py::int_(models::MaxChunkTokens(std::nullopt, OptionalInt(declared)));
 }
@@ -235,7 +235,7 @@ py::object NewRLock() { return py::module_::import("threading").attr("RLock")();
 void WrapMethodWithLock(py::object obj, py::object method_name, py::object lock) {
   py::object method = py::getattr(obj, method_name, py::none());
   if (method.is_none() || !PyCallable_Check(method.ptr())) return;
-  if (Truthy(py::getattr(method, kLockedMarker, py::bool_(false)))) return;
+  if (py::bool_(py::getattr(method, kLockedMarker, py::bool_(false)))) return;
   py::object wrapper = py::cpp_function([method, lock](py::args args, py::kwargs kwargs) {
     PythonLock held(lock);
     return method(*args, **kwargs);
@@ -296,10 +296,9 @@ void MakeChunker(py::module_ m, py::object self) {
   if (PyLong_Check(chunk_length.ptr()) && !PyBool_Check(chunk_length.ptr())) {
     configured = OptionalInt(chunk_length);
   }
-  const bool is_set = (configured && *configured != 0) || Truthy(chunk_length);
   const int64_t special_tokens = Counter(tokenizer)(std::u32string_view());
-  const models::ChunkLimitPlan plan =
-      models::PlanChunkLimit(configured, is_set, ModelLimit(tokenizer, model), special_tokens);
+  const models::ChunkLimitPlan plan = models::PlanChunkLimit(
+      configured, py::bool_(chunk_length), ModelLimit(tokenizer, model), special_tokens);
   if (plan.size) {
     m.attr("logger").attr("info")(ToPyStr(models::ChunkLimitMessage(plan)), chunk_length,
                                   *plan.size);
@@ -347,7 +346,7 @@ void LoadTokenizer(py::module_ m, py::object self, py::object path, const py::st
   if (auto_tokenizer.is_none()) {
     throw py::import_error(std::string(models::kTransformersNotInstalled));
   }
-  if (!Truthy(path)) throw py::value_error("model_path must be set before loading the pipeline");
+  if (!py::bool_(path)) throw py::value_error("model_path must be set before loading the pipeline");
   m.attr("logger").attr("info")(py::str("Loading model components for the first time: ") +
                                 path_text);
   py::object tokenizer = auto_tokenizer.attr("from_pretrained")(path);
@@ -438,7 +437,7 @@ void LoadTransformer(py::module_ m, py::object self, py::dict kwargs) {
   py::dict settings;
   for (const auto& s : models::kBackendSettings)
     settings[ToPyStr(s.key)] = SettingValue(s, kwargs, config);
-  if (!Truthy(self.attr("pipeline")) && !Truthy(self.attr("model_path"))) {
+  if (!py::bool_(self.attr("pipeline")) && !py::bool_(self.attr("model_path"))) {
     self.attr("model_path") = config["DEFAULT_MODEL_PATH"];
     m.attr("logger").attr("warning")(
         py::str("Both 'model' and 'model_path' arguments are None. Using default model_path=") +
@@ -486,7 +485,7 @@ py::list NerResultsForText(py::object self, py::object text) {
   py::object chunker = self.attr("text_chunker");
   // The chunker is made by load_transformer; without it nothing is loaded.
   if (chunker.is_none()) throw py::value_error(kNotLoaded);
-  if (!Truthy(chunker.attr("should_chunk")(text))) {
+  if (!py::bool_(chunker.attr("should_chunk")(text))) {
     return self.attr("_predicts_with_pipeline")(text);
   }
   const std::vector<text::Span> chunks = ToSpans(chunker.attr("split_text")(text));
@@ -496,7 +495,7 @@ py::list NerResultsForText(py::object self, py::object text) {
   auto cut = [&](size_t i) {
     return ToPyStr(std::u32string_view(t).substr(chunks[i].start, chunks[i].end - chunks[i].start));
   };
-  const bool batching = Truthy(self.attr("enable_chunk_batching"));
+  const bool batching = py::bool_(self.attr("enable_chunk_batching"));
   py::object batch_size = self.attr("chunk_batch_size");
   std::vector<std::vector<models::Prediction>> per_chunk;
   for (const auto& call :
@@ -578,7 +577,7 @@ py::list NerRecords(py::object self, py::object text) {
   py::object entry = cache.attr("get")(key);
   const bool ours =
       PyDict_Check(entry.ptr()) && entry.attr("get")("pipeline").is(self.attr("pipeline"));
-  const bool proven = ours && Truthy(entry.attr("get")("proven", false));
+  const bool proven = ours && py::bool_(entry.attr("get")("proven", false));
   const models::CacheUpdate update =
       models::UpdateAfterPrediction(ours, proven, failed.has_value());
   if (update.mark_proven) entry["proven"] = true;
@@ -618,7 +617,7 @@ py::list Analyze(py::module_ m, py::object self, py::object text, py::object ent
 
 void InitRecognizer(py::object self, py::object model_path, py::object pipeline,
                     py::object supported_entities, py::object supported_language) {
-  if (supported_entities.is_none() || !Truthy(supported_entities)) {
+  if (supported_entities.is_none() || !py::bool_(supported_entities)) {
     supported_entities = Config()["PRESIDIO_SUPPORTED_ENTITIES"];
   }
   Engine().entity_recognizer.attr("__init__")(
@@ -627,16 +626,8 @@ void InitRecognizer(py::object self, py::object model_path, py::object pipeline,
       "name"_a = py::str("Transformers model ") + py::str(model_path));
   self.attr("model_path") = model_path;
   self.attr("pipeline") = pipeline;
-  self.attr("is_loaded") = false;
-  for (const char* attr : {"aggregation_mechanism", "ignore_labels", "model_to_presidio_mapping",
-                           "entity_mapping", "default_explanation", "chunk_length"}) {
-    self.attr(attr) = py::none();
-  }
-  self.attr("enable_chunk_batching") = models::kDefaultChunkBatching;
-  self.attr("chunk_batch_size") = models::kDefaultChunkBatchSize;
-  for (const char* attr : {"id_entity_name", "id_score_reduction", "model", "tokenizer",
-                           "text_chunker", "optimum_manager"}) {
-    self.attr(attr) = py::none();
+  for (const auto& [attribute, value] : models::RecognizerStartValues()) {
+    self.attr(ToPyStr(attribute)) = ToPyValue(value);
   }
   self.attr("_tokenizer_lock") = NewRLock();
   self.attr("_pipeline_lock") = py::none();
@@ -660,7 +651,7 @@ py::object PipelineInfo(py::object self) {
   py::module_ backends = py::module_::import(kBackendsModule);
   py::dict info;
   info["backend"] = backends.attr("BACKEND_TRANSFORMERS");
-  info["device"] = Truthy(backends.attr("torch").attr("cuda").attr("is_available")())
+  info["device"] = py::bool_(backends.attr("torch").attr("cuda").attr("is_available")())
                        ? backends.attr("DEVICE_CUDA")
                        : backends.attr("DEVICE_CPU");
   info["optimizations"] = OptimizationDict(models::OptimizationFlags{});

@@ -65,6 +65,27 @@ SettingData ValueOf(const ConfigEntry& entry) {
   return entry.flag;
 }
 
+std::span<const StartValue> RecognizerStartValues() {
+  static const StartValue kValues[] = {
+      {"is_loaded", false},
+      {"aggregation_mechanism", std::monostate{}},
+      {"ignore_labels", std::monostate{}},
+      {"model_to_presidio_mapping", std::monostate{}},
+      {"entity_mapping", std::monostate{}},
+      {"default_explanation", std::monostate{}},
+      {"chunk_length", std::monostate{}},
+      {"enable_chunk_batching", kDefaultChunkBatching},
+      {"chunk_batch_size", kDefaultChunkBatchSize},
+      {"id_entity_name", std::monostate{}},
+      {"id_score_reduction", std::monostate{}},
+      {"model", std::monostate{}},
+      {"tokenizer", std::monostate{}},
+      {"text_chunker", std::monostate{}},
+      {"optimum_manager", std::monostate{}},
+  };
+  return kValues;
+}
+
 SettingData FallbackOf(const LoaderSetting& setting) {
   switch (setting.fallback) {
     case SettingFallback::kNone:

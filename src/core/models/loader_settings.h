@@ -51,6 +51,17 @@ using SettingData = std::variant<std::monostate, bool, int64_t, double, std::str
 // Returns the value of the configuration entry `entry`.
 SettingData ValueOf(const ConfigEntry& entry);
 
+// An attribute of a new recognizer and the value it starts with.
+struct StartValue {
+  std::string_view attribute;
+  SettingData value;
+};
+
+// Returns the attributes a recognizer is given at construction, after its
+// model path and pipeline and before its locks, in order: nothing is loaded
+// and every setting waits for the loader, but chunk batching has its default.
+std::span<const StartValue> RecognizerStartValues();
+
 // What a loader setting takes when the loader's arguments do not hold it.
 enum class SettingFallback {
   kNone,          // None

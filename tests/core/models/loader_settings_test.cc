@@ -44,6 +44,30 @@ TEST(FallbackOf, EachKindGivesItsValue) {
   }
 }
 
+TEST(RecognizerStartValues, EveryRecognizerSettingWaitsForTheLoaderButChunkBatching) {
+  std::set<std::string_view> attributes;
+  for (const StartValue& v : RecognizerStartValues()) {
+    SCOPED_TRACE(std::string(v.attribute));
+    EXPECT_TRUE(attributes.insert(v.attribute).second);
+  }
+  for (const LoaderSetting& s : kRecognizerSettings) {
+    SCOPED_TRACE(std::string(s.key));
+    EXPECT_TRUE(attributes.contains(s.attribute));
+  }
+  for (const StartValue& v : RecognizerStartValues()) {
+    SCOPED_TRACE(std::string(v.attribute));
+    if (v.attribute == "enable_chunk_batching") {
+      EXPECT_EQ(v.value, SettingData(kDefaultChunkBatching));
+    } else if (v.attribute == "chunk_batch_size") {
+      EXPECT_EQ(v.value, SettingData(kDefaultChunkBatchSize));
+    } else if (v.attribute == "is_loaded") {
+      EXPECT_EQ(v.value, SettingData(false));
+    } else {
+      EXPECT_EQ(v.value, SettingData(std::monostate{}));
+    }
+  }
+}
+
 TEST(ValueOf, EachKindGivesItsValueAndMappingsKeepTheirOrder) {
   using Kind = ConfigEntry::Kind;
   static constexpr std::string_view kTexts[] = {"b", "a"};
