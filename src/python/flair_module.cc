@@ -222,15 +222,10 @@ void AddRecognizerMethods(py::module_ m, ClassNamespace& ns) {
   Def(ns, "__init__", &InitRecognizer, "self"_a, "supported_language"_a = "en",
       "supported_entities"_a = py::none(), "check_label_groups"_a = py::none(),
       "model"_a = py::none());
-  DefModelRecognizerBasics(ns, "Does nothing: the model is ready once constructed.",
-                           "Returns the entity types this recognizer reports.");
-  Def(
-      ns, "analyze",
-      [m](py::object self, py::object text, py::object entities, py::object) {
-        return Analyze(m, self, text, entities);
-      },
-      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
-      "Returns the tagger's persons, places and organisations in text.");
+  DefModelRecognizerBasics(m, ns, &Analyze,
+                           {"Does nothing: the model is ready once constructed.",
+                            "Returns the tagger's persons, places and organisations in text.",
+                            "Returns the entity types this recognizer reports."});
 }
 
 // The steps that construction and analysis call through self, so that a

@@ -53,12 +53,19 @@ py::object ModelResult(py::handle entity_type, py::handle start, py::handle end,
                                     "score"_a = score, "analysis_explanation"_a = explanation);
 }
 
-void DefModelRecognizerBasics(ClassNamespace& ns, const char* load_doc, const char* entities_doc) {
+void DefModelRecognizerBasics(py::module_ m, ClassNamespace& ns, ModelAnalysis analyze,
+                              const ModelRecognizerDocs& docs) {
   Def(
-      ns, "load", [](py::object) {}, "self"_a, load_doc);
+      ns, "load", [](py::object) {}, "self"_a, docs.load);
   Def(
       ns, "get_supported_entities", [](py::object self) { return self.attr("supported_entities"); },
-      "self"_a, entities_doc);
+      "self"_a, docs.supported_entities);
+  Def(
+      ns, "analyze",
+      [m, analyze](py::object self, py::object text, py::object entities, py::object) {
+        return analyze(m, self, text, entities);
+      },
+      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(), docs.analyze);
 }
 
 std::optional<std::string> TextOf(py::handle value) {
@@ -94,12 +101,9 @@ void AddModelRecognizerExports(py::module_& package, py::list& all) {
 }
 
 py::dict OptimizationDict(const models::OptimizationFlags& flags) {
-  py::dict out;
-  out["fp16"] = flags.fp16;
-  out["quantization"] = flags.quantization;
-  out["onnx_optimization"] = flags.onnx_optimization;
-  out["mps_acceleration"] = flags.mps_acceleration;
-  return out;
+  return py::dict("fp16"_a = flags.fp16, "quantization"_a = flags.quantization,
+                  "onnx_optimization"_a = flags.onnx_optimization,
+                  "mps_acceleration"_a = flags.mps_acceleration);
 }
 
 bool ImportTransformersNames(py::module_& m, std::initializer_list<const char*> names) {

@@ -37,11 +37,22 @@ py::object ModelExplanation(py::handle self, py::handle score, py::handle text,
 py::object ModelResult(py::handle entity_type, py::handle start, py::handle end, py::handle score,
                        py::handle explanation);
 
-// Defines in a model recognizer's class `load`, which does nothing (`load_doc`
-// says why), and `get_supported_entities` (documented by `entities_doc`, when
-// given).
-void DefModelRecognizerBasics(ClassNamespace& ns, const char* load_doc,
-                              const char* entities_doc = nullptr);
+// A model recognizer's analysis of `text` for `entities`, given its module.
+using ModelAnalysis = py::list (*)(py::module_ m, py::object self, py::object text,
+                                   py::object entities);
+
+struct ModelRecognizerDocs {
+  const char* load;  // why load does nothing
+  const char* analyze;
+  const char* supported_entities = nullptr;  // none: undocumented
+};
+
+// Defines in the class of a model recognizer of module `m` the operations
+// every one has: `load`, which does nothing, `get_supported_entities`, and
+// `analyze(text, entities, nlp_artifacts=None)`, which `analyze` answers (a
+// model reads no NLP artifacts).
+void DefModelRecognizerBasics(py::module_ m, ClassNamespace& ns, ModelAnalysis analyze,
+                              const ModelRecognizerDocs& docs);
 
 // Returns the optimisation flags as the dict the back-end reports give:
 // fp16, quantization, onnx_optimization, mps_acceleration.

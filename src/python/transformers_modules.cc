@@ -198,13 +198,8 @@ std::vector<models::Prediction> ToPredictions(py::handle records) {
 }
 
 py::dict FromPrediction(const models::Prediction& p) {
-  py::dict d;
-  d["entity_group"] = ToPyStr(p.entity_group);
-  d["word"] = ToPyStr(p.word);
-  d["start"] = p.start;
-  d["end"] = p.end;
-  d["score"] = p.score;
-  return d;
+  return py::dict("entity_group"_a = p.entity_group, "word"_a = ToPyStr(p.word),
+                  "start"_a = p.start, "end"_a = p.end, "score"_a = p.score);
 }
 
 py::list FromPredictions(const std::vector<models::Prediction>& predictions) {
@@ -693,7 +688,9 @@ void BindConstruction(ClassNamespace& ns) {
 }
 
 void BindLoading(py::module_ m, ClassNamespace& ns) {
-  DefModelRecognizerBasics(ns, "Does nothing: models are loaded by load_transformer.");
+  DefModelRecognizerBasics(m, ns, &Analyze,
+                           {"Does nothing: models are loaded by load_transformer.",
+                            "Returns the model's findings in text among entities."});
   Def(
       ns, "load_transformer",
       [m](py::object self, py::kwargs kwargs) { LoadTransformer(m, self, kwargs); }, "self"_a,
@@ -707,14 +704,7 @@ void BindLoading(py::module_ m, ClassNamespace& ns) {
   Def(ns, "get_pipeline_info", &PipelineInfo, "self"_a);
 }
 
-void BindPrediction(py::module_ m, ClassNamespace& ns) {
-  Def(
-      ns, "analyze",
-      [m](py::object self, py::object text, py::object entities, py::object) {
-        return Analyze(m, self, text, entities);
-      },
-      "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a = py::none(),
-      "Returns the model's findings in text among entities.");
+void BindPrediction(ClassNamespace& ns) {
   Def(ns, "_get_ner_results_for_text", &NerResultsForText, "self"_a, "text"_a);
   DefStatic(ns, "_align_chunk_predictions", &AlignChunkPredictions, "chunk_predictions"_a,
             "chunk_start"_a);
@@ -774,7 +764,7 @@ void BindRecognizer(py::module_& m) {
   ns["_MODEL_CACHE"] = py::dict();
   BindConstruction(ns);
   BindLoading(m, ns);
-  BindPrediction(m, ns);
+  BindPrediction(ns);
   BindFindings(m, ns);
   MakeClass(m, py::make_tuple(Engine().entity_recognizer), ns);
 }
