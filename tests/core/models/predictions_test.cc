@@ -188,12 +188,11 @@ TEST(RoundScore, AgreesWithPythonRound) {
   struct Case {
     double in, want;
   };
-  // round(x, 2) in Python: 0.125 is an exact half (to even), 2.675 lies below it.
+  // round(x, 2) in Python: 0.125 is an exact half (to even), 2.675 lies below it;
+  // a score the ID factor scaled far up keeps every digit.
   const Case cases[] = {{0.98765, 0.99}, {0.125, 0.12}, {0.375, 0.38}, {2.675, 2.67},
                         {0.4, 0.4},      {0.1, 0.1},    {0.0, 0.0},    {1.0, 1.0},
-                        {0.005, 0.01},   {0.015, 0.01},
-                        // A score the ID factor scaled far up keeps every digit.
-                        {1e70, 1e70},    {-1.5e300, -1.5e300}};
+                        {0.005, 0.01},   {0.015, 0.01}, {1e70, 1e70},  {-1.5e300, -1.5e300}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(RoundScore(c.in), c.want);
