@@ -35,12 +35,10 @@ models::HardwareProbes Probes(py::module_ m) {
 }
 
 models::Capabilities CapabilitiesOf(py::handle caps) {
-  models::Capabilities c;
-  c.transformers = py::bool_(caps.attr("transformers"));
-  c.onnx_cpu = py::bool_(caps.attr("onnx_cpu"));
-  c.onnx_cuda = py::bool_(caps.attr("onnx_cuda"));
-  c.openvino = py::bool_(caps.attr("openvino"));
-  return c;
+  return {.transformers = py::bool_(caps.attr("transformers")),
+          .onnx_cpu = py::bool_(caps.attr("onnx_cpu")),
+          .onnx_cuda = py::bool_(caps.attr("onnx_cuda")),
+          .openvino = py::bool_(caps.attr("openvino"))};
 }
 
 py::object Logger(py::module_ m) { return m.attr("logger"); }

@@ -644,13 +644,10 @@ py::object PipelineInfo(py::object self) {
   py::object manager = self.attr("optimum_manager");
   if (!manager.is_none()) return manager.attr("get_backend_info")();
   py::module_ backends = py::module_::import(kBackendsModule);
-  py::dict info;
-  info["backend"] = backends.attr("BACKEND_TRANSFORMERS");
-  info["device"] = py::bool_(backends.attr("torch").attr("cuda").attr("is_available")())
-                       ? backends.attr("DEVICE_CUDA")
-                       : backends.attr("DEVICE_CPU");
-  info["optimizations"] = OptimizationDict(models::OptimizationFlags{});
-  return info;
+  const bool cuda = py::bool_(backends.attr("torch").attr("cuda").attr("is_available")());
+  return py::dict("backend"_a = backends.attr("BACKEND_TRANSFORMERS"),
+                  "device"_a = backends.attr(cuda ? "DEVICE_CUDA" : "DEVICE_CPU"),
+                  "optimizations"_a = OptimizationDict(models::OptimizationFlags{}));
 }
 
 py::list AlignChunkPredictions(py::object chunk_predictions, py::object chunk_start) {
