@@ -122,7 +122,7 @@ py::list IgnoreList(py::object ignore_labels) {
   if (!ignore_labels.is_none() && py::bool_(ignore_labels)) {
     return py::reinterpret_borrow<py::list>(ignore_labels);
   }
-  return OutsideOnly();
+  return py::cast(std::vector{models::kOutsideLabel});
 }
 
 void RequireFactory(py::module_ m, bool with_model_class) {

@@ -123,8 +123,6 @@ py::object ModelLoadLock() {
       .get_stored();
 }
 
-py::list OutsideOnly() { return py::cast(std::vector{models::kOutsideLabel}); }
-
 py::object ToPyValue(const models::SettingData& value) {
   py::object out = py::cast(value);
   // A mapping arrives as its pairs, in order.

@@ -58,9 +58,6 @@ void DefModelRecognizerBasics(py::module_ m, ClassNamespace& ns, ModelAnalysis a
 // fp16, quantization, onnx_optimization, mps_acceleration.
 py::dict OptimizationDict(const models::OptimizationFlags& flags);
 
-// Returns a new list of the one label ignored by default, ["O"].
-py::list OutsideOnly();
-
 // Returns a new Python object of `value`: None, bool, int, float, str, a list
 // of str or a dict.
 py::object ToPyValue(const models::SettingData& value);
