@@ -786,6 +786,16 @@ def test_post_processing_operations():
     assert TransformersRecognizer._align_chunk_predictions(records[:1], 10)[0]["end"] == 18
 
 
+def test_labels_with_lone_surrogates_come_back_unchanged():
+    label = "P\ud800R"
+    r = TransformersRecognizer()
+    record = {"entity_group": label, "word": "budi", "start": 0, "end": 4, "score": 0.5}
+    assert r._merge_adjacent_entities([record]) == [record]
+    assert r._post_process_pipeline_predictions("budi", [record]) == [record]
+    r.model_to_presidio_mapping, r.supported_entities = {"X": label}, ["PERSON"]
+    assert r._TransformersRecognizer__check_label_transformer("X", None) == label
+
+
 @pytest.mark.parametrize("blocked,outcome", [
     ("transformers", "flag false"),
     ("torch", "import error"),
