@@ -405,12 +405,6 @@ py::object CreatorMethod(py::module_ m, Create create, Names... extra_names) {
       extra_names...));
 }
 
-py::object OptimizedCreator(py::module_ m, models::Creator creator) {
-  return CreatorMethod(m, [creator](py::module_ m, py::handle self, const PipelineArgs& a) {
-    CreateOptimized(m, self, a, creator);
-  });
-}
-
 // --- OptimumPipelineManager: binders ---------------------------------------
 
 void BindReports(py::module_ m, ClassNamespace& ns) {
@@ -439,7 +433,10 @@ void BindCreators(py::module_ m, ClassNamespace& ns) {
       "self"_a);
   for (auto creator : {models::Creator::kCuda, models::Creator::kOnnx, models::Creator::kOpenVino,
                        models::Creator::kMps}) {
-    ns[ToPyStr(models::StepsOf(creator).method)] = OptimizedCreator(m, creator);
+    ns[ToPyStr(models::StepsOf(creator).method)] =
+        CreatorMethod(m, [creator](py::module_ m, py::handle self, const PipelineArgs& a) {
+          CreateOptimized(m, self, a, creator);
+        });
   }
   ns[ToPyStr(models::StepsOf(models::Creator::kStandard).method)] =
       CreatorMethod<py::object>(m, &CreateStandardPipeline, "device"_a);
