@@ -495,7 +495,8 @@ py::list NerConvert(py::handle self, py::handle base, py::handle text, py::handl
 
 // Reads an optional argument for the core's rule of what counts as given.
 remote::Argument ArgumentOf(py::handle value) {
-  return {!value.is_none(), !value.is_none() && !Truthy(value)};
+  return {!value.is_none(),
+          !value.is_none() && !py::bool_(py::reinterpret_borrow<py::object>(value))};
 }
 
 py::object BaseClass(py::module_& m, py::object remote_base, py::object entities_default) {
@@ -686,8 +687,8 @@ std::vector<remote::LoopClient> SeenFrom(py::handle running, const py::list& hel
   for (auto entry : held) {
     py::tuple e = py::reinterpret_borrow<py::tuple>(entry);
     py::object loop = e[0];
-    seen.push_back({loop.is(running), Truthy(loop.attr("is_closed")()),
-                    Truthy(py::getattr(e[1], "is_closed", py::bool_(false)))});
+    seen.push_back({loop.is(running), py::bool_(loop.attr("is_closed")()),
+                    py::bool_(py::getattr(e[1], "is_closed", py::bool_(false)))});
   }
   return seen;
 }
@@ -754,7 +755,7 @@ py::object Closing(const AsyncParts& p, py::handle held) {
   py::object running = p.asyncio.attr("get_running_loop")();
   py::object loop = e[0];
   const bool own = loop.is(running);
-  const bool loop_running = !own && Truthy(loop.attr("is_running")());
+  const bool loop_running = !own && py::bool_(loop.attr("is_running")());
   py::object closing = e[1].attr("aclose")();
   if (remote::CloseRouteFor(own, loop_running) == remote::CloseRoute::kHere) return closing;
   return p.asyncio.attr("wrap_future")(p.asyncio.attr("run_coroutine_threadsafe")(closing, loop));
@@ -781,7 +782,7 @@ py::object AsyncDeadline(const AsyncParts& p, py::handle self) {
 void RaiseIfDeadlineRanOut(const AsyncParts& p, py::handle self, py::handle deadline,
                            py::handle error, py::handle request) {
   const std::optional<double> budget = BudgetOf(self.attr("api_timeout"));
-  if (!budget || !Truthy(deadline.attr("expired")())) return;
+  if (!budget || !py::bool_(deadline.attr("expired")())) return;
   py::object timed_out = p.httpx.attr("ReadTimeout")(
       ToPyStr(std::string_view(remote::DeadlineMessage(*budget))), "request"_a = request);
   timed_out.attr("__cause__") = py::none();  // also sets __suppress_context__
