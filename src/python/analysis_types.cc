@@ -73,12 +73,6 @@ std::vector<std::u32string> ToCodePointList(py::handle list) {
   return out;
 }
 
-py::list ToStrList(const std::vector<std::u32string>& values) {
-  py::list out;
-  for (const auto& v : values) out.append(ToPyStr(v));
-  return out;
-}
-
 // Writes to a Python logger. Which levels are on is read with the GIL held
 // before an analysis starts (Refresh), so the hot path asks nothing of Python.
 class PyLogSink : public analysis::LogSink {
@@ -172,12 +166,12 @@ struct PyNlpEngineProvider {
   py::object nlp_configuration;
 };
 
-py::dict DefaultNlpConfiguration() {
-  py::list models;
-  for (const auto& m : analysis::DefaultNlpModels()) {
-    models.append(py::dict("lang_code"_a = m.language, "model_name"_a = m.model_name));
+py::list ModelEntries(const std::vector<PipelineNlpEngine::Model>& models) {
+  py::list out;
+  for (const auto& m : models) {
+    out.append(py::dict("lang_code"_a = m.language, "model_name"_a = m.model_name));
   }
-  return py::dict("nlp_engine_name"_a = analysis::kNlpEngineName, "models"_a = models);
+  return out;
 }
 
 // Reads the engine name and the model entries of a caller's mapping; the core
@@ -311,9 +305,9 @@ void BindArtifacts(py::module_& scope, AnalysisTypes& t) {
       .def_property_readonly("tokens_indices",
                              [](const PyNlpArtifacts& a) { return a.core->TokensIndices(); })
       .def_property_readonly(
-          "lemmas", [](const PyNlpArtifacts& a) { return ToStrList(a.core->LemmaStrings()); })
+          "lemmas", [](const PyNlpArtifacts& a) { return StrList(a.core->LemmaStrings()); })
       .def_property_readonly(
-          "keywords", [](const PyNlpArtifacts& a) { return ToStrList(a.core->KeywordStrings()); })
+          "keywords", [](const PyNlpArtifacts& a) { return StrList(a.core->KeywordStrings()); })
       .def_property_readonly("entities", &ArtifactEntities)
       .def_property_readonly("language", [](const PyNlpArtifacts& a) { return a.core->language; })
       .def_property_readonly("nlp_engine", [](const PyNlpArtifacts&) { return py::none(); });
@@ -337,16 +331,8 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
       .def("is_loaded", [](const NlpEngine&) { return true; });
   Classh<PipelineNlpEngine, NlpEngine> engine(scope, "SpacyNlpEngine",
                                               "The built-in pipelines, one per language.");
-  engine.def_property_readonly("models", [](const PipelineNlpEngine& e) {
-    py::list out;
-    for (const auto& m : e.models()) {
-      py::dict d;
-      d["lang_code"] = m.language;
-      d["model_name"] = m.model_name;
-      out.append(d);
-    }
-    return out;
-  });
+  engine.def_property_readonly("models",
+                               [](const PipelineNlpEngine& e) { return ModelEntries(e.models()); });
   t.nlp_engine = engine;
 
   Class<PyNlpEngineProvider> provider(scope, "NlpEngineProvider",
@@ -354,8 +340,9 @@ void BindNlpEngine(py::module_& scope, AnalysisTypes& t) {
   provider
       .def_init(
           [](py::object nlp_configuration) {
-            return PyNlpEngineProvider{nlp_configuration.is_none() ? DefaultNlpConfiguration()
-                                                                   : nlp_configuration};
+            return PyNlpEngineProvider{nlp_configuration.is_none()
+                                           ? NlpConfigurationDict(analysis::DefaultNlpModels())
+                                           : nlp_configuration};
           },
           "nlp_configuration"_a = py::none())
       .def_readonly("nlp_configuration", &PyNlpEngineProvider::nlp_configuration)
@@ -391,15 +378,8 @@ void BindRegistry(py::module_& scope, AnalysisTypes& t) {
       .def(
           "get_supported_entities",
           [](const RecognizerRegistry& r, py::handle languages) {
-            std::vector<std::string> langs =
-                ToOptionalStrings(languages).value_or(r.supported_languages());
-            std::vector<std::string> out;
-            for (const auto& l : langs) {
-              for (auto& e : r.GetSupportedEntities(l)) {
-                if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
-              }
-            }
-            return out;
+            return r.GetSupportedEntities(
+                ToOptionalStrings(languages).value_or(r.supported_languages()));
           },
           "languages"_a = py::none());
   t.recognizer_registry = registry;
@@ -473,7 +453,7 @@ py::list ExtractSurroundingWords(const LemmaContextEnhancer& e, py::handle nlp_a
   EnhancerSink().Refresh();
   auto words = e.ExtractSurroundingWords(FromPyArtifacts(nlp_artifacts), start);
   if (!words) throw py::value_error(kTokenNotFound);
-  return ToStrList(*words);
+  return StrList(*words);
 }
 
 int64_t FindIndexOfMatchToken(py::handle, int64_t start, py::handle tokens,
@@ -491,7 +471,7 @@ py::list AddNWords(int64_t index, int64_t n_words, py::handle lemmas, py::handle
                    bool is_backward) {
   auto kw = ToCodePointList(keywords);
   LemmaContextEnhancer::KeywordSet set(kw.begin(), kw.end());
-  return ToStrList(
+  return StrList(
       LemmaContextEnhancer::AddNWords(index, n_words, ToCodePointList(lemmas), set, is_backward));
 }
 
@@ -499,7 +479,7 @@ py::list ExtractPhrases(const LemmaContextEnhancer& e, int64_t index, int64_t n_
                         py::handle lemmas, py::handle keywords, bool is_backward) {
   auto kw = ToCodePointList(keywords);
   LemmaContextEnhancer::KeywordSet set(kw.begin(), kw.end());
-  return ToStrList(e.ExtractPhrases(index, n_words, ToCodePointList(lemmas), set, is_backward));
+  return StrList(e.ExtractPhrases(index, n_words, ToCodePointList(lemmas), set, is_backward));
 }
 
 // `_add_n_words_backward` and the like: the two-way steps with the direction
@@ -670,6 +650,11 @@ AnalysisTypes Create() {
 const AnalysisTypes& Analysis() {
   PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<AnalysisTypes> storage;
   return storage.call_once_and_store_result(Create).get_stored();
+}
+
+py::dict NlpConfigurationDict(const std::vector<PipelineNlpEngine::Model>& models) {
+  return py::dict("nlp_engine_name"_a = analysis::kNlpEngineName,
+                  "models"_a = ModelEntries(models));
 }
 
 void SetEnhancerLogger(py::object logger) { EnhancerSink().SetLogger(std::move(logger)); }

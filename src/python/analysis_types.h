@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/analyzer_engine.h"
+#include "analysis/pipeline_nlp_engine.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
 #include "nlp/nlp_artifacts.h"
@@ -43,6 +44,10 @@ py::object ToPyArtifacts(const nlp::NlpArtifacts* artifacts, const analysis::Sub
 
 // Returns the core artifacts of a Python NlpArtifacts.
 const nlp::NlpArtifacts& FromPyArtifacts(py::handle artifacts);
+
+// Returns an NLP configuration of `models`, as a caller would write it: the
+// engine's name and one {"lang_code", "model_name"} entry per model.
+py::dict NlpConfigurationDict(const std::vector<analysis::PipelineNlpEngine::Model>& models);
 
 // Sends the context enhancer's messages to `logger` (a logging.Logger).
 void SetEnhancerLogger(py::object logger);

@@ -142,18 +142,6 @@ std::vector<PatternPtr> ToPatterns(py::handle list) {
   return out;
 }
 
-py::list NewPatternList(const std::vector<PatternPtr>& patterns) {
-  py::list out;
-  for (const auto& p : patterns) out.append(py::cast(p));
-  return out;
-}
-
-py::list NewStringList(const std::vector<std::string>& values) {
-  py::list out;
-  for (const auto& v : values) out.append(ToPyStr(v));
-  return out;
-}
-
 // Runs the core analysis of `self` without the GIL, skipping any Python
 // override of `analyze` (the caller is that method).
 py::list RunPatternAnalysis(PatternRecognizer& self, py::handle text, py::handle entities,
@@ -439,7 +427,7 @@ void BindEntityRecognizer(py::module_& scope, EngineTypes& t) {
           [](EntityRecognizer& r) -> py::object {
             PythonSide* side = SideOf(r);
             if (side && side->py_context) return side->py_context;
-            return NewStringList(r.context());
+            return StrList(r.context());
           },
           [](EntityRecognizer& r, py::handle context) {
             r.set_context(ToStrings(context));
@@ -528,7 +516,7 @@ void BindPatternRecognizer(py::module_& scope, EngineTypes& t) {
           [](PatternRecognizer& r) -> py::object {
             PythonSide* side = SideOf(r);
             if (side && side->py_patterns) return side->py_patterns;
-            return NewPatternList(r.patterns());
+            return PatternList(r.patterns());
           },
           [](PatternRecognizer& r, py::handle patterns) {
             r.set_patterns(ToPatterns(patterns));
@@ -537,7 +525,7 @@ void BindPatternRecognizer(py::module_& scope, EngineTypes& t) {
             }
           })
       .def_property(
-          "deny_list", [](PatternRecognizer& r) { return NewStringList(r.deny_list()); },
+          "deny_list", [](PatternRecognizer& r) { return StrList(r.deny_list()); },
           [](PatternRecognizer& r, py::handle words) { r.set_deny_list(ToStrings(words)); })
       .def_property("deny_list_score", &PatternRecognizer::deny_list_score,
                     &PatternRecognizer::set_deny_list_score)
@@ -670,6 +658,12 @@ std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Sub
       "text"_a = SubjectText(subject), "raw_recognizer_results"_a = ResultsToPython(std::move(raw)),
       "other_raw_recognizer_results"_a = ResultsToPython(std::move(other_copy)),
       "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject), "context"_a = py::cast(context)));
+}
+
+py::list PatternList(const std::vector<PatternPtr>& patterns) {
+  py::list out;
+  for (const auto& p : patterns) out.append(py::cast(p));
+  return out;
 }
 
 py::object OwnEntry(py::handle cls, const char* name) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/pattern.h"
 #include "analysis/recognizer_result.h"
+#include "convert.h"
 
 namespace zp::analysis {
 class Subject;
@@ -38,6 +40,18 @@ struct EngineTypes {
 
 // Returns the engine types, creating them on first use. Needs the GIL.
 const EngineTypes& Engine();
+
+// Returns a new list of str of `values` (std::string, std::string_view or
+// std::u32string items), lone surrogates kept.
+template <typename Strings>
+py::list StrList(const Strings& values) {
+  py::list out;
+  for (const auto& v : values) out.append(ToPyStr(v));
+  return out;
+}
+
+// Returns a new list of the Python objects of `patterns`.
+py::list PatternList(const std::vector<analysis::PatternPtr>& patterns);
 
 // Returns the entry `name` of `cls` as its instances bind it. pybind11's
 // classes give their methods wrapped when asked directly; this is the plain

@@ -31,19 +31,6 @@ py::object EntitiesEnum() {
   return py::module_::import("zuvo_privacy.pii_detector.constants").attr("Entities");
 }
 
-py::list PatternList(const std::vector<analysis::PatternPtr>& patterns) {
-  py::list out;
-  for (const auto& p : patterns) out.append(py::cast(p));
-  return out;
-}
-
-template <typename Strings>
-py::list StringList(const Strings& values) {
-  py::list out;
-  for (const auto& v : values) out.append(ToPyStr(std::string_view(v)));
-  return out;
-}
-
 void BindEngineNames(py::module_& m) {
   m.attr("Pattern") = Engine().pattern;
   m.attr("PatternRecognizer") = Engine().pattern_recognizer;
@@ -89,7 +76,7 @@ void InitPatternOnlyRecognizer(const PatternOnlyClass& c, py::handle base, py::o
   py::object patterns = c.patterns;
   py::object context = c.context;
   if (row.layout != Layout::kModuleLevel) patterns = self.attr(ToPyStr(row.patterns_attribute));
-  if (row.layout == Layout::kClassAttribute) context = StringList(row.context);
+  if (row.layout == Layout::kClassAttribute) context = StrList(row.context);
   if (row.layout == Layout::kClassContext) context = self.attr(ToPyStr(row.context_attribute));
   base.attr("__init__")(self, "supported_entity"_a = c.entity, "patterns"_a = patterns,
                         "supported_language"_a = supported_language, "context"_a = context);
@@ -125,7 +112,7 @@ void PatternOnlyRecognizerBody(py::module_& m) {
   m.doc() = ToPyStr(row.module_doc);
   BindEngineNames(m);
   const PatternOnlyClass c{row, EntitiesEnum()[ToPyStr(row.entity_member)],
-                           PatternList(row.patterns), StringList(row.context)};
+                           PatternList(row.patterns), StrList(row.context)};
 
   ClassNamespace ns(m, row.class_name);
   ns["__doc__"] = ToPyStr(row.class_doc);
@@ -149,7 +136,7 @@ void CreditCardRecognizerBody(py::module_& m) {
 
   ClassNamespace ns(m, row.class_name);
   ns["__doc__"] = ToPyStr(row.class_doc);
-  ns["DEFAULT_CONTEXT"] = StringList(recognizers::CreditCardDefaultContext());
+  ns["DEFAULT_CONTEXT"] = StrList(recognizers::CreditCardDefaultContext());
   py::object normalize = py::cpp_function(
       [](py::handle term) { return term.attr("strip")().attr("lower")(); }, "term"_a,
       "Returns the term without surrounding white space, in lower case.");
@@ -168,8 +155,7 @@ void CreditCardRecognizerBody(py::module_& m) {
         for (auto term : self.attr("DEFAULT_CONTEXT")) {
           default_terms.push_back(normalize_term(term).cast<std::string>());
         }
-        self.attr("context") =
-            StringList(recognizers::MergeContextTerms(base_terms, default_terms));
+        self.attr("context") = StrList(recognizers::MergeContextTerms(base_terms, default_terms));
         recognizers::ApplyCreditCardScoreCap(self.cast<analysis::PatternRecognizer&>());
       },
       "supported_language"_a = "id");
@@ -186,9 +172,9 @@ void ProjectNameRecognizerBody(py::module_& m) {
 
   ClassNamespace ns(m, row.class_name);
   ns["__doc__"] = ToPyStr(row.class_doc);
-  py::list default_names = StringList(recognizers::DefaultProjectNames());
+  py::list default_names = StrList(recognizers::DefaultProjectNames());
   ns["_default_project_names"] = default_names;
-  ns["_context"] = StringList(recognizers::ProjectContext());
+  ns["_context"] = StrList(recognizers::ProjectContext());
   ns["_deny_list"] = default_names;
   py::object cls = MakeClass(m, py::make_tuple(base), ns);
   cls.attr("_generate_patterns") = py::cpp_function(

@@ -59,15 +59,6 @@ async def _await_value(awaitable):
     return await awaitable
 )";
 
-// Returns a new list of the analyzer's languages.
-py::list LanguageList() {
-  py::list out;
-  for (std::string_view language : recognizers::TextAnalyzerLanguages()) {
-    out.append(ToPyStr(language));
-  }
-  return out;
-}
-
 bool OnThread(py::handle thread) {
   return py::module_::import("threading").attr("current_thread")().is(thread);
 }
@@ -302,7 +293,8 @@ void AnalyzerInit(py::object module, py::object self, py::object additional_reco
       "max_phrase_words"_a = recognizers::kTextAnalyzerMaxPhraseWords);
   self.attr("analyzer") = module.attr("AnalyzerEngine")(
       "registry"_a = registry, "nlp_engine"_a = provider.attr("create_engine")(),
-      "supported_languages"_a = LanguageList(), "context_aware_enhancer"_a = enhancer);
+      "supported_languages"_a = StrList(recognizers::TextAnalyzerLanguages()),
+      "context_aware_enhancer"_a = enhancer);
   self.attr("_TextAnalyzer__post_processing_fn") =
       py::list(py::make_tuple(cls.attr("_filter_entities_based_on_the_text_length")));
 }
@@ -359,7 +351,7 @@ void CloseRunner(py::object cls) {
 py::object InitializeRegistry(py::object module) {
   py::object registry = module.attr("RecognizerRegistry")();
   registry.attr("load_predefined_recognizers")();
-  registry.attr("supported_languages") = LanguageList();
+  registry.attr("supported_languages") = StrList(recognizers::TextAnalyzerLanguages());
   return registry;
 }
 
@@ -396,17 +388,7 @@ void BindImports(py::module_& m) {
 }
 
 void BindConstants(py::module_& m) {
-  py::list models;
-  for (std::string_view language : recognizers::TextAnalyzerLanguages()) {
-    py::dict entry;
-    entry["lang_code"] = ToPyStr(language);
-    entry["model_name"] = std::string(nlp::kDefaultModelName);
-    models.append(entry);
-  }
-  py::dict default_configuration;
-  default_configuration["nlp_engine_name"] = "spacy";
-  default_configuration["models"] = models;
-  m.attr("DEFAULT_NLP_CONFIGURATION") = default_configuration;
+  m.attr("DEFAULT_NLP_CONFIGURATION") = NlpConfigurationDict(recognizers::TextAnalyzerNlpModels());
   m.attr("MAX_PII_TEXT_LENGTH") = analysis::kMaxPiiTextLength;
 }
 

@@ -96,7 +96,7 @@ std::vector<RecognizerResult> AnalyzerEngine::Analyze(const Subject& subject,
   const std::vector<EntityRecognizer*> recognizers =
       registry_->RecognizersFor(request.language, requested);
   const std::vector<std::string> entities =
-      requested ? *requested : registry_->GetSupportedEntities(request.language);
+      requested ? *requested : registry_->GetSupportedEntities({&request.language, 1});
   AnalyzeOptions options{request.regex_flags};
   const PatternScan scan(subject, recognizers, options);
   options.pattern_scan = &scan;

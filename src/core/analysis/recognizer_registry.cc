@@ -45,12 +45,14 @@ std::vector<EntityRecognizer*> RecognizerRegistry::RecognizersFor(
 }
 
 std::vector<std::string> RecognizerRegistry::GetSupportedEntities(
-    const std::string& language) const {
+    std::span<const std::string> languages) const {
   std::vector<std::string> out;
-  for (const auto& r : recognizers_) {
-    if (r->supported_language() != language) continue;
-    for (const auto& e : r->supported_entities()) {
-      if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+  for (const auto& language : languages) {
+    for (const auto& r : recognizers_) {
+      if (r->supported_language() != language) continue;
+      for (const auto& e : r->supported_entities()) {
+        if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+      }
     }
   }
   return out;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ class RecognizerRegistry {
   std::vector<EntityRecognizer*> RecognizersFor(
       const std::string& language, const std::optional<std::vector<std::string>>& entities) const;
 
-  // Returns every entity type the recognizers of `language` support.
-  std::vector<std::string> GetSupportedEntities(const std::string& language) const;
+  // Returns every entity type the recognizers of any of `languages` support,
+  // each once, in the order of the languages and then of registration.
+  std::vector<std::string> GetSupportedEntities(std::span<const std::string> languages) const;
 
   const std::vector<std::shared_ptr<EntityRecognizer>>& recognizers() const { return recognizers_; }
   const std::vector<std::string>& supported_languages() const { return supported_languages_; }

@@ -7,6 +7,7 @@
 
 #include "analysis/length_filter.h"
 #include "analysis/text_analyzer_defaults.h"
+#include "nlp/pipeline.h"
 #include "predefined_recognizers/email_recognizer.h"
 #include "predefined_recognizers/phone_recognizer.h"
 #include "predefined_recognizers/predefined_recognizers.h"
@@ -58,6 +59,14 @@ std::unique_ptr<analysis::EntityRecognizer> Build(const RecognizerSlot& slot) {
 }  // namespace
 
 std::span<const std::string_view> TextAnalyzerLanguages() { return kLanguages; }
+
+std::vector<analysis::PipelineNlpEngine::Model> TextAnalyzerNlpModels() {
+  std::vector<analysis::PipelineNlpEngine::Model> out;
+  for (std::string_view language : kLanguages) {
+    out.push_back({std::string(language), std::string(nlp::kDefaultModelName)});
+  }
+  return out;
+}
 
 std::span<const std::string_view> SystemRecognizerNames() {
   static const std::vector<std::string_view> names = [] {

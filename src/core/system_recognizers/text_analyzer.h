@@ -18,6 +18,7 @@
 #include "analysis/entity_recognizer.h"
 #include "analysis/lemma_context_enhancer.h"
 #include "analysis/nlp_engine.h"
+#include "analysis/pipeline_nlp_engine.h"
 #include "analysis/recognizer_registry.h"
 #include "analysis/recognizer_result.h"
 #include "analysis/subject.h"
@@ -26,6 +27,10 @@ namespace zp::recognizers {
 
 // The languages the text analyzer serves, in the order its registry lists them.
 std::span<const std::string_view> TextAnalyzerLanguages();
+
+// The models of the text analyzer's default NLP configuration: the default
+// model for each of TextAnalyzerLanguages(), in that order.
+std::vector<analysis::PipelineNlpEngine::Model> TextAnalyzerNlpModels();
 
 // The class names of the system's own recognizers (system_recognizers/table.h), in
 // the order the text analyzer adds them for each language.

@@ -19,9 +19,7 @@ namespace {
 
 const TextAnalyzer& Analyzer() {
   static const TextAnalyzer* analyzer = [] {
-    const std::string model(nlp::kDefaultModelName);
-    auto nlp = std::make_shared<analysis::PipelineNlpEngine>(
-        std::vector<analysis::PipelineNlpEngine::Model>{{"en", model}, {"id", model}});
+    auto nlp = std::make_shared<analysis::PipelineNlpEngine>(TextAnalyzerNlpModels());
     return new TextAnalyzer(TextAnalyzer::WithDefaults(std::move(nlp)));
   }();
   return *analyzer;
@@ -86,6 +84,14 @@ TEST(TextAnalyzerTest, AddsEachSystemRecognizerPerLanguageThenEmailAndPhoneForIn
   EXPECT_EQ(slots, expected);
   EXPECT_EQ(registered, expected);
   EXPECT_EQ(registry->supported_languages(), (std::vector<std::string>{"en", "id"}));
+}
+
+TEST(TextAnalyzerTest, ConfiguresTheDefaultModelForEachLanguage) {
+  std::vector<std::pair<std::string, std::string>> models;
+  for (const auto& m : TextAnalyzerNlpModels()) models.emplace_back(m.language, m.model_name);
+  const std::string model(nlp::kDefaultModelName);
+  EXPECT_EQ(models,
+            (std::vector<std::pair<std::string, std::string>>{{"en", model}, {"id", model}}));
 }
 
 TEST(TextAnalyzerTest, UnknownSlotClassIsRefused) {
