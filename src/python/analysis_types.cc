@@ -385,32 +385,22 @@ void BindRegistry(py::module_& scope, AnalysisTypes& t) {
   t.recognizer_registry = registry;
 }
 
-EnhancerSettings Settings(double factor, double floor, int prefix, int suffix) {
-  EnhancerSettings s;
-  s.context_similarity_factor = factor;
-  s.min_score_with_context_similarity = floor;
-  s.context_prefix_count = prefix;
-  s.context_suffix_count = suffix;
-  return s;
+// One setting of an enhancer as a read-write property.
+template <typename Class, typename Value>
+void DefSetting(Class& cls, const char* name, Value EnhancerSettings::*field) {
+  using T = typename Class::type;
+  cls.def_property(
+      name, [field](const T& e) { return e.settings().*field; },
+      [field](T& e, Value v) { e.mutable_settings().*field = v; });
 }
 
 template <typename Class>
 void BindEnhancerSettings(Class& cls) {
-  using T = typename Class::type;
-  cls.def_property(
-         "context_similarity_factor",
-         [](const T& e) { return e.settings().context_similarity_factor; },
-         [](T& e, double v) { e.mutable_settings().context_similarity_factor = v; })
-      .def_property(
-          "min_score_with_context_similarity",
-          [](const T& e) { return e.settings().min_score_with_context_similarity; },
-          [](T& e, double v) { e.mutable_settings().min_score_with_context_similarity = v; })
-      .def_property(
-          "context_prefix_count", [](const T& e) { return e.settings().context_prefix_count; },
-          [](T& e, int v) { e.mutable_settings().context_prefix_count = v; })
-      .def_property(
-          "context_suffix_count", [](const T& e) { return e.settings().context_suffix_count; },
-          [](T& e, int v) { e.mutable_settings().context_suffix_count = v; });
+  DefSetting(cls, "context_similarity_factor", &EnhancerSettings::context_similarity_factor);
+  DefSetting(cls, "min_score_with_context_similarity",
+             &EnhancerSettings::min_score_with_context_similarity);
+  DefSetting(cls, "context_prefix_count", &EnhancerSettings::context_prefix_count);
+  DefSetting(cls, "context_suffix_count", &EnhancerSettings::context_suffix_count);
 }
 
 // The lemma enhancer's steps, each a shim over the core.
@@ -467,19 +457,21 @@ int64_t FindIndexOfMatchToken(py::handle, int64_t start, py::handle tokens,
   return *index;
 }
 
+LemmaContextEnhancer::KeywordSet ToKeywordSet(py::handle keywords) {
+  const std::vector<std::u32string> list = ToCodePointList(keywords);
+  return LemmaContextEnhancer::KeywordSet(list.begin(), list.end());
+}
+
 py::list AddNWords(int64_t index, int64_t n_words, py::handle lemmas, py::handle keywords,
                    bool is_backward) {
-  auto kw = ToCodePointList(keywords);
-  LemmaContextEnhancer::KeywordSet set(kw.begin(), kw.end());
-  return StrList(
-      LemmaContextEnhancer::AddNWords(index, n_words, ToCodePointList(lemmas), set, is_backward));
+  return StrList(LemmaContextEnhancer::AddNWords(index, n_words, ToCodePointList(lemmas),
+                                                 ToKeywordSet(keywords), is_backward));
 }
 
 py::list ExtractPhrases(const LemmaContextEnhancer& e, int64_t index, int64_t n_words,
                         py::handle lemmas, py::handle keywords, bool is_backward) {
-  auto kw = ToCodePointList(keywords);
-  LemmaContextEnhancer::KeywordSet set(kw.begin(), kw.end());
-  return StrList(e.ExtractPhrases(index, n_words, ToCodePointList(lemmas), set, is_backward));
+  return StrList(e.ExtractPhrases(index, n_words, ToCodePointList(lemmas), ToKeywordSet(keywords),
+                                  is_backward));
 }
 
 // `_add_n_words_backward` and the like: the two-way steps with the direction
@@ -525,7 +517,7 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
   base.def_init(
           [](double factor, double floor, int prefix, int suffix) {
             return std::make_unique<PyContextAwareEnhancer>(
-                Settings(factor, floor, prefix, suffix));
+                EnhancerSettings{factor, floor, prefix, suffix});
           },
           "context_similarity_factor"_a, "min_score_with_context_similarity"_a,
           "context_prefix_count"_a, "context_suffix_count"_a)
@@ -546,8 +538,8 @@ void BindEnhancers(py::module_& scope, AnalysisTypes& t) {
   lemma
       .def_init(
           [](double factor, double floor, int prefix, int suffix, int max_phrase_words) {
-            return std::make_unique<PyLemmaContextEnhancer>(Settings(factor, floor, prefix, suffix),
-                                                            max_phrase_words);
+            return std::make_unique<PyLemmaContextEnhancer>(
+                EnhancerSettings{factor, floor, prefix, suffix}, max_phrase_words);
           },
           "context_similarity_factor"_a = 0.35, "min_score_with_context_similarity"_a = 0.4,
           "context_prefix_count"_a = 5, "context_suffix_count"_a = 0, "max_phrase_words"_a = 3)

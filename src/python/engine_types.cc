@@ -142,19 +142,24 @@ std::vector<PatternPtr> ToPatterns(py::handle list) {
   return out;
 }
 
-// Runs the core analysis of `self` without the GIL, skipping any Python
-// override of `analyze` (the caller is that method).
-py::list RunPatternAnalysis(PatternRecognizer& self, py::handle text, py::handle entities,
-                            py::handle, std::optional<uint32_t> regex_flags) {
+// Runs the core analysis of `self` as a `Recognizer` without the GIL,
+// skipping any Python override of `analyze` (the caller is that method).
+template <typename Recognizer>
+py::list RunCoreAnalysis(Recognizer& self, py::handle text, py::handle entities,
+                         const AnalyzeOptions& options) {
   Subject subject(ToCodePoints(text), text.ptr());
   std::vector<std::string> requested = ToStrings(entities);
-  AnalyzeOptions options{regex_flags};
   std::vector<RecognizerResult> results;
   {
     py::gil_scoped_release release;
-    results = self.PatternRecognizer::Analyze(subject, requested, nullptr, options);
+    results = self.Recognizer::Analyze(subject, requested, nullptr, options);
   }
   return ResultsToPython(std::move(results));
+}
+
+py::list RunPatternAnalysis(PatternRecognizer& self, py::handle text, py::handle entities,
+                            py::handle, std::optional<uint32_t> regex_flags) {
+  return RunCoreAnalysis(self, text, entities, AnalyzeOptions{regex_flags});
 }
 
 // After construction by pybind11: default name, identity of the given lists,
@@ -179,6 +184,12 @@ void FinishConstruction(py::handle self, py::handle base_type) {
 
 void WrapInit(py::object cls) {
   ExtendInit(cls, [base = cls](py::object self) { FinishConstruction(self, base); });
+}
+
+// Keeps the very list objects a Python caller gave, for their identity.
+void KeepGivenLists(PythonSide& side, py::handle patterns, py::handle context) {
+  if (!patterns.is_none()) side.py_patterns = py::reinterpret_borrow<py::object>(patterns);
+  if (!context.is_none()) side.py_context = py::reinterpret_borrow<py::object>(context);
 }
 
 py::dict ExplanationToDict(const AnalysisExplanation& e) {
@@ -222,13 +233,13 @@ void BindMetadata(py::module_& scope, EngineTypes& t) {
            [](const RecognitionMetadata& m, py::handle key) {
              return py::isinstance<py::str>(key) && m.Find(key.cast<std::string>());
            })
-      .def("__len__", &RecognitionMetadata::size)
-      .def("__iter__",
-           [](const RecognitionMetadata& m) { return MetadataToDict(m).attr("__iter__")(); })
-      .def("keys", [](const RecognitionMetadata& m) { return MetadataToDict(m).attr("keys")(); })
-      .def("values",
-           [](const RecognitionMetadata& m) { return MetadataToDict(m).attr("values")(); })
-      .def("items", [](const RecognitionMetadata& m) { return MetadataToDict(m).attr("items")(); })
+      .def("__len__", &RecognitionMetadata::size);
+  // The iterator and the views are a dict's, of a copy.
+  for (const char* name : {"__iter__", "keys", "values", "items"}) {
+    metadata.def(name,
+                 [name](const RecognitionMetadata& m) { return MetadataToDict(m).attr(name)(); });
+  }
+  metadata
       .def(
           "get",
           [](const RecognitionMetadata& m, const std::string& key, py::object fallback) {
@@ -341,13 +352,8 @@ void BindResult(py::module_& scope, EngineTypes& t) {
           [](RecognizerResult& r) -> RecognitionMetadata& { return r.recognition_metadata; },
           [](RecognizerResult& r, py::handle m) { r.recognition_metadata = ToMetadata(m); },
           py::return_value_policy::reference_internal)
-      .def(
-          "intersects",
-          [](const RecognizerResult& a, const RecognizerResult& b) -> int64_t {
-            if (a.end < b.start || b.end < a.start) return 0;
-            return std::min(a.end, b.end) - std::max(a.start, b.start);
-          },
-          "other"_a, "Returns how many characters the two spans share.")
+      .def("intersects", &RecognizerResult::SharedLength, "other"_a,
+           "Returns how many characters the two spans share.")
       .def("contained_in", &RecognizerResult::ContainedIn, "other"_a)
       .def(
           "contains",
@@ -357,9 +363,8 @@ void BindResult(py::module_& scope, EngineTypes& t) {
       .def("to_dict", &ResultToDict)
       .def("__eq__",
            [](const RecognizerResult& a, py::handle other) {
-             if (!py::isinstance<RecognizerResult>(other)) return false;
-             const auto& b = other.cast<const RecognizerResult&>();
-             return a.entity_type == b.entity_type && a.EqualIndices(b) && a.score == b.score;
+             return py::isinstance<RecognizerResult>(other) &&
+                    a.SameFinding(other.cast<const RecognizerResult&>());
            })
       .def("__hash__",
            [](const RecognizerResult& r) {
@@ -410,7 +415,7 @@ void BindEntityRecognizer(py::module_& scope, EngineTypes& t) {
             auto r = std::make_unique<PyEntityRecognizer>(
                 ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
                 std::move(version), ToStrings(context));
-            if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
+            KeepGivenLists(*r, py::none(), context);
             return r;
           },
           "supported_entities"_a, "name"_a = py::none(),
@@ -456,12 +461,6 @@ void BindEntityRecognizer(py::module_& scope, EngineTypes& t) {
       .def("get_version", &EntityRecognizer::version);
   WrapInit(entity);
   t.entity_recognizer = entity;
-}
-
-// Keeps the very list objects a Python caller gave, for their identity.
-void KeepGivenLists(PythonSide& side, py::handle patterns, py::handle context) {
-  if (!patterns.is_none()) side.py_patterns = py::reinterpret_borrow<py::object>(patterns);
-  if (!context.is_none()) side.py_context = py::reinterpret_borrow<py::object>(context);
 }
 
 std::unique_ptr<PyPatternRecognizer> NewPatternRecognizer(
@@ -587,7 +586,7 @@ void BindPhoneRecognizer(py::module_& scope, EngineTypes& t) {
             if (!supported_regions.is_none()) o.supported_regions = ToStrings(supported_regions);
             o.name = name.value_or("");
             auto r = std::make_unique<PyPhoneRecognizer>(std::move(o));
-            if (!context.is_none()) r->py_context = py::reinterpret_borrow<py::object>(context);
+            KeepGivenLists(*r, py::none(), context);
             return r;
           },
           "context"_a = py::none(), "supported_language"_a = EntityRecognizer::kDefaultLanguage,
@@ -597,14 +596,7 @@ void BindPhoneRecognizer(py::module_& scope, EngineTypes& t) {
       .def(
           "analyze",
           [](PhoneRecognizer& self, py::handle text, py::handle entities, py::handle) {
-            Subject subject(ToCodePoints(text), text.ptr());
-            std::vector<std::string> requested = ToStrings(entities);
-            std::vector<RecognizerResult> results;
-            {
-              py::gil_scoped_release release;
-              results = self.PhoneRecognizer::Analyze(subject, requested, nullptr, {});
-            }
-            return ResultsToPython(std::move(results));
+            return RunCoreAnalysis(self, text, entities, {});
           },
           "text"_a, "entities"_a = py::none(), "nlp_artifacts"_a = py::none());
   WrapInit(phone);

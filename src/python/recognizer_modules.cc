@@ -85,6 +85,15 @@ void InitPatternOnlyRecognizer(const PatternOnlyClass& c, py::handle base, py::o
   r.set_extend_to_word_end(row.extend_to_word_end);
 }
 
+// Returns the body of the class of the recognizer module `m` for `row`, its
+// docstring set, after the module's own.
+ClassNamespace RecognizerNamespace(py::module_& m, const SystemRecognizer& row) {
+  m.doc() = ToPyStr(row.module_doc);
+  ClassNamespace ns(m, row.class_name);
+  ns["__doc__"] = ToPyStr(row.class_doc);
+  return ns;
+}
+
 }  // namespace
 
 void RecognizerPackageBody(py::module_& m) {
@@ -109,13 +118,11 @@ void PatternOnlyRecognizerBody(py::module_& m) {
   if (!recognizers::IsPatternOnly(row)) {
     throw py::import_error("no pattern-only recognizer for module " + std::string(row.module_name));
   }
-  m.doc() = ToPyStr(row.module_doc);
   BindEngineNames(m);
   const PatternOnlyClass c{row, EntitiesEnum()[ToPyStr(row.entity_member)],
                            PatternList(row.patterns), StrList(row.context)};
 
-  ClassNamespace ns(m, row.class_name);
-  ns["__doc__"] = ToPyStr(row.class_doc);
+  ClassNamespace ns = RecognizerNamespace(m, row);
   PlacePatternOnlyLists(m, ns, c);
   py::object base = Engine().pattern_recognizer;
   py::object cls = MakeClass(m, py::make_tuple(base), ns);
@@ -128,14 +135,11 @@ void PatternOnlyRecognizerBody(py::module_& m) {
 }
 
 void CreditCardRecognizerBody(py::module_& m) {
-  const SystemRecognizer& row = RowOf(m);
-  m.doc() = ToPyStr(row.module_doc);
+  ClassNamespace ns = RecognizerNamespace(m, RowOf(m));
   py::object base = Engine().credit_card_recognizer;
   m.attr("BaseCreditCardRecognizer") = base;
   m.attr("CREDIT_CARD_BASE_SCORE") = recognizers::kCreditCardBaseScore;
 
-  ClassNamespace ns(m, row.class_name);
-  ns["__doc__"] = ToPyStr(row.class_doc);
   ns["DEFAULT_CONTEXT"] = StrList(recognizers::CreditCardDefaultContext());
   py::object normalize = py::cpp_function(
       [](py::handle term) { return term.attr("strip")().attr("lower")(); }, "term"_a,
@@ -147,15 +151,16 @@ void CreditCardRecognizerBody(py::module_& m) {
       [base](py::object self, py::object supported_language, py::kwargs kwargs) {
         base.attr("__init__")(self, "supported_language"_a = supported_language, **kwargs);
         py::object normalize_term = self.attr("_normalize_context_term");
-        std::vector<std::string> base_terms, default_terms;
+        auto normalized = [&](py::handle terms) {
+          std::vector<std::string> out;
+          for (auto term : terms) out.push_back(normalize_term(term).cast<std::string>());
+          return out;
+        };
         py::object context = self.attr("context");
-        if (!context.is_none()) {
-          for (auto term : context) base_terms.push_back(normalize_term(term).cast<std::string>());
-        }
-        for (auto term : self.attr("DEFAULT_CONTEXT")) {
-          default_terms.push_back(normalize_term(term).cast<std::string>());
-        }
-        self.attr("context") = StrList(recognizers::MergeContextTerms(base_terms, default_terms));
+        const std::vector<std::string> base_terms =
+            context.is_none() ? std::vector<std::string>{} : normalized(context);
+        self.attr("context") = StrList(
+            recognizers::MergeContextTerms(base_terms, normalized(self.attr("DEFAULT_CONTEXT"))));
         recognizers::ApplyCreditCardScoreCap(self.cast<analysis::PatternRecognizer&>());
       },
       "supported_language"_a = "id");
@@ -163,15 +168,13 @@ void CreditCardRecognizerBody(py::module_& m) {
 
 void ProjectNameRecognizerBody(py::module_& m) {
   const SystemRecognizer& row = RowOf(m);
-  m.doc() = ToPyStr(row.module_doc);
   BindEngineNames(m);
   m.attr("overlaps_url") =
       py::module_::import("zuvo_privacy.pii_detector.utils.url_detection").attr("overlaps_url");
   py::object member = EntitiesEnum()[ToPyStr(row.entity_member)];
   py::object base = Engine().pattern_recognizer;
 
-  ClassNamespace ns(m, row.class_name);
-  ns["__doc__"] = ToPyStr(row.class_doc);
+  ClassNamespace ns = RecognizerNamespace(m, row);
   py::list default_names = StrList(recognizers::DefaultProjectNames());
   ns["_default_project_names"] = default_names;
   ns["_context"] = StrList(recognizers::ProjectContext());

@@ -358,10 +358,9 @@ py::object InitializeRegistry(py::object module) {
 // --- the module's parts -----------------------------------------------------
 
 void BindImports(py::module_& m) {
-  m.attr("asyncio") = py::module_::import("asyncio");
-  m.attr("atexit") = py::module_::import("atexit");
-  m.attr("inspect") = py::module_::import("inspect");
-  m.attr("re") = py::module_::import("re");
+  for (const char* name : {"asyncio", "atexit", "inspect", "re"}) {
+    m.attr(name) = py::module_::import(name);
+  }
   const EngineTypes& engine = Engine();
   const AnalysisTypes& analysis = Analysis();
   m.attr("AnalyzerEngine") = analysis.analyzer_engine;

@@ -2,6 +2,7 @@
 #ifndef ZP_CORE_ANALYSIS_RECOGNIZER_RESULT_H_
 #define ZP_CORE_ANALYSIS_RECOGNIZER_RESULT_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,17 @@ struct RecognizerResult {
   }
   bool EqualIndices(const RecognizerResult& other) const {
     return start == other.start && end == other.end;
+  }
+  // Returns how many code points the two spans share; 0 when they are apart
+  // or only touch.
+  int64_t SharedLength(const RecognizerResult& other) const {
+    if (end < other.start || other.end < start) return 0;
+    return std::min(end, other.end) - std::max(start, other.start);
+  }
+  // Returns whether the two are the same finding: type, span and score; the
+  // explanation and the metadata do not count.
+  bool SameFinding(const RecognizerResult& other) const {
+    return entity_type == other.entity_type && EqualIndices(other) && score == other.score;
   }
 };
 

@@ -24,6 +24,59 @@ std::vector<RecognizerResult> ThreeSharing(bool economy) {
   return out;
 }
 
+RecognizerResult Finding(std::string type, int64_t start, int64_t end, double score) {
+  RecognizerResult r;
+  r.entity_type = std::move(type);
+  r.start = start;
+  r.end = end;
+  r.score = score;
+  return r;
+}
+
+TEST(RecognizerResultTest, SharedLengthOfTwoSpans) {
+  struct Case {
+    const char* name;
+    int64_t a_start, a_end, b_start, b_end;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"apart", 0, 3, 5, 8, 0},         {"touching", 0, 3, 3, 6, 0},
+      {"overlapping", 0, 5, 3, 8, 2},   {"one inside the other", 2, 4, 0, 9, 2},
+      {"the same span", 1, 6, 1, 6, 5}, {"empty inside", 4, 4, 0, 9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RecognizerResult a = Finding("X", c.a_start, c.a_end, 1.0);
+    const RecognizerResult b = Finding("Y", c.b_start, c.b_end, 1.0);
+    EXPECT_EQ(a.SharedLength(b), c.expected);
+    EXPECT_EQ(b.SharedLength(a), c.expected);
+  }
+}
+
+TEST(RecognizerResultTest, SameFindingIsTypeSpanAndScore) {
+  struct Case {
+    const char* name;
+    RecognizerResult other;
+    bool expected;
+  };
+  const RecognizerResult base = Finding("EMAIL", 2, 9, 0.5);
+  RecognizerResult explained = base;
+  explained.analysis_explanation = std::make_shared<AnalysisExplanation>("Rec", 0.4);
+  explained.recognition_metadata.Set("recognizer_name", std::string("Rec"));
+  const Case cases[] = {
+      {"the same", Finding("EMAIL", 2, 9, 0.5), true},
+      {"another explanation and metadata", explained, true},
+      {"another type", Finding("URL", 2, 9, 0.5), false},
+      {"another start", Finding("EMAIL", 3, 9, 0.5), false},
+      {"another end", Finding("EMAIL", 2, 8, 0.5), false},
+      {"another score", Finding("EMAIL", 2, 9, 0.6), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(base.SameFinding(c.other), c.expected);
+  }
+}
+
 TEST(RecognizerResultTest, OwnExplanationCopiesOnlyWhatIsSharedForEconomy) {
   std::vector<RecognizerResult> results = ThreeSharing(true);
   const AnalysisExplanation* shared = results[0].analysis_explanation.get();
