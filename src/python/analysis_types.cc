@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/analyzer_engine.h"
@@ -115,44 +116,37 @@ std::vector<RecognizerResult> CallPythonEnhancer(
 constexpr const char* kEnhancerNotImplemented =
     "context enhancers must implement enhance_using_context";
 
-class PyContextAwareEnhancer : public ContextAwareEnhancer,
-                               public py::trampoline_self_life_support {
+// The trampoline of both enhancer types. The abstract base asks Python at
+// every call; the lemma enhancer only when its Python class overrides the
+// enhancement, looked up once at construction.
+template <typename Base>
+class PyEnhancerOf : public Base, public py::trampoline_self_life_support {
  public:
-  using ContextAwareEnhancer::ContextAwareEnhancer;
-
-  std::vector<RecognizerResult> EnhanceUsingContext(
-      const Subject& subject, std::vector<RecognizerResult> raw_results,
-      const NlpArtifacts& artifacts, const std::vector<const EntityRecognizer*>& recognizers,
-      const std::vector<std::string>& context) const override {
-    py::gil_scoped_acquire gil;
-    py::function override =
-        py::get_override(static_cast<const ContextAwareEnhancer*>(this), "enhance_using_context");
-    if (!override) throw py::type_error(kEnhancerNotImplemented);
-    return CallPythonEnhancer(override, subject, raw_results, artifacts, recognizers, context);
-  }
-};
-
-class PyLemmaContextEnhancer : public LemmaContextEnhancer,
-                               public py::trampoline_self_life_support {
- public:
-  using LemmaContextEnhancer::LemmaContextEnhancer;
+  using Base::Base;
   bool overrides_enhance = false;
 
   std::vector<RecognizerResult> EnhanceUsingContext(
       const Subject& subject, std::vector<RecognizerResult> raw_results,
       const NlpArtifacts& artifacts, const std::vector<const EntityRecognizer*>& recognizers,
       const std::vector<std::string>& context) const override {
-    if (overrides_enhance) {
+    if (std::is_abstract_v<Base> || overrides_enhance) {
       py::gil_scoped_acquire gil;
-      if (py::function override = py::get_override(static_cast<const LemmaContextEnhancer*>(this),
-                                                   "enhance_using_context")) {
+      if (py::function override =
+              py::get_override(static_cast<const Base*>(this), "enhance_using_context")) {
         return CallPythonEnhancer(override, subject, raw_results, artifacts, recognizers, context);
       }
     }
-    return LemmaContextEnhancer::EnhanceUsingContext(subject, std::move(raw_results), artifacts,
-                                                     recognizers, context);
+    if constexpr (std::is_abstract_v<Base>) {
+      throw py::type_error(kEnhancerNotImplemented);
+    } else {
+      return Base::EnhanceUsingContext(subject, std::move(raw_results), artifacts, recognizers,
+                                       context);
+    }
   }
 };
+
+using PyContextAwareEnhancer = PyEnhancerOf<ContextAwareEnhancer>;
+using PyLemmaContextEnhancer = PyEnhancerOf<LemmaContextEnhancer>;
 
 // Holds the engine and the Python objects it was built from.
 struct PyAnalyzerEngine {

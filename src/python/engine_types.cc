@@ -544,31 +544,18 @@ void BindPatternRecognizer(py::module_& scope, EngineTypes& t) {
   t.pattern_recognizer = pattern_recognizer;
 }
 
-void BindCreditCardRecognizer(py::module_& scope, EngineTypes& t) {
-  Classh<CreditCardRecognizer, PatternRecognizer, PyCreditCardRecognizer> credit_card(
-      scope, "CreditCardRecognizer", "Card numbers whose digits pass the Luhn check.");
-  credit_card.def_init(&NewPredefinedPatternRecognizer<PyCreditCardRecognizer,
-                                                       analysis::predefined::CreditCardOptions>,
-                       "patterns"_a = py::none(), "context"_a = py::none(),
-                       "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-                       "supported_entity"_a = std::string(analysis::predefined::kCreditCardEntity),
-                       "name"_a = py::none());
-  WrapInit(credit_card);
-  t.credit_card_recognizer = credit_card;
-}
-
-void BindEmailRecognizer(py::module_& scope, EngineTypes& t) {
-  using analysis::predefined::EmailRecognizer;
-  Classh<EmailRecognizer, PatternRecognizer, PyEmailRecognizer> email(scope, "EmailRecognizer",
-                                                                      "E-mail addresses.");
-  email.def_init(
-      &NewPredefinedPatternRecognizer<PyEmailRecognizer, analysis::predefined::EmailOptions>,
-      "patterns"_a = py::none(), "context"_a = py::none(),
-      "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-      "supported_entity"_a = std::string(analysis::predefined::kEmailEntity),
-      "name"_a = py::none());
-  WrapInit(email);
-  t.email_recognizer = email;
+// Returns the bound class of a predefined pattern recognizer: `Recognizer`
+// with its trampoline `Py`, made from its options type `Options`.
+template <typename Recognizer, typename Py, typename Options>
+py::object BindPredefinedPatternRecognizer(py::module_& scope, const char* name, const char* doc,
+                                           std::string_view entity) {
+  Classh<Recognizer, PatternRecognizer, Py> cls(scope, name, doc);
+  cls.def_init(&NewPredefinedPatternRecognizer<Py, Options>, "patterns"_a = py::none(),
+               "context"_a = py::none(),
+               "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+               "supported_entity"_a = std::string(entity), "name"_a = py::none());
+  WrapInit(cls);
+  return cls;
 }
 
 void BindPhoneRecognizer(py::module_& scope, EngineTypes& t) {
@@ -631,8 +618,15 @@ EngineTypes Create() {
   BindPattern(scope, t);
   BindEntityRecognizer(scope, t);
   BindPatternRecognizer(scope, t);
-  BindCreditCardRecognizer(scope, t);
-  BindEmailRecognizer(scope, t);
+  t.credit_card_recognizer =
+      BindPredefinedPatternRecognizer<CreditCardRecognizer, PyCreditCardRecognizer,
+                                      analysis::predefined::CreditCardOptions>(
+          scope, "CreditCardRecognizer", "Card numbers whose digits pass the Luhn check.",
+          analysis::predefined::kCreditCardEntity);
+  t.email_recognizer =
+      BindPredefinedPatternRecognizer<analysis::predefined::EmailRecognizer, PyEmailRecognizer,
+                                      analysis::predefined::EmailOptions>(
+          scope, "EmailRecognizer", "E-mail addresses.", analysis::predefined::kEmailEntity);
   BindPhoneRecognizer(scope, t);
   BindRemoteRecognizer(scope, t);
   return t;
