@@ -163,19 +163,12 @@ py::object TextAnonymize(py::object self, py::object text, py::object entities, 
                          py::object allow_list, py::object allow_list_match, py::object regex_flags,
                          py::kwargs kwargs) {
   py::object analyzer = self.attr("_analyzer");
-  // The keyword arguments of the analyzer's `analyze`: the named ones, then
-  // the caller's further keywords.
-  auto arguments = [&] {
-    py::dict named("text"_a = text, "entities"_a = entities, "language"_a = language,
-                   "score_threshold"_a = analyzer_score_threshold, "allow_list"_a = allow_list,
-                   "allow_list_match"_a = allow_list_match, "regex_flags"_a = regex_flags);
-    for (auto item : kwargs) named[item.first] = item.second;
-    return named;
-  };
+  const AnalyzeCall call{text,       entities,         language,    analyzer_score_threshold,
+                         allow_list, allow_list_match, regex_flags, std::move(kwargs)};
   // Text of another type goes through Python too, so that the analyzer
   // reports it as it would.
   if (!PyUnicode_Check(text.ptr()) || !EngineRunsInCore(self.attr("anonymizer"))) {
-    return AnonymizeThroughPython(self, analyzer, text, conflict_resolution, arguments());
+    return AnonymizeThroughPython(self, analyzer, text, conflict_resolution, AnalyzeKeywords(call));
   }
   const an::ConflictResolution strategy = ToStrategy(conflict_resolution);
   const an::OperatorTable table = ToOperatorTable(self.attr("operators"));
@@ -183,9 +176,7 @@ py::object TextAnonymize(py::object self, py::object text, py::object entities, 
   std::shared_ptr<an::MappingStore> store = StoreOf(self.attr("_deanonymizer_mapping"));
   // Made and dropped with the GIL held; each takes it to run.
   an::FunctionAnalysis::Function analyze;
-  if (std::optional<OwnAnalysis> own =
-          OwnTextAnalysis(analyzer, text, kwargs, entities, language, analyzer_score_threshold,
-                          allow_list, allow_list_match, regex_flags)) {
+  if (std::optional<OwnAnalysis> own = OwnTextAnalysis(analyzer, call)) {
     // The system's own analyzer, run in the core with its post-processing.
     analyze = [own = std::move(*own)](const analysis::Subject& subject) {
       py::gil_scoped_acquire gil;
@@ -194,7 +185,7 @@ py::object TextAnonymize(py::object self, py::object text, py::object entities, 
   } else {
     // Any other analyzer, or a call with arguments of its own: its `analyze`
     // is called through Python with the caller's arguments.
-    analyze = [analyzer, arguments = arguments()](const analysis::Subject&) {
+    analyze = [analyzer, arguments = AnalyzeKeywords(call)](const analysis::Subject&) {
       py::gil_scoped_acquire gil;
       return ToResults(analyzer.attr("analyze")(**arguments));
     };

@@ -302,19 +302,14 @@ void AnalyzerInit(py::object module, py::object self, py::object additional_reco
 py::object AnalyzerAnalyze(py::object self, py::object text, py::object language,
                            py::object entities, py::object score_threshold, py::object allow_list,
                            py::object allow_list_match, py::object regex_flags, py::kwargs kwargs) {
-  if (const std::optional<OwnAnalysis> own =
-          OwnTextAnalysis(self, text, kwargs, entities, language, score_threshold, allow_list,
-                          allow_list_match, regex_flags)) {
+  const AnalyzeCall call{text,       entities,         language,    score_threshold,
+                         allow_list, allow_list_match, regex_flags, std::move(kwargs)};
+  if (const std::optional<OwnAnalysis> own = OwnTextAnalysis(self, call)) {
     const analysis::Subject subject(ToCodePoints(text), text.ptr());
     Findings found = RunInCore(*own, subject);
     return found.python ? found.python : ResultsToPython(std::move(found.core));
   }
-  py::object results =
-      self.attr("analyzer")
-          .attr("analyze")("text"_a = text, "entities"_a = entities, "language"_a = language,
-                           "score_threshold"_a = score_threshold, "allow_list"_a = allow_list,
-                           "allow_list_match"_a = allow_list_match, "regex_flags"_a = regex_flags,
-                           **kwargs);
+  py::object results = self.attr("analyzer").attr("analyze")(**AnalyzeKeywords(call));
   return PostProcess(self, {{}, results}).python;
 }
 
@@ -494,32 +489,34 @@ py::object BindTextAnalyzer(py::module_& m, py::object runner_type, py::object p
 
 }  // namespace
 
-std::optional<OwnAnalysis> OwnTextAnalysis(py::handle analyzer, py::handle text,
-                                           const py::kwargs& kwargs, py::handle entities,
-                                           py::handle language, py::handle score_threshold,
-                                           py::handle allow_list, py::handle allow_list_match,
-                                           py::handle regex_flags) {
-  recognizers::AnalysisCall call{
-      .text_is_not_str = !PyUnicode_Check(text.ptr()),
-      .extra_keywords = !kwargs.empty(),
+py::dict AnalyzeKeywords(const AnalyzeCall& call) {
+  py::dict keywords("text"_a = call.text, "entities"_a = call.entities,
+                    "language"_a = call.language, "score_threshold"_a = call.score_threshold,
+                    "allow_list"_a = call.allow_list, "allow_list_match"_a = call.allow_list_match,
+                    "regex_flags"_a = call.regex_flags);
+  for (auto item : call.kwargs) keywords[item.first] = item.second;
+  return keywords;
+}
+
+std::optional<OwnAnalysis> OwnTextAnalysis(py::handle analyzer, const AnalyzeCall& call) {
+  recognizers::AnalysisCall facts{
+      .text_is_not_str = !PyUnicode_Check(call.text.ptr()),
+      .extra_keywords = !call.kwargs.empty(),
       .analyze_overridden =
           Own() == nullptr || !ResolvesToOwn(analyzer, "analyze", Own()->analyze)};
   std::shared_ptr<const analysis::AnalyzerEngine> core;
-  if (!call.analyze_overridden) {
+  if (!facts.analyze_overridden) {
     core = OwnAnalyzerEngine(py::getattr(analyzer, "analyzer", py::none()));
   }
-  call.engine_overridden = !core;
-  if (!recognizers::AnalysisRunsInCore(call)) return std::nullopt;
+  facts.engine_overridden = !core;
+  if (!recognizers::AnalysisRunsInCore(facts)) return std::nullopt;
   try {
-    auto optional = [](py::handle o, auto value) -> std::optional<decltype(value)> {
-      if (o.is_none()) return std::nullopt;
-      return py::cast<decltype(value)>(o);
-    };
     return OwnAnalysis{
         std::move(core),
-        ToAnalyzeRequest(py::cast<std::string>(language), entities, optional(score_threshold, 0.0),
-                         allow_list, optional(allow_list_match, std::string()),
-                         optional(regex_flags, uint32_t{0})),
+        ToAnalyzeRequest(py::cast<std::string>(call.language), call.entities,
+                         py::cast<std::optional<double>>(call.score_threshold), call.allow_list,
+                         py::cast<std::optional<std::string>>(call.allow_list_match),
+                         py::cast<std::optional<uint32_t>>(call.regex_flags)),
         py::reinterpret_borrow<py::object>(analyzer)};
   } catch (const std::exception&) {
   }
