@@ -193,18 +193,12 @@ void KeepGivenLists(PythonSide& side, py::handle patterns, py::handle context) {
 }
 
 py::dict ExplanationToDict(const AnalysisExplanation& e) {
-  py::dict d;
-  d["recognizer"] = e.recognizer;
-  d["pattern_name"] = py::cast(e.pattern_name);
-  d["pattern"] = py::cast(e.pattern);
-  d["original_score"] = e.original_score;
-  d["score"] = e.score;
-  d["textual_explanation"] = py::cast(e.textual_explanation);
-  d["score_context_improvement"] = e.score_context_improvement;
-  d["supportive_context_word"] = e.supportive_context_word;
-  d["validation_result"] = py::cast(e.validation_result);
-  d["regex_flags"] = py::cast(e.regex_flags);
-  return d;
+  return py::dict("recognizer"_a = e.recognizer, "pattern_name"_a = e.pattern_name,
+                  "pattern"_a = e.pattern, "original_score"_a = e.original_score,
+                  "score"_a = e.score, "textual_explanation"_a = e.textual_explanation,
+                  "score_context_improvement"_a = e.score_context_improvement,
+                  "supportive_context_word"_a = e.supportive_context_word,
+                  "validation_result"_a = e.validation_result, "regex_flags"_a = e.regex_flags);
 }
 
 py::dict MetadataToDict(const RecognitionMetadata& m) {
@@ -304,25 +298,18 @@ void BindExplanation(py::module_& scope, EngineTypes& t) {
 RecognizerResult NewResult(std::string entity_type, int64_t start, int64_t end, double score,
                            std::shared_ptr<AnalysisExplanation> analysis_explanation,
                            py::handle recognition_metadata) {
-  RecognizerResult r;
-  r.entity_type = std::move(entity_type);
-  r.start = start;
-  r.end = end;
-  r.score = score;
-  r.analysis_explanation = std::move(analysis_explanation);
-  r.recognition_metadata = ToMetadata(recognition_metadata);
-  return r;
+  return RecognizerResult{.entity_type = std::move(entity_type),
+                          .start = start,
+                          .end = end,
+                          .score = score,
+                          .analysis_explanation = std::move(analysis_explanation),
+                          .recognition_metadata = ToMetadata(recognition_metadata)};
 }
 
 py::dict ResultToDict(RecognizerResult& r) {
-  py::dict d;
-  d["entity_type"] = r.entity_type;
-  d["start"] = r.start;
-  d["end"] = r.end;
-  d["score"] = r.score;
-  d["analysis_explanation"] = py::cast(analysis::OwnExplanation(r));
-  d["recognition_metadata"] = MetadataToDict(r.recognition_metadata);
-  return d;
+  return py::dict("entity_type"_a = r.entity_type, "start"_a = r.start, "end"_a = r.end,
+                  "score"_a = r.score, "analysis_explanation"_a = analysis::OwnExplanation(r),
+                  "recognition_metadata"_a = MetadataToDict(r.recognition_metadata));
 }
 
 std::string ResultRepr(const RecognizerResult& r) {
@@ -391,11 +378,7 @@ void BindPattern(py::module_& scope, EngineTypes& t) {
       .def_property("score", &Pattern::score, &Pattern::set_score)
       .def("to_dict",
            [](const Pattern& p) {
-             py::dict d;
-             d["name"] = p.name();
-             d["regex"] = p.regex();
-             d["score"] = p.score();
-             return d;
+             return py::dict("name"_a = p.name(), "regex"_a = p.regex(), "score"_a = p.score());
            })
       .def("__repr__", [](const Pattern& p) {
         return "Pattern(name=" + py::repr(ToPyStr(p.name())).cast<std::string>() +
