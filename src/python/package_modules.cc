@@ -64,24 +64,12 @@ ModuleBody SystemRecognizerBody(recognizers::Layout layout) {
   return &PatternOnlyRecognizerBody;
 }
 
-// The names the entries of the system recognizers' modules view.
-const std::vector<std::string>& SystemRecognizerModuleNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    for (const auto& row : recognizers::SystemRecognizers()) {
-      out.push_back(std::string(recognizers::kRecognizerPackage) + "." +
-                    std::string(row.module_name));
-    }
-    return out;
-  }();
-  return names;
-}
-
 std::vector<ModuleEntry> BuildTree() {
   std::vector<ModuleEntry> tree(kFixedModules.begin(), kFixedModules.end());
   const auto rows = recognizers::SystemRecognizers();
   for (size_t i = 0; i < rows.size(); ++i) {
-    tree.push_back({SystemRecognizerModuleNames()[i], false, SystemRecognizerBody(rows[i].layout)});
+    tree.push_back(
+        {recognizers::SystemRecognizerModules()[i], false, SystemRecognizerBody(rows[i].layout)});
   }
   // Sorted by name, each package comes before its children.
   std::sort(tree.begin(), tree.end(),

@@ -40,9 +40,9 @@ void BindEngineNames(py::module_& m) {
 // Returns the row of the recognizer module `m`.
 const SystemRecognizer& RowOf(const py::module_& m) {
   const std::string dotted = m.attr("__name__").cast<std::string>();
-  const std::string module_name = dotted.substr(dotted.rfind('.') + 1);
-  const SystemRecognizer* row = recognizers::FindSystemRecognizerModule(module_name);
-  if (!row) throw py::import_error("no recognizer for module " + module_name);
+  const SystemRecognizer* row = recognizers::FindSystemRecognizerModule(dotted);
+  if (!row)
+    throw py::import_error("no recognizer for module " + dotted.substr(dotted.rfind('.') + 1));
   return *row;
 }
 
@@ -99,11 +99,11 @@ ClassNamespace RecognizerNamespace(py::module_& m, const SystemRecognizer& row) 
 void RecognizerPackageBody(py::module_& m) {
   m.doc() = "A package for PII recognizer.";
   SetUpLogger(m, KeepManager::kNo);
-  for (const auto& row : recognizers::SystemRecognizers()) {
-    const std::string module =
-        std::string(recognizers::kRecognizerPackage) + "." + std::string(row.module_name);
-    m.attr(ToPyStr(row.class_name)) =
-        py::module_::import(module.c_str()).attr(ToPyStr(row.class_name));
+  const auto rows = recognizers::SystemRecognizers();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    m.attr(ToPyStr(rows[i].class_name)) =
+        py::module_::import(recognizers::SystemRecognizerModules()[i].c_str())
+            .attr(ToPyStr(rows[i].class_name));
   }
   py::list all;
   for (std::string_view name : recognizers::RecognizerPackageExportOrder()) {

@@ -1,5 +1,6 @@
 #include "system_recognizers/table.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -273,11 +274,21 @@ const SystemRecognizer* FindSystemRecognizer(std::string_view class_name) {
   return nullptr;
 }
 
-const SystemRecognizer* FindSystemRecognizerModule(std::string_view module_name) {
-  for (const auto& row : SystemRecognizers()) {
-    if (row.module_name == module_name) return &row;
-  }
-  return nullptr;
+std::span<const std::string> SystemRecognizerModules() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const auto& row : SystemRecognizers()) {
+      out.push_back(std::string(kRecognizerPackage) + "." + std::string(row.module_name));
+    }
+    return out;
+  }();
+  return names;
+}
+
+const SystemRecognizer* FindSystemRecognizerModule(std::string_view dotted_name) {
+  const auto modules = SystemRecognizerModules();
+  const auto found = std::find(modules.begin(), modules.end(), dotted_name);
+  return found == modules.end() ? nullptr : &SystemRecognizers()[found - modules.begin()];
 }
 
 std::unique_ptr<analysis::PatternRecognizer> MakeSystemRecognizer(const SystemRecognizer& row,

@@ -46,6 +46,9 @@ struct SystemRecognizer {
   bool extend_to_word_end = false;
 };
 
+// The package holding the recognizer modules.
+inline constexpr std::string_view kRecognizerPackage = "zuvo_privacy.pii_detector.recognizer";
+
 // The rows, in the order the text analyzer registers them.
 std::span<const SystemRecognizer> SystemRecognizers();
 
@@ -55,15 +58,16 @@ bool IsPatternOnly(const SystemRecognizer& row);
 // Returns the row of class `class_name`, or nullptr.
 const SystemRecognizer* FindSystemRecognizer(std::string_view class_name);
 
-// Returns the row whose module is `module_name` (last component), or nullptr.
-const SystemRecognizer* FindSystemRecognizerModule(std::string_view module_name);
+// The dotted names of the rows' modules, in row order: each row's module in
+// kRecognizerPackage.
+std::span<const std::string> SystemRecognizerModules();
+
+// Returns the row whose module is `dotted_name`, or nullptr.
+const SystemRecognizer* FindSystemRecognizerModule(std::string_view dotted_name);
 
 // Returns the recognizer of `row` for `language`, as the analyzer builds it.
 std::unique_ptr<analysis::PatternRecognizer> MakeSystemRecognizer(const SystemRecognizer& row,
                                                                   const std::string& language);
-
-// The package holding the recognizer modules.
-inline constexpr std::string_view kRecognizerPackage = "zuvo_privacy.pii_detector.recognizer";
 
 // A class the recognizer package exports besides the rows, and its module
 // (last component).

@@ -14,21 +14,26 @@ namespace {
 
 TEST(TableTest, NamesAndModulesAreDistinctAndFoundAgain) {
   const auto rows = SystemRecognizers();
+  ASSERT_EQ(SystemRecognizerModules().size(), rows.size());
   std::set<std::string_view> classes, modules;
   size_t pattern_only = 0;
-  for (const auto& row : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
     SCOPED_TRACE(std::string(row.class_name));
     classes.insert(row.class_name);
     modules.insert(row.module_name);
     pattern_only += IsPatternOnly(row);
+    const std::string dotted = std::string(kRecognizerPackage) + "." + std::string(row.module_name);
+    EXPECT_EQ(SystemRecognizerModules()[i], dotted);
     EXPECT_EQ(FindSystemRecognizer(row.class_name), &row);
-    EXPECT_EQ(FindSystemRecognizerModule(row.module_name), &row);
+    EXPECT_EQ(FindSystemRecognizerModule(dotted), &row);
+    EXPECT_EQ(FindSystemRecognizerModule(row.module_name), nullptr);  // the dotted name only
   }
   EXPECT_EQ(classes.size(), rows.size());
   EXPECT_EQ(modules.size(), rows.size());
   EXPECT_EQ(pattern_only, 11u);
   EXPECT_EQ(FindSystemRecognizer("EmailRecognizer"), nullptr);
-  EXPECT_EQ(FindSystemRecognizerModule("config"), nullptr);
+  EXPECT_EQ(FindSystemRecognizerModule(std::string(kRecognizerPackage) + ".config"), nullptr);
 }
 
 TEST(TableTest, ExportOrderListsEveryRowAndRemoteRecognizerOnce) {
@@ -36,7 +41,10 @@ TEST(TableTest, ExportOrderListsEveryRowAndRemoteRecognizerOnce) {
   for (const auto& row : SystemRecognizers()) expected.push_back(row.class_name);
   for (const auto& remote : RemoteRecognizerExports()) {
     expected.push_back(remote.class_name);
-    EXPECT_EQ(FindSystemRecognizerModule(remote.module_name), nullptr) << remote.module_name;
+    EXPECT_EQ(FindSystemRecognizerModule(std::string(kRecognizerPackage) + "." +
+                                         std::string(remote.module_name)),
+              nullptr)
+        << remote.module_name;
   }
   const auto order = RecognizerPackageExportOrder();
   EXPECT_TRUE(std::is_permutation(order.begin(), order.end(), expected.begin(), expected.end()));
