@@ -108,8 +108,7 @@ std::vector<RecognizerResult> CallPythonEnhancer(
     const std::vector<std::string>& context) {
   py::list py_recognizers;
   for (const auto* r : recognizers) py_recognizers.append(py::cast(r));
-  std::vector<RecognizerResult> copy = raw_results;
-  return ToResults(method(SubjectText(subject), ResultsToPython(std::move(copy)),
+  return ToResults(method(SubjectText(subject), ResultsToPython(raw_results),
                           ToPyArtifacts(&artifacts, subject), py_recognizers, py::cast(context)));
 }
 
@@ -673,8 +672,9 @@ analysis::AnalyzeRequest ToAnalyzeRequest(const std::string& language, py::handl
   request.entities = ToOptionalStrings(entities);
   request.score_threshold = score_threshold;
   request.allow_list = ToOptionalStrings(allow_list);
-  request.allow_list_match = allow_list_match.value_or("exact");
-  request.regex_flags = regex_flags.value_or(regex::kDefaultRecognizerFlags);
+  // What is not given keeps the request's own default.
+  if (allow_list_match) request.allow_list_match = std::move(*allow_list_match);
+  if (regex_flags) request.regex_flags = *regex_flags;
   return request;
 }
 

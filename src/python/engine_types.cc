@@ -192,6 +192,24 @@ void KeepGivenLists(PythonSide& side, py::handle patterns, py::handle context) {
   if (!context.is_none()) side.py_context = py::reinterpret_borrow<py::object>(context);
 }
 
+// A list property that gives back the very object a Python caller set
+// (`kept`), else a new list of the core's values (`get`); `set` gives the
+// core the caller's values.
+template <typename Class, typename Get, typename Set>
+void DefKeptList(Class& cls, const char* name, py::object PythonSide::*kept, Get get, Set set) {
+  using T = typename Class::type;
+  cls.def_property(
+      name,
+      [kept, get](T& r) -> py::object {
+        PythonSide* side = SideOf(r);
+        return side && side->*kept ? side->*kept : get(r);
+      },
+      [kept, set](T& r, py::handle list) {
+        set(r, list);
+        if (PythonSide* side = SideOf(r)) side->*kept = py::reinterpret_borrow<py::object>(list);
+      });
+}
+
 py::dict ExplanationToDict(const AnalysisExplanation& e) {
   return py::dict("recognizer"_a = e.recognizer, "pattern_name"_a = e.pattern_name,
                   "pattern"_a = e.pattern, "original_score"_a = e.original_score,
@@ -409,21 +427,12 @@ void BindEntityRecognizer(py::module_& scope, EngineTypes& t) {
       .def_property("name", &EntityRecognizer::name, &EntityRecognizer::set_name)
       .def_property("supported_language", &EntityRecognizer::supported_language,
                     &EntityRecognizer::set_supported_language)
-      .def_property("version", &EntityRecognizer::version, &EntityRecognizer::set_version)
-      .def_property(
-          "context",
-          [](EntityRecognizer& r) -> py::object {
-            PythonSide* side = SideOf(r);
-            if (side && side->py_context) return side->py_context;
-            return StrList(r.context());
-          },
-          [](EntityRecognizer& r, py::handle context) {
-            r.set_context(ToStrings(context));
-            if (PythonSide* side = SideOf(r)) {
-              side->py_context = py::reinterpret_borrow<py::object>(context);
-            }
-          })
-      .def_property("is_loaded", &EntityRecognizer::is_loaded, &EntityRecognizer::set_is_loaded)
+      .def_property("version", &EntityRecognizer::version, &EntityRecognizer::set_version);
+  DefKeptList(
+      entity, "context", &PythonSide::py_context,
+      [](const EntityRecognizer& r) { return StrList(r.context()); },
+      [](EntityRecognizer& r, py::handle context) { r.set_context(ToStrings(context)); });
+  entity.def_property("is_loaded", &EntityRecognizer::is_loaded, &EntityRecognizer::set_is_loaded)
       .def_property_readonly("id", &EntityRecognizer::id)
       .def(
           "load", [](EntityRecognizer&) {}, "Loads what the recognizer needs; nothing here.")
@@ -487,25 +496,17 @@ void BindPatternRecognizer(py::module_& scope, EngineTypes& t) {
   Classh<PatternRecognizer, EntityRecognizer, PyPatternRecognizer> pattern_recognizer(
       scope, "PatternRecognizer",
       "Reports every match of its patterns and every deny-list word as a finding.");
+  pattern_recognizer.def_init(&NewPatternRecognizer, "supported_entity"_a, "name"_a = py::none(),
+                              "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+                              "patterns"_a = py::none(), "deny_list"_a = py::none(),
+                              "context"_a = py::none(), "deny_list_score"_a = 1.0,
+                              "global_regex_flags"_a = regex::kDefaultRecognizerFlags,
+                              "version"_a = EntityRecognizer::kDefaultVersion);
+  DefKeptList(
+      pattern_recognizer, "patterns", &PythonSide::py_patterns,
+      [](const PatternRecognizer& r) { return PatternList(r.patterns()); },
+      [](PatternRecognizer& r, py::handle patterns) { r.set_patterns(ToPatterns(patterns)); });
   pattern_recognizer
-      .def_init(&NewPatternRecognizer, "supported_entity"_a, "name"_a = py::none(),
-                "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-                "patterns"_a = py::none(), "deny_list"_a = py::none(), "context"_a = py::none(),
-                "deny_list_score"_a = 1.0, "global_regex_flags"_a = regex::kDefaultRecognizerFlags,
-                "version"_a = EntityRecognizer::kDefaultVersion)
-      .def_property(
-          "patterns",
-          [](PatternRecognizer& r) -> py::object {
-            PythonSide* side = SideOf(r);
-            if (side && side->py_patterns) return side->py_patterns;
-            return PatternList(r.patterns());
-          },
-          [](PatternRecognizer& r, py::handle patterns) {
-            r.set_patterns(ToPatterns(patterns));
-            if (PythonSide* side = SideOf(r)) {
-              side->py_patterns = py::reinterpret_borrow<py::object>(patterns);
-            }
-          })
       .def_property(
           "deny_list", [](PatternRecognizer& r) { return StrList(r.deny_list()); },
           [](PatternRecognizer& r, py::handle words) { r.set_deny_list(ToStrings(words)); })
@@ -622,10 +623,9 @@ std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Sub
                                                   const std::vector<RecognizerResult>& others,
                                                   const NlpArtifacts* artifacts,
                                                   const std::vector<std::string>& context) {
-  std::vector<RecognizerResult> other_copy = others;
   return ToResults(override(
       "text"_a = SubjectText(subject), "raw_recognizer_results"_a = ResultsToPython(std::move(raw)),
-      "other_raw_recognizer_results"_a = ResultsToPython(std::move(other_copy)),
+      "other_raw_recognizer_results"_a = ResultsToPython(others),
       "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject), "context"_a = py::cast(context)));
 }
 
