@@ -142,10 +142,10 @@ void RunnerClose(py::object self, py::object timeout) {
 
 // --- the proxy ----------------------------------------------------------
 
-void ProxyInit(py::object self, py::object recognizer, py::object base) {
+void ProxyInit(py::object self, py::object recognizer) {
   // First, so that `load`, which the base constructor calls, can use it.
   self.attr("_recognizer") = recognizer;
-  base.attr("__init__")(
+  Engine().entity_recognizer.attr("__init__")(
       self, "supported_entities"_a = py::list(recognizer.attr("supported_entities")),
       "name"_a = recognizer.attr("name"),
       "supported_language"_a = recognizer.attr("supported_language"),
@@ -163,12 +163,12 @@ void ProxyLoad(py::object self) {
 }
 
 // An awaitable result is resolved on the background runner.
-py::object ProxyAnalyze(py::object module, py::object inspect, py::object self, py::object text,
-                        py::object entities, py::object nlp_artifacts) {
+py::object ProxyAnalyze(py::object module, py::object self, py::object text, py::object entities,
+                        py::object nlp_artifacts) {
   py::object value = self.attr("_recognizer")
                          .attr("analyze")("text"_a = text, "entities"_a = entities,
                                           "nlp_artifacts"_a = nlp_artifacts);
-  if (inspect.attr("isawaitable")(value).cast<bool>()) {
+  if (py::module_::import("inspect").attr("isawaitable")(value).cast<bool>()) {
     return module.attr("TextAnalyzer").attr("_resolve_awaitable")(value);
   }
   return value;
@@ -313,11 +313,10 @@ py::object AnalyzerAnalyze(py::object self, py::object text, py::object language
   return PostProcess(self, {{}, results}).python;
 }
 
-py::object PrepareAdditionalRecognizer(py::object proxy_type, py::object inspect,
-                                       py::object recognizer) {
+py::object PrepareAdditionalRecognizer(py::object proxy_type, py::object recognizer) {
   py::object analyze = py::getattr(recognizer, "analyze", py::none());
   if (PyCallable_Check(analyze.ptr()) &&
-      inspect.attr("iscoroutinefunction")(analyze).cast<bool>()) {
+      py::module_::import("inspect").attr("iscoroutinefunction")(analyze).cast<bool>()) {
     return proxy_type(recognizer);
   }
   return recognizer;
@@ -405,28 +404,20 @@ py::object BindRunner(py::module_& m, py::object await_value) {
 // module.
 py::object BindProxy(py::module_& m) {
   py::object module = m;
-  py::object inspect = m.attr("inspect");
-  py::object entity_base = Engine().entity_recognizer;
   ClassNamespace ns(m, "_SyncAwaitableEntityRecognizerProxy");
   ns["__doc__"] = "Present an asynchronous recognizer as a synchronous one.";
-  Def(
-      ns, "__init__",
-      [entity_base](py::object self, py::object recognizer) {
-        ProxyInit(self, recognizer, entity_base);
-      },
-      "self"_a, "recognizer"_a);
+  Def(ns, "__init__", &ProxyInit, "self"_a, "recognizer"_a);
   Def(ns, "load", &ProxyLoad);
   Def(
       ns, "analyze",
-      [module, inspect](py::object self, py::object text, py::object entities,
-                        py::object nlp_artifacts) {
-        return ProxyAnalyze(module, inspect, self, text, entities, nlp_artifacts);
+      [module](py::object self, py::object text, py::object entities, py::object nlp_artifacts) {
+        return ProxyAnalyze(module, self, text, entities, nlp_artifacts);
       },
       "self"_a, "text"_a, "entities"_a, "nlp_artifacts"_a);
   Def(ns, "enhance_using_context", &ProxyEnhanceUsingContext, "self"_a, "text"_a,
       "raw_recognizer_results"_a, "other_raw_recognizer_results"_a, "nlp_artifacts"_a,
       "context"_a = py::none());
-  return MakeClass(m, py::make_tuple(entity_base), ns);
+  return MakeClass(m, py::make_tuple(Engine().entity_recognizer), ns);
 }
 
 // The analyzer's own operations: construction and analysis.
@@ -449,8 +440,8 @@ void AddRunnerOperations(ClassNamespace& ns, py::object module, py::object runne
                          py::object proxy_type) {
   DefStatic(
       ns, "_prepare_additional_recognizer",
-      [proxy_type, inspect = module.attr("inspect")](py::object recognizer) {
-        return PrepareAdditionalRecognizer(proxy_type, inspect, recognizer);
+      [proxy_type](py::object recognizer) {
+        return PrepareAdditionalRecognizer(proxy_type, recognizer);
       },
       "recognizer"_a);
   DefStatic(
