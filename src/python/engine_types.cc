@@ -281,13 +281,9 @@ void BindExplanation(py::module_& scope, EngineTypes& t) {
           [](std::string recognizer, double original_score, std::optional<std::string> pattern_name,
              std::optional<std::string> pattern, std::optional<bool> validation_result,
              std::optional<std::string> textual_explanation, std::optional<int64_t> regex_flags) {
-            auto e = std::make_shared<AnalysisExplanation>(std::move(recognizer), original_score);
-            e->pattern_name = std::move(pattern_name);
-            e->pattern = std::move(pattern);
-            e->validation_result = validation_result;
-            e->textual_explanation = std::move(textual_explanation);
-            e->regex_flags = regex_flags;
-            return e;
+            return std::make_shared<AnalysisExplanation>(
+                std::move(recognizer), original_score, std::move(pattern_name), std::move(pattern),
+                validation_result, std::move(textual_explanation), regex_flags);
           },
           "recognizer"_a, "original_score"_a, "pattern_name"_a = py::none(),
           "pattern"_a = py::none(), "validation_result"_a = py::none(),
@@ -406,22 +402,30 @@ void BindPattern(py::module_& scope, EngineTypes& t) {
   t.pattern = pattern;
 }
 
+// Defines the constructor of a recognizer of trampoline type `Py` from the
+// arguments of EntityRecognizer's; `kKeepContext` says whether it keeps the
+// caller's context list object.
+template <typename Py, bool kKeepContext, typename Class>
+void DefEntityInit(Class& cls) {
+  cls.def_init(
+      [](py::handle supported_entities, std::optional<std::string> name,
+         std::string supported_language, std::string version, py::handle context) {
+        auto r = std::make_unique<Py>(ToStrings(supported_entities), name.value_or(""),
+                                      std::move(supported_language), std::move(version),
+                                      ToStrings(context));
+        if (kKeepContext) KeepGivenLists(*r, py::none(), context);
+        return r;
+      },
+      "supported_entities"_a, "name"_a = py::none(),
+      "supported_language"_a = EntityRecognizer::kDefaultLanguage,
+      "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none());
+}
+
 void BindEntityRecognizer(py::module_& scope, EngineTypes& t) {
   Classh<EntityRecognizer, PyEntityRecognizer> entity(
       scope, "EntityRecognizer", "Base of every recognizer; subclass it and implement analyze.");
+  DefEntityInit<PyEntityRecognizer, true>(entity);
   entity
-      .def_init(
-          [](py::handle supported_entities, std::optional<std::string> name,
-             std::string supported_language, std::string version, py::handle context) {
-            auto r = std::make_unique<PyEntityRecognizer>(
-                ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
-                std::move(version), ToStrings(context));
-            KeepGivenLists(*r, py::none(), context);
-            return r;
-          },
-          "supported_entities"_a, "name"_a = py::none(),
-          "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-          "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none())
       .def_property("supported_entities", &EntityRecognizer::supported_entities,
                     &EntityRecognizer::set_supported_entities)
       .def_property("name", &EntityRecognizer::name, &EntityRecognizer::set_name)
@@ -579,16 +583,7 @@ void BindRemoteRecognizer(py::module_& scope, EngineTypes& t) {
   Classh<Remote, EntityRecognizer, PyRecognizerOf<Remote>> remote(
       scope, "RemoteRecognizer",
       "Base of recognizers that ask a remote service; subclass it and implement analyze.");
-  remote.def_init(
-      [](py::handle supported_entities, std::optional<std::string> name,
-         std::string supported_language, std::string version, py::handle context) {
-        return std::make_unique<PyRecognizerOf<Remote>>(
-            ToStrings(supported_entities), name.value_or(""), std::move(supported_language),
-            std::move(version), ToStrings(context));
-      },
-      "supported_entities"_a, "name"_a = py::none(),
-      "supported_language"_a = EntityRecognizer::kDefaultLanguage,
-      "version"_a = EntityRecognizer::kDefaultVersion, "context"_a = py::none());
+  DefEntityInit<PyRecognizerOf<Remote>, false>(remote);
   WrapInit(remote);
   t.remote_recognizer = remote;
 }

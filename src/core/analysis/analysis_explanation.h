@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zp::analysis {
 
@@ -22,8 +23,22 @@ struct AnalysisExplanation {
   std::string supportive_context_word;
 
   AnalysisExplanation() = default;
-  AnalysisExplanation(std::string recognizer_name, double original)
-      : recognizer(std::move(recognizer_name)), original_score(original), score(original) {}
+  // The explanation of a finding of `recognizer_name` with score `original`,
+  // unchanged by context so far; the optional facts are those given.
+  AnalysisExplanation(std::string recognizer_name, double original,
+                      std::optional<std::string> pattern_name_given = std::nullopt,
+                      std::optional<std::string> pattern_given = std::nullopt,
+                      std::optional<bool> validation_result_given = std::nullopt,
+                      std::optional<std::string> textual_explanation_given = std::nullopt,
+                      std::optional<int64_t> regex_flags_given = std::nullopt)
+      : recognizer(std::move(recognizer_name)),
+        original_score(original),
+        score(original),
+        pattern_name(std::move(pattern_name_given)),
+        pattern(std::move(pattern_given)),
+        validation_result(validation_result_given),
+        textual_explanation(std::move(textual_explanation_given)),
+        regex_flags(regex_flags_given) {}
 
   // Records the score after context enhancement and the gain over the original.
   void SetImprovedScore(double improved) {
