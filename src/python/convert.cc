@@ -135,18 +135,18 @@ analysis::RecognitionMetadata ToMetadata(py::handle mapping) {
   return out;
 }
 
-std::optional<std::vector<std::string>> ToOptionalStrings(py::handle list) {
+std::optional<std::vector<std::string>> ToOptionalStrings(py::handle list, const char* message) {
   if (list.is_none()) return std::nullopt;
   std::vector<std::string> out;
   for (auto item : list) {
-    if (!PyUnicode_Check(item.ptr())) throw py::type_error("expected a list of str");
+    if (!PyUnicode_Check(item.ptr())) throw py::type_error(message);
     out.push_back(Utf8(item));
   }
   return out;
 }
 
-std::vector<std::string> ToStrings(py::handle list) {
-  return ToOptionalStrings(list).value_or(std::vector<std::string>{});
+std::vector<std::string> ToStrings(py::handle list, const char* message) {
+  return ToOptionalStrings(list, message).value_or(std::vector<std::string>{});
 }
 
 std::vector<analysis::RecognizerResult> ToResults(py::handle list) {

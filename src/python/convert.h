@@ -56,10 +56,12 @@ py::object FromMetadataValue(const analysis::MetadataValue& value);
 analysis::RecognitionMetadata ToMetadata(py::handle mapping);
 
 // Returns the strings of a list of str (None gives an empty list); throws
-// TypeError for any other item.
-std::vector<std::string> ToStrings(py::handle list);
+// TypeError with `message` for any other item.
+inline constexpr const char* kNotStrings = "expected a list of str";
+std::vector<std::string> ToStrings(py::handle list, const char* message = kNotStrings);
 // The same, with None kept as "not given".
-std::optional<std::vector<std::string>> ToOptionalStrings(py::handle list);
+std::optional<std::vector<std::string>> ToOptionalStrings(py::handle list,
+                                                          const char* message = kNotStrings);
 
 // Returns copies of the RecognizerResult objects of a list (None gives none).
 std::vector<analysis::RecognizerResult> ToResults(py::handle list);

@@ -81,13 +81,7 @@ async def __aexit__(self, exc_type, exc_val, exc_tb):
 )";
 
 std::vector<std::string> EntityList(py::handle entities) {
-  std::vector<std::string> out;
-  if (entities.is_none()) return out;
-  for (auto item : entities) {
-    if (!PyUnicode_Check(item.ptr())) throw py::type_error("entities must be a list of str");
-    out.push_back(Utf8(item));
-  }
-  return out;
+  return ToStrings(entities, "entities must be a list of str");
 }
 
 py::bytes Bytes(std::string_view s) { return py::bytes(s.data(), s.size()); }
