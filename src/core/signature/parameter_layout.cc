@@ -5,7 +5,6 @@ namespace zp::signature {
 std::vector<Parameter> Layout(const Declared& d) {
   std::vector<Parameter> out;
   if (d.arity == 0) return out;
-  const size_t positional = d.args_at ? *d.args_at : d.arity - (d.has_kwargs ? 1 : 0);
   size_t named = 0;
   for (size_t position = 0; position < d.arity; ++position) {
     if (d.has_kwargs && position + 1 == d.arity) {
@@ -25,7 +24,7 @@ std::vector<Parameter> Layout(const Declared& d) {
     } else if (name.empty()) {
       kind = Kind::kPositionalOnly;
       name = "arg" + std::to_string(index - (d.is_method ? 1 : 0));
-    } else if (d.args_at ? position > positional : position >= positional) {
+    } else if (d.args_at && position > *d.args_at) {
       kind = Kind::kKeywordOnly;
     }
     out.push_back({std::move(name), kind, given ? std::optional<size_t>(index) : std::nullopt});

@@ -39,8 +39,8 @@ struct Parameter {
 
 // Returns the parameters in order. *args and **kwargs take no given name; a
 // parameter without a name is positional only and called argN (counted
-// without self), except a first one that is self; parameters after *args,
-// or after the positional ones, are keyword only.
+// without self), except a first one that is self; parameters after *args
+// are keyword only.
 std::vector<Parameter> Layout(const Declared& declared);
 
 }  // namespace zp::signature
