@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, checks the C++ formatting, then runs every test: the Python tests (pytest), the checks
 # of the wheel and of the self-contained wheel, the fuzz targets for a bounded time, and the C++
-# and Python tests under AddressSanitizer and UndefinedBehaviorSanitizer. Reports the time of each stage at the end.
+# and Python tests under AddressSanitizer and UndefinedBehaviorSanitizer. Reports the time of each
+# stage at the end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
