@@ -165,6 +165,8 @@ void Def(py::module_& m, const char* name, F&& f, const Extra&... extra) {
   m.add_object(name, MakeRoutine(impl, m, name, std::move(d), false), true);
 }
 
+// Returns the routine of the class entry `entry` (a pybind11 function, or a
+// static method of one, which stays static), known as `name` of `cls`.
 py::object DescribedEntry(py::handle cls, py::handle entry, const char* name,
                           Declaration declaration, bool binds_self);
 
