@@ -8,8 +8,6 @@
 #include <pybind11/gil_safe_call_once.h>
 #include <pybind11/stl.h>
 
-#include <algorithm>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,7 +38,6 @@
 #include "routines.h"
 #include "shells.h"
 #include "system_recognizers/table.h"
-#include "text/redaction.h"
 
 namespace zp::python {
 namespace {
