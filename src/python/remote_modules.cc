@@ -1092,8 +1092,7 @@ std::optional<std::string> ProsaFailureMessage(py::handle self, py::handle excep
   remote::ProsaErrorClasses classes;
   classes.http_error = error.matches(exceptions.attr("HTTPError"));
   classes.connection_error = error.matches(exceptions.attr("ConnectionError"));
-  classes.timeout =
-      error.matches(exceptions.attr("ReadTimeout")) || error.matches(exceptions.attr("Timeout"));
+  classes.timeout = error.matches(exceptions.attr("Timeout"));  // ReadTimeout included
   classes.request_exception = error.matches(exceptions.attr("RequestException"));
   const std::optional<remote::ProsaFailure> kind = remote::ClassifyProsaError(classes);
   if (!kind) return std::nullopt;
