@@ -986,7 +986,7 @@ void DefAsyncInit(ClassNamespace& ns, py::object base) {
         for (const auto& [name, value] : kept) self.attr(name) = value;
         CacheClient(self, py::none(), py::none());
         self.attr(kLoopClients) = py::list();
-        self.attr(kLoopClientsLock) = Deadlines().lock();
+        self.attr(kLoopClientsLock) = py::module_::import("threading").attr("Lock")();
       },
       "self"_a, "api_url"_a, "supported_entities"_a = py::none(), "api_headers"_a = py::none(),
       "api_timeout"_a = 60.0, "api_connect_timeout"_a = 10.0, "max_connections"_a = 10,
