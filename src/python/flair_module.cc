@@ -90,7 +90,7 @@ bool CheckLabel(py::handle entity, py::handle label, py::handle check_label_grou
 
 py::object RoundedScore(py::handle score) {
   if (PyFloat_Check(score.ptr())) return py::float_(models::RoundScore(score.cast<double>()));
-  return py::module_::import("builtins").attr("round")(score, 2);
+  return Builtin("round")(score, 2);
 }
 
 std::optional<std::vector<std::string>> Requested(py::handle entities) {

@@ -452,7 +452,7 @@ void BindManager(py::module_& m) {
       ns, "_detect_optimal_backend", [m](py::object self) { DetectBackend(m, self); }, "self"_a);
   BindCreators(m, ns);
   BindReports(m, ns);
-  MakeClass(m, py::make_tuple(py::module_::import("builtins").attr("object")), ns);
+  MakeClass(m, py::make_tuple(Builtin("object")), ns);
 }
 
 // --- module -----------------------------------------------------------------
@@ -467,10 +467,9 @@ void BindNames(py::module_& m) {
 void BindCapabilities(py::module_& m) {
   py::list fields;
   for (const char* name : {"transformers", "onnx_cpu", "onnx_cuda", "openvino"}) {
-    fields.append(py::make_tuple(name, py::module_::import("builtins").attr("bool")));
+    fields.append(py::make_tuple(name, Builtin("bool")));
   }
-  fields.append(
-      py::make_tuple("available_providers", py::module_::import("builtins").attr("tuple")));
+  fields.append(py::make_tuple("available_providers", Builtin("tuple")));
   py::object caps_class =
       py::module_::import("dataclasses")
           .attr("make_dataclass")("BackendCapabilities", fields, "frozen"_a = true);
