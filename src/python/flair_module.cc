@@ -244,13 +244,8 @@ void AddStepMethods(py::module_ m, ClassNamespace& ns) {
       ns, "_load_model",
       [m](py::object self, py::object language) { return LoadModel(m, self, language); }, "self"_a,
       "language"_a, "Returns the tagger of a language, loaded once per model identifier.");
-  DefStatic(
-      ns, "_check_label",
-      [](py::object entity, py::object label, py::object check_label_groups) {
-        return CheckLabel(entity, label, check_label_groups);
-      },
-      "entity"_a, "label"_a, "check_label_groups"_a,
-      "Returns whether a group holds both the entity type and the model label.");
+  DefStatic(ns, "_check_label", &CheckLabel, "entity"_a, "label"_a, "check_label_groups"_a,
+            "Returns whether a group holds both the entity type and the model label.");
 }
 
 ClassNamespace FlairNamespace(py::module_& m) {

@@ -165,8 +165,7 @@ void TextChunkerBody(py::module_& m) {
       "Decides whether a text exceeds the model's token limit and splits it into (start, end) "
       "character spans of whole sentences, or of whole words as fall-back.";
   Def(ns, "__init__", &InitChunker, "self"_a, "tokenizer"_a, "max_tokens"_a = py::none());
-  Def(
-      ns, "get_max_chunk_tokens", [](py::object self) { return MaxChunkTokens(self); }, "self"_a,
+  Def(ns, "get_max_chunk_tokens", &MaxChunkTokens, "self"_a,
       "Returns the token limit of one chunk.");
   Def(ns, "should_chunk", &ShouldChunk, "self"_a, "text"_a,
       "Returns whether text has more tokens than one chunk may hold.");
@@ -679,8 +678,7 @@ void BindConstruction(ClassNamespace& ns) {
   DefStatic(ns, "_wrap_method_with_lock", &WrapMethodWithLock, "obj"_a, "method_name"_a, "lock"_a,
             "Makes every call of obj's operation method_name hold lock.");
   Def(ns, "_ensure_tokenizer_thread_safe", &EnsureTokenizerThreadSafe, "self"_a);
-  Def(
-      ns, "_is_openvino_backend", [](py::object self) { return IsOpenVino(self); }, "self"_a);
+  Def(ns, "_is_openvino_backend", &IsOpenVino, "self"_a);
   Def(ns, "_call_pipeline", &CallPipeline, "self"_a, "text"_a, "batch_size"_a = py::none());
 }
 
@@ -742,12 +740,8 @@ void BindFindings(py::module_ m, ClassNamespace& ns) {
       },
       "self"_a, "label"_a, "word"_a);
   DefStatic(ns, "split_long_text", &SplitLongText, "text"_a, "start_pos"_a, "max_length"_a);
-  DefStatic(
-      ns, "_convert_to_recognizer_result",
-      [](py::object prediction_result, py::object explanation) {
-        return ToRecognizerResult(prediction_result, explanation);
-      },
-      "prediction_result"_a, "explanation"_a);
+  DefStatic(ns, "_convert_to_recognizer_result", &ToRecognizerResult, "prediction_result"_a,
+            "explanation"_a);
   DefStatic(ns, "_is_a_complete_word", &IsCompleteWord, "text"_a, "start"_a, "end"_a);
   DefStatic(ns, "_get_actual_boundaries_without_spaces", &BoundariesWithoutSpaces, "text"_a,
             "raw_start"_a, "raw_end"_a);
