@@ -89,7 +89,7 @@ struct LoaderSetting {
 };
 
 // The recognizer's own settings, in the order the loader sets them. The ID
-// score factor is not among them: IdScoreSourceFor decides it.
+// score factor is not among them: IdScoreKey decides it.
 inline constexpr std::array<LoaderSetting, 9> kRecognizerSettings = {{
     {"DATASET_TO_PRESIDIO_MAPPING", "entity_mapping", ConfigurationUse::kNever,
      SettingFallback::kEmptyMapping},
