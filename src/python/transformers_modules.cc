@@ -54,7 +54,7 @@ void RecognizerConfigBody(py::module_& m) {
     c[ToPyStr(e.key)] = ToPyValue(models::ValueOf(e));
   // The back-end settings' defaults are their fall-backs.
   for (const auto& s : models::kBackendSettings)
-    c[ToPyStr(s.key)] = SettingValue(s, py::dict(), py::dict());
+    c[ToPyStr(s.key)] = ToPyValue(models::FallbackOf(s));
   m.attr("VANDU_BERT_CONFIGURATION") = c;
 }
 
