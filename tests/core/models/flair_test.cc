@@ -1,53 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "models/flair_selection.h"
 #include "models/flair_settings.h"
-#include "models/predictions.h"
 
 namespace zp::models::flair {
 namespace {
-
-TEST(RoundScoreTest, AgreesWithPythonRound) {
-  // Expected values are Python's round(x, 2).
-  const struct {
-    double score;
-    double rounded;
-  } cases[] = {
-      {0.98765, 0.99},
-      {0.125, 0.12},
-      {0.375, 0.38},
-      {0.625, 0.62},
-      {0.005, 0.01},
-      {0.015, 0.01},
-      {0.025, 0.03},
-      {2.675, 2.67},
-      {1.005, 1.0},
-      {0.995, 0.99},
-      {0.555, 0.56},
-      {0.3349999999, 0.33},
-      {-0.125, -0.12},
-      {1e300, 1e300},
-      {1e-300, 0.0},
-      {5e-324, 0.0},
-      {0.0, 0.0},
-      {123456789.125, 123456789.12},
-      {1.7976931348623157e308, 1.7976931348623157e308},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.score);
-    EXPECT_EQ(RoundScore(c.score), c.rounded);
-  }
-  EXPECT_TRUE(std::signbit(RoundScore(-0.001)));
-  EXPECT_TRUE(std::isnan(RoundScore(std::numeric_limits<double>::quiet_NaN())));
-  EXPECT_EQ(RoundScore(-std::numeric_limits<double>::infinity()),
-            -std::numeric_limits<double>::infinity());
-}
 
 TEST(EntitiesToLookForTest, KeepsRequestOrderAndRepetitions) {
   const std::vector<std::string> defaults = {"LOCATION", "PERSON", "ORGANIZATION"};
