@@ -5,6 +5,7 @@
 #include "convert.h"
 #include "engine_types.h"
 #include "modules.h"
+#include "shells.h"
 #include "vocabulary/entities.h"
 
 namespace zp::python {
@@ -26,11 +27,9 @@ py::object EntitiesEnum(const std::string& module_name, py::object str_enum) {
 }
 
 // A plain class of the Prosa service constants, each annotated with its type.
-py::object ProsaConstantClass(const std::string& module_name) {
+void BindProsaConstantClass(py::module_& m) {
   py::dict ns;
   py::dict annotations;
-  ns["__module__"] = module_name;
-  ns["__qualname__"] = "ProsaNERConstant";
   ns["__doc__"] = "Defines constants used in the Prosa NER integration.";
   for (const auto& c : vocabulary::ProsaConstants()) {
     py::str name = ToPyStr(c.name);
@@ -40,8 +39,7 @@ py::object ProsaConstantClass(const std::string& module_name) {
     annotations[name] = py::type::of(value);
   }
   ns["__annotations__"] = annotations;
-  py::object builtins = py::module_::import("builtins");
-  return builtins.attr("type")("ProsaNERConstant", py::make_tuple(builtins.attr("object")), ns);
+  MakeClass(m, "ProsaNERConstant", py::make_tuple(Builtin("object")), ns);
 }
 
 // The Prosa label map and the entities the Prosa recognizer asks for.
@@ -76,7 +74,7 @@ void ConstantsBody(py::module_& m) {
   for (const auto& e : vocabulary::Entities()) values.append(ToPyStr(e.value));
   m.attr("ZUVO_PRIVACY_ENTITIES") = py::tuple(values);
 
-  m.attr("ProsaNERConstant") = ProsaConstantClass(module_name);
+  BindProsaConstantClass(m);
   BindProsaEntities(m, entities);
 }
 
