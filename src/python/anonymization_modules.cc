@@ -549,49 +549,41 @@ void FakerProviderPackageBody(py::module_& m) {
   m.attr("__all__") = py::list(py::make_tuple("CompanyProvider", "KTPProvider"));
 }
 
-// What a Faker provider module holds: Faker's provider base and the random
-// module its draws come from, both also module attributes.
-struct ProviderModule {
-  py::object base;
-  py::object random;
-};
-
-ProviderModule BindProviderModule(py::module_& m, const char* doc) {
+// Binds what a Faker provider module holds: Faker's provider base and the
+// random module its draws come from.
+void BindProviderModule(py::module_& m, const char* doc) {
   m.doc() = doc;
-  ProviderModule p{py::module_::import("faker.providers").attr("BaseProvider"),
-                   py::module_::import("random")};
-  m.attr("BaseProvider") = p.base;
-  m.attr("random") = p.random;
-  return p;
+  m.attr("BaseProvider") = py::module_::import("faker.providers").attr("BaseProvider");
+  m.attr("random") = py::module_::import("random");
 }
 
 void FakerCompanyProviderBody(py::module_& m) {
-  const ProviderModule p =
-      BindProviderModule(m, "Faker provider of company names with an Indonesian legal form.");
+  BindProviderModule(m, "Faker provider of company names with an Indonesian legal form.");
   const py::tuple forms(py::cast(an::kCompanyForms));
   ClassNamespace ns(m, "CompanyProvider");
   ns["__doc__"] = "Company names with an Indonesian legal form.";
   Def(
       ns, "custom_company",
-      [random = p.random, forms](py::object self) {
+      [random = py::object(m.attr("random")), forms](py::object self) {
         const auto form = random.attr("choice")(forms).cast<std::string>();
         const auto name = self.attr("generator").attr("company")().cast<std::string>();
         return an::WithCompanyForm(form, name);
       },
       "self"_a, "Returns 'PT ', 'CV ' or 'PT ... Tbk' around a company name.");
-  MakeClass(m, py::make_tuple(p.base), ns);
+  MakeClass(m, py::make_tuple(m.attr("BaseProvider")), ns);
 }
 
 void FakerKtpProviderBody(py::module_& m) {
-  const ProviderModule p =
-      BindProviderModule(m, "Faker provider of Indonesian identity-card numbers.");
+  BindProviderModule(m, "Faker provider of Indonesian identity-card numbers.");
   ClassNamespace ns(m, "KTPProvider");
   ns["__doc__"] = "Indonesian identity-card (KTP) numbers.";
   Def(
       ns, "ktp",
-      [random = p.random](py::object, py::object gender) { return FakeKtp(random, gender); },
+      [random = py::object(m.attr("random"))](py::object, py::object gender) {
+        return FakeKtp(random, gender);
+      },
       "self"_a, "gender"_a = "male", "Returns a 16-digit identity-card number.");
-  MakeClass(m, py::make_tuple(p.base), ns);
+  MakeClass(m, py::make_tuple(m.attr("BaseProvider")), ns);
 }
 
 }  // namespace zp::python
