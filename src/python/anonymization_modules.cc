@@ -23,6 +23,7 @@
 #include "anonymization_types.h"
 #include "component_contract.h"
 #include "convert.h"
+#include "import_names.h"
 #include "modules.h"
 #include "regex/python_flags.h"
 #include "routines.h"
@@ -47,8 +48,7 @@ py::object Property(py::cpp_function getter) {
 
 // Binds `names` of the module `from` into `m`, as `from ... import` does.
 void ImportNames(py::module_& m, const char* from, std::initializer_list<const char*> names) {
-  py::object source = py::module_::import(from);
-  for (const char* name : names) m.attr(name) = source.attr(name);
+  for (const char* name : names) m.attr(name) = ImportFrom(from, name);
 }
 
 // --- the anonymizer contract -------------------------------------------------
