@@ -316,9 +316,8 @@ PyMapping NewMapping(py::object mapping, bool skip_format_duplicates) {
 }
 
 void MappingUpdate(PyMapping& m, py::object new_mapping) {
-  an::Mapping converted = ToMapping(new_mapping);
-  py::gil_scoped_release release;
-  m.store->Update(converted);
+  const an::Mapping converted = ToMapping(new_mapping);
+  WithoutGil([&] { m.store->Update(converted); });
 }
 
 bool MappingEquals(const PyMapping& a, const PyMapping& b) {
