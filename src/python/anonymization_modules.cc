@@ -385,10 +385,7 @@ void BindTextAnonymizerImports(py::module_& m) {
   ImportNames(m, "zuvo_privacy.pii_detector.utils.pseudo_anonymizer_mapping",
               {"get_pseudoanonymizer_mapping"});
   ImportNames(m, "zuvo_privacy.pii_detector.utils.url_detection", {"URL_PATTERN"});
-  py::set preserved;
-  preserved.add(py::str("PROJECT"));
-  preserved.add(py::str("ORGANIZATION"));
-  m.attr("_URL_PRESERVED_ENTITY_TYPES") = preserved;
+  m.attr("_URL_PRESERVED_ENTITY_TYPES") = py::set(py::cast(an::kUrlPreservedEntityTypes));
 }
 
 // Construction, the two mapping views and the two text operations.

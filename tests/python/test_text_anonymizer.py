@@ -6,6 +6,7 @@ import threading
 
 import pytest
 
+from zuvo_privacy.pii_detector import text_anonymizer
 from zuvo_privacy.pii_detector.analyzer import BaseTextAnalyzer
 from zuvo_privacy.pii_detector.constants import RecognizerResult
 from zuvo_privacy.pii_detector.text_analyzer import TextAnalyzer
@@ -94,6 +95,8 @@ def test_organisation_and_project_kept_inside_urls():
     out = t.anonymize(text)
     assert out == "<PERSON_1> dari <ORGANIZATION_1>, <PROJECT_1>: https://majubersama.co.id/velquora/<PERSON_1>"
     assert t.deanonymize(out) == text
+    assert text_anonymizer._URL_PRESERVED_ENTITY_TYPES == {"ORGANIZATION", "PROJECT"}
+    assert type(text_anonymizer._URL_PRESERVED_ENTITY_TYPES) is set
 
 
 def test_shared_replacement_keeps_every_original_replaced():

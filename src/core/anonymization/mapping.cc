@@ -37,7 +37,7 @@ std::u32string Folded(std::u32string_view s) {
 }  // namespace
 
 bool IsUrlPreserved(std::string_view entity_type) {
-  return entity_type == "PROJECT" || entity_type == "ORGANIZATION";
+  return std::ranges::find(kUrlPreservedEntityTypes, entity_type) != kUrlPreservedEntityTypes.end();
 }
 
 std::u32string FormatDuplicatedOperator(std::u32string_view operator_name, int64_t count) {

@@ -5,6 +5,7 @@
 #ifndef ZP_CORE_ANONYMIZATION_MAPPING_H_
 #define ZP_CORE_ANONYMIZATION_MAPPING_H_
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
@@ -38,7 +39,12 @@ struct TypeMapping {
 // Entity types in insertion order, each with its pairs.
 using Mapping = std::vector<TypeMapping>;
 
-// Returns whether replacements of `entity_type` are kept out of URLs.
+// The entity types whose replacements are kept out of URLs.
+inline constexpr std::array<std::string_view, 2> kUrlPreservedEntityTypes = {"PROJECT",
+                                                                             "ORGANIZATION"};
+
+// Returns whether replacements of `entity_type` are kept out of URLs: it is
+// one of kUrlPreservedEntityTypes.
 bool IsUrlPreserved(std::string_view entity_type);
 
 // Returns `operator_name` without "<", ">" and one trailing "_<digits>", as

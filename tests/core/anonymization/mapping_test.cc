@@ -57,6 +57,19 @@ TEST(FormatDuplicatedOperatorTest, Table) {
   }
 }
 
+TEST(IsUrlPreservedTest, ExactlyTheListedTypes) {
+  const struct {
+    std::string_view entity_type;
+    bool preserved;
+  } cases[] = {
+      {"PROJECT", true},  {"ORGANIZATION", true},       {"PERSON", false},
+      {"project", false}, {"ORGANIZATION_NAME", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsUrlPreserved(c.entity_type), c.preserved) << c.entity_type;
+  }
+}
+
 TEST(CreateAnonymizerMappingTest, Table) {
   const std::u32string text = U"Alice met Bob. Then alice left.";
   const std::vector<FindingSpan> findings = {{0, 5}, {10, 13}, {20, 25}};
