@@ -62,6 +62,19 @@ py::object PyMethod(const T* self, const char* name) {
   return py::cast(self, py::return_value_policy::reference).attr(name);
 }
 
+// Returns what `override`, a Python `enhance_using_context`, makes of the
+// findings. Needs the GIL.
+std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Subject& subject,
+                                                  std::vector<RecognizerResult> raw,
+                                                  const std::vector<RecognizerResult>& others,
+                                                  const NlpArtifacts* artifacts,
+                                                  const std::vector<std::string>& context) {
+  return ToResults(override(
+      "text"_a = SubjectText(subject), "raw_recognizer_results"_a = ResultsToPython(std::move(raw)),
+      "other_raw_recognizer_results"_a = ResultsToPython(others),
+      "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject), "context"_a = py::cast(context)));
+}
+
 // The trampoline of every recognizer type: a Python subclass's own `analyze`
 // and `enhance_using_context` are called through Python, the rest stays C++.
 template <typename Base>
@@ -98,8 +111,9 @@ class PyRecognizerOf : public Base, public PythonSide, public py::trampoline_sel
       const std::vector<RecognizerResult>& others, const NlpArtifacts* artifacts,
       const std::vector<std::string>& context) override {
     if (!overrides_enhance) return raw;
-    return EnhanceInPython(static_cast<const Base*>(this), subject, std::move(raw), others,
-                           artifacts, context);
+    py::gil_scoped_acquire gil;
+    return CallEnhanceOverride(PyMethod(static_cast<const Base*>(this), "enhance_using_context"),
+                               subject, std::move(raw), others, artifacts, context);
   }
 };
 
@@ -612,17 +626,6 @@ EngineTypes Create() {
 }
 
 }  // namespace
-
-std::vector<RecognizerResult> CallEnhanceOverride(py::object override, const Subject& subject,
-                                                  std::vector<RecognizerResult> raw,
-                                                  const std::vector<RecognizerResult>& others,
-                                                  const NlpArtifacts* artifacts,
-                                                  const std::vector<std::string>& context) {
-  return ToResults(override(
-      "text"_a = SubjectText(subject), "raw_recognizer_results"_a = ResultsToPython(std::move(raw)),
-      "other_raw_recognizer_results"_a = ResultsToPython(others),
-      "nlp_artifacts"_a = ToPyArtifacts(artifacts, subject), "context"_a = py::cast(context)));
-}
 
 py::list PatternList(const std::vector<PatternPtr>& patterns) {
   py::list out;

@@ -6,20 +6,10 @@
 
 #include <pybind11/pybind11.h>
 
-#include <string>
 #include <vector>
 
 #include "analysis/pattern.h"
-#include "analysis/recognizer_result.h"
 #include "convert.h"
-
-namespace zp::analysis {
-class Subject;
-}  // namespace zp::analysis
-
-namespace zp::nlp {
-class NlpArtifacts;
-}  // namespace zp::nlp
 
 namespace zp::python {
 
@@ -63,30 +53,6 @@ py::object OwnEntry(py::handle cls, const char* name);
 // `object`: whether no subclass's method, no replacement on the class and no
 // attribute of the instance stands in for it. Needs the GIL.
 bool ResolvesToOwn(py::handle object, const char* name, py::handle own);
-
-// Returns what `override`, a Python `enhance_using_context`, makes of the
-// findings. Needs the GIL.
-std::vector<analysis::RecognizerResult> CallEnhanceOverride(
-    py::object override, const analysis::Subject& subject,
-    std::vector<analysis::RecognizerResult> raw,
-    const std::vector<analysis::RecognizerResult>& others, const nlp::NlpArtifacts* artifacts,
-    const std::vector<std::string>& context);
-
-// The enhancement step of a recognizer trampoline whose Python class
-// overrides `enhance_using_context`: `self` is the core object behind it, as
-// its bound type. Takes the GIL.
-template <typename Recognizer>
-std::vector<analysis::RecognizerResult> EnhanceInPython(
-    const Recognizer* self, const analysis::Subject& subject,
-    std::vector<analysis::RecognizerResult> raw,
-    const std::vector<analysis::RecognizerResult>& others, const nlp::NlpArtifacts* artifacts,
-    const std::vector<std::string>& context) {
-  py::gil_scoped_acquire gil;
-  py::object override =
-      py::cast(self, py::return_value_policy::reference).attr("enhance_using_context");
-  return CallEnhanceOverride(std::move(override), subject, std::move(raw), others, artifacts,
-                             context);
-}
 
 }  // namespace zp::python
 
