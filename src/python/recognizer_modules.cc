@@ -105,10 +105,7 @@ void RecognizerPackageBody(py::module_& m) {
         py::module_::import(recognizers::SystemRecognizerModules()[i].c_str())
             .attr(ToPyStr(rows[i].class_name));
   }
-  py::list all;
-  for (std::string_view name : recognizers::RecognizerPackageExportOrder()) {
-    all.append(ToPyStr(name));
-  }
+  py::list all = StrList(recognizers::RecognizerPackageExportOrder());
   AddRecognizerPackageExports(m, all);
   m.attr("__all__") = all;
 }
