@@ -22,6 +22,7 @@
 #include "regex/python_flags.h"
 #include "regex/regex.h"
 #include "regex/url_spans.h"
+#include "system_recognizers/table.h"
 #include "system_recognizers/text_analyzer.h"
 #include "text/code_points.h"
 
@@ -240,9 +241,9 @@ const Corpus& TheCorpus() {
 // The system's recognizers for Indonesian, as the text analyzer builds them.
 std::vector<std::shared_ptr<PatternRecognizer>> MakeAll() {
   std::vector<std::shared_ptr<PatternRecognizer>> all;
-  for (std::string_view name : zp::recognizers::SystemRecognizerNames()) {
+  for (const auto& row : zp::recognizers::SystemRecognizers()) {
     all.push_back(std::dynamic_pointer_cast<PatternRecognizer>(
-        zp::recognizers::MakeSlotRecognizer({name, "id"})));
+        zp::recognizers::MakeSlotRecognizer({row.class_name, "id"})));
   }
   return all;
 }

@@ -68,15 +68,6 @@ std::vector<analysis::PipelineNlpEngine::Model> TextAnalyzerNlpModels() {
   return out;
 }
 
-std::span<const std::string_view> SystemRecognizerNames() {
-  static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> out;
-    for (const auto& row : SystemRecognizers()) out.push_back(row.class_name);
-    return out;
-  }();
-  return names;
-}
-
 std::span<const RecognizerSlot> TextAnalyzerRecognizers() { return Slots(); }
 
 std::shared_ptr<analysis::EntityRecognizer> MakeSlotRecognizer(const RecognizerSlot& slot) {

@@ -32,10 +32,6 @@ std::span<const std::string_view> TextAnalyzerLanguages();
 // model for each of TextAnalyzerLanguages(), in that order.
 std::vector<analysis::PipelineNlpEngine::Model> TextAnalyzerNlpModels();
 
-// The class names of the system's own recognizers (system_recognizers/table.h), in
-// the order the text analyzer adds them for each language.
-std::span<const std::string_view> SystemRecognizerNames();
-
 // One recognizer the text analyzer adds to the predefined ones: its class
 // (also its name) and its language.
 struct RecognizerSlot {
