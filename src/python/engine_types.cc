@@ -1,7 +1,8 @@
 // Python bindings of the analysis engine:
 //   RecognizerResult, RecognitionMetadata, AnalysisExplanation, Pattern,
 //   EntityRecognizer (subclassable), PatternRecognizer (subclassable),
-//   CreditCardRecognizer (the engine's predefined one).
+//   CreditCardRecognizer, EmailRecognizer, PhoneRecognizer (the engine's
+//   predefined ones), RemoteRecognizer (subclassable).
 #include "engine_types.h"
 
 #include <pybind11/gil_safe_call_once.h>
